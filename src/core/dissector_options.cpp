@@ -1,0 +1,43 @@
+#include "core/dissector_options.h"
+
+#include <pcap/pcap.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/dump.h"
+
+namespace netsift {
+
+void init_dissector_options(dissector_options* o) {
+    std::memset(o, 0, sizeof *o);
+    o->default_payload_printer = dump_payload;
+    o->printf_hook = stdout_printf_hook;
+    o->error_hook = stderr_error_hook;
+    o->snaplen = 262144;
+}
+
+int stdout_printf_hook(dissector_options* o, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vfprintf(stdout, fmt, ap);
+    va_end(ap);
+    if (n < 0) o->error_hook(o, "Unable to write output: %s", pcap_strerror(errno));
+    return n;
+}
+
+void stderr_error_hook(dissector_options* o, const char* fmt, ...) {
+    if (o->program_name) std::fprintf(stderr, "%s: ", o->program_name);
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(stderr, fmt, ap);
+    va_end(ap);
+    size_t len = std::strlen(fmt);
+    if (len > 0 && fmt[len - 1] != '\n') std::fputc('\n', stderr);
+    std::exit(1);
+}
+
+}  // namespace netsift

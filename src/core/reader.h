@@ -1,0 +1,187 @@
+// The checked reader: the one way decoders read packet bytes.
+//
+// A reader covers [pos, end). Every getter returns true on success; once a
+// read fails the reader is marked failed and every later read fails too, so a
+// branch that forgets to test a result cannot read on past the end. Bounds are
+// tested as `n <= size_t(end - pos)`, which cannot overflow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/dissector_options.h"
+
+namespace netsift {
+
+// Unchecked big/little-endian loads, for use only on bytes a check already
+// covered (a fixed_view, or a reader's bytes()).
+inline uint16_t load_be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+inline uint32_t load_be24(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
+inline uint32_t load_be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+inline uint64_t load_be64(const uint8_t* p) { return uint64_t(load_be32(p)) << 32 | load_be32(p + 4); }
+inline uint16_t load_le16(const uint8_t* p) { return uint16_t(p[1] << 8 | p[0]); }
+inline uint32_t load_le32(const uint8_t* p) {
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+inline uint64_t load_le64(const uint8_t* p) { return uint64_t(load_le32(p + 4)) << 32 | load_le32(p); }
+
+// True when the n bytes at p all lie before end (and p itself is not past it).
+inline bool bytes_available(const uint8_t* p, size_t n, const uint8_t* end) {
+    return p != nullptr && p <= end && n <= size_t(end - p);
+}
+// True when the n bytes at p are captured in the current packet.
+inline bool captured(const dissector_options* o, const uint8_t* p, size_t n) {
+    return bytes_available(p, n, o->snap_end);
+}
+
+// A fixed-size window whose offsets are checked at compile time; one run-time
+// check (reader::view) covers every field of the window.
+template <size_t N>
+class fixed_view {
+public:
+    explicit fixed_view(const uint8_t* p) : p_(p) {}
+    const uint8_t* data() const { return p_; }
+    template <size_t off>
+    uint8_t u8() const {
+        static_assert(off + 1 <= N);
+        return p_[off];
+    }
+    template <size_t off>
+    uint16_t be_u16() const {
+        static_assert(off + 2 <= N);
+        return load_be16(p_ + off);
+    }
+    template <size_t off>
+    uint32_t be_u24() const {
+        static_assert(off + 3 <= N);
+        return load_be24(p_ + off);
+    }
+    template <size_t off>
+    uint32_t be_u32() const {
+        static_assert(off + 4 <= N);
+        return load_be32(p_ + off);
+    }
+    template <size_t off>
+    uint64_t be_u64() const {
+        static_assert(off + 8 <= N);
+        return load_be64(p_ + off);
+    }
+    template <size_t off>
+    uint16_t le_u16() const {
+        static_assert(off + 2 <= N);
+        return load_le16(p_ + off);
+    }
+    template <size_t off>
+    uint32_t le_u32() const {
+        static_assert(off + 4 <= N);
+        return load_le32(p_ + off);
+    }
+    template <size_t off, size_t len>
+    const uint8_t* at() const {
+        static_assert(off + len <= N);
+        return p_ + off;
+    }
+
+private:
+    const uint8_t* p_;
+};
+
+class reader {
+public:
+    reader(const uint8_t* p, const uint8_t* end) : pos_(p), end_(p && p <= end ? end : p) {}
+    // A reader over the captured bytes of the current packet starting at p.
+    reader(const dissector_options* o, const uint8_t* p) : reader(p, o->snap_end) {}
+
+    const uint8_t* pos() const { return pos_; }
+    const uint8_t* end() const { return end_; }
+    size_t remaining() const { return failed_ ? 0 : size_t(end_ - pos_); }
+    bool empty() const { return remaining() == 0; }
+    bool failed() const { return failed_; }
+    bool has(size_t n) const { return !failed_ && n <= size_t(end_ - pos_); }
+
+    [[nodiscard]] bool u8(uint8_t& v) { return get(1, [&](const uint8_t* p) { v = p[0]; }); }
+    [[nodiscard]] bool be_u16(uint16_t& v) { return get(2, [&](const uint8_t* p) { v = load_be16(p); }); }
+    [[nodiscard]] bool be_u24(uint32_t& v) { return get(3, [&](const uint8_t* p) { v = load_be24(p); }); }
+    [[nodiscard]] bool be_u32(uint32_t& v) { return get(4, [&](const uint8_t* p) { v = load_be32(p); }); }
+    [[nodiscard]] bool be_u64(uint64_t& v) { return get(8, [&](const uint8_t* p) { v = load_be64(p); }); }
+    [[nodiscard]] bool le_u16(uint16_t& v) { return get(2, [&](const uint8_t* p) { v = load_le16(p); }); }
+    [[nodiscard]] bool le_u32(uint32_t& v) { return get(4, [&](const uint8_t* p) { v = load_le32(p); }); }
+    [[nodiscard]] bool le_u64(uint64_t& v) { return get(8, [&](const uint8_t* p) { v = load_le64(p); }); }
+    // Points `out` at the next n bytes and moves past them.
+    [[nodiscard]] bool bytes(size_t n, const uint8_t*& out) {
+        return get(n, [&](const uint8_t* p) { out = p; });
+    }
+    // Copies the next n bytes into dst.
+    [[nodiscard]] bool copy(void* dst, size_t n) {
+        return get(n, [&](const uint8_t* p) { std::memcpy(dst, p, n); });
+    }
+    [[nodiscard]] bool skip(size_t n) { return get(n, [](const uint8_t*) {}); }
+    // Reads without moving.
+    [[nodiscard]] bool peek_u8(uint8_t& v) const {
+        if (!has(1)) return false;
+        v = pos_[0];
+        return true;
+    }
+    [[nodiscard]] bool peek_be16(uint16_t& v) const {
+        if (!has(2)) return false;
+        v = load_be16(pos_);
+        return true;
+    }
+    // A fixed-size view of the next N bytes, consumed on success.
+    template <size_t N>
+    [[nodiscard]] bool view(fixed_view<N>& v) {
+        return get(N, [&](const uint8_t* p) { v = fixed_view<N>(p); });
+    }
+    // A reader limited to the next `declared` bytes (a header's own length),
+    // clipped to what is captured; this reader moves past the clipped part.
+    // Compare sub.remaining() with `declared` to tell a short capture apart.
+    reader sub(size_t declared) {
+        size_t n = remaining();
+        if (declared < n) n = declared;
+        reader r(pos_, pos_ + n);
+        if (!failed_) pos_ += n;
+        return r;
+    }
+
+private:
+    template <class F>
+    bool get(size_t n, F&& f) {
+        if (failed_ || n > size_t(end_ - pos_)) {
+            failed_ = true;
+            return false;
+        }
+        f(pos_);
+        pos_ += n;
+        return true;
+    }
+
+    const uint8_t* pos_;
+    const uint8_t* end_;
+    bool failed_ = false;
+};
+
+// Restores the packet's snap_end when a decoder that lowered it returns.
+class snap_end_guard {
+public:
+    explicit snap_end_guard(dissector_options* o) : o_(o), saved_(o->snap_end) {}
+    ~snap_end_guard() { o_->snap_end = saved_; }
+    // Lowers snap_end to p + n when that is below the current end.
+    void lower_to(const uint8_t* p, size_t n) {
+        if (p <= o_->snap_end && n < size_t(o_->snap_end - p)) o_->snap_end = p + n;
+    }
+    snap_end_guard(const snap_end_guard&) = delete;
+    snap_end_guard& operator=(const snap_end_guard&) = delete;
+
+private:
+    dissector_options* o_;
+    const uint8_t* saved_;
+};
+
+// Prints the truncation marker "[|name]"; returns nothing so decoders can
+// write `return trunc(o, "tcp");`.
+inline void trunc(dissector_options* o, const char* name) { ns_print(o, "[|%s]", name); }
+
+}  // namespace netsift

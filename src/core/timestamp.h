@@ -1,0 +1,27 @@
+// Packet time stamps in the six -t styles, and relative intervals.
+#pragma once
+
+#include <pcap/pcap.h>
+
+#include <cstdint>
+
+#include "core/dissector_options.h"
+
+namespace netsift {
+
+// Seconds and fraction (micro- or nanoseconds, by time_precision).
+struct time_value {
+    uint32_t seconds;
+    uint32_t fraction;
+};
+
+void set_time_zone_offset(int seconds);
+void print_timestamp(dissector_options* o, const time_value& t);
+inline void print_timestamp(dissector_options* o, const pcap_pkthdr* h) {
+    print_timestamp(o, time_value{uint32_t(h->ts.tv_sec), uint32_t(h->ts.tv_usec)});
+}
+char* format_time_of_day(int precision, int seconds, unsigned fraction, char* buf21);
+int local_time_offset(long when);
+void print_signed_interval(dissector_options* o, int32_t seconds);
+
+}  // namespace netsift

@@ -1,0 +1,28 @@
+// Entry points of the link-layer decoders.
+#pragma once
+
+#include <pcap/pcap.h>
+
+#include <cstdint>
+
+#include "core/dissector_options.h"
+
+namespace netsift {
+
+// DLT_PPP_BSDOS: prints nothing, consumes nothing.
+unsigned ppp_bsdos_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p);
+
+unsigned ether_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p);
+unsigned netanalyzer_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p);
+unsigned netanalyzer_transparent_link_print(dissector_options* o, const pcap_pkthdr* h,
+                                            const uint8_t* p);
+using encapsulation_header_printer = void (*)(dissector_options* o, const void* arg);
+unsigned ether_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen,
+                     encapsulation_header_printer encap_print, const void* encap_arg);
+void ether_header_print(dissector_options* o, const uint8_t* p, unsigned length);
+const char* vlan_tci_string(uint16_t tci);
+// 1 when a decoder for the EtherType exists and was called, 0 otherwise.
+int ethertype_dispatch(dissector_options* o, uint16_t ether_type, const uint8_t* p,
+                       unsigned length, unsigned caplen);
+
+}  // namespace netsift
