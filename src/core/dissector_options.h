@@ -78,8 +78,10 @@ void init_dissector_options(dissector_options* o);
 int stdout_printf_hook(dissector_options* o, const char* fmt, ...)
     __attribute__((format(printf, 2, 3)));
 // "<program>: <message>" on stderr, newline added when missing, exit status 1.
-[[noreturn]] void stderr_error_hook(dissector_options* o, const char* fmt, ...)
-    __attribute__((format(printf, 2, 3)));
+// The GNU noreturn attribute (not [[noreturn]]) so that clang also gives the
+// function the noreturn type error_hook_fn has.
+void stderr_error_hook(dissector_options* o, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3), noreturn));
 
 }  // namespace netsift
 

@@ -29,7 +29,7 @@ static int capture_printf(dissector_options*, const char* fmt, ...) {
     return n;
 }
 
-[[noreturn]] static void throwing_error(dissector_options*, const char* fmt, ...) {
+__attribute__((noreturn)) static void throwing_error(dissector_options*, const char* fmt, ...) {
     char buf[512];
     va_list ap;
     va_start(ap, fmt);

@@ -1,0 +1,145 @@
+// libFuzzer target: one packet through print_packet_entry, with the link type,
+// the decoding options and the packet header taken from the input (layout in
+// fuzz_input.h). Any crash, out-of-bounds read or undefined behaviour in a
+// decoder is a finding; the output itself goes to /dev/null.
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/dissector_options.h"
+#include "core/packet_entry.h"
+#include "fuzz_input.h"
+
+using namespace netsift;
+
+// Without -n the decoders ask the resolver for host names. A fuzzer asking a
+// real DNS server for millions of random addresses is slow and floods it, so
+// in this program the resolver knows no names: the lookup and caching paths
+// still run, and every address falls back to its numeric form.
+extern "C" struct hostent* gethostbyaddr(const void*, socklen_t, int) {
+    h_errno = HOST_NOT_FOUND;
+    return nullptr;
+}
+extern "C" int gethostbyaddr_r(const void*, socklen_t, int, struct hostent*, char*, size_t,
+                               struct hostent** result, int* h_errnop) {
+    *result = nullptr;
+    *h_errnop = HOST_NOT_FOUND;
+    return 0;
+}
+extern "C" int getnameinfo(const struct sockaddr*, socklen_t, char*, socklen_t, char*, socklen_t,
+                           int) {
+    return EAI_NONAME;
+}
+
+namespace {
+
+size_t table_size = 0;
+
+// Formats like the real hook but into a scratch buffer; vsnprintf still reads
+// every argument, so a bad string pointer is caught here too.
+__attribute__((format(printf, 2, 3))) int scratch_printf(dissector_options*, const char* fmt, ...) {
+    static char buf[4096];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+// Decoders call error_hook only when memory runs out; anything else reaching
+// it is a bug, so it must crash loudly rather than exit quietly.
+__attribute__((format(printf, 2, 3), noreturn)) void aborting_error(dissector_options*,
+                                                                    const char* fmt, ...) {
+    std::fputs("netsift fuzz: error_hook called: ", stderr);
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(stderr, fmt, ap);
+    va_end(ap);
+    std::fputc('\n', stderr);
+    std::abort();
+}
+
+link_decoder_func pick_link_decoder(uint16_t selector) {
+    for (const link_decoder_entry* e = link_decoder_table; e->decoder; ++e)
+        if (e->link_type == selector) return e->decoder;
+    return link_decoder_table[selector % table_size].decoder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // print_packet_entry writes each packet's newline straight to stdout, and
+    // the real printf_hook writes there too; libFuzzer reports on stderr.
+    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+    static char out_buf[1 << 16];
+    std::setvbuf(stdout, out_buf, _IOFBF, sizeof out_buf);
+    for (const link_decoder_entry* e = link_decoder_table; e->decoder; ++e) table_size++;
+    if (table_size == 0) std::abort();
+    dissector_options o;
+    init_dissector_options(&o);
+    o.program_name = "netsift";
+    o.error_hook = aborting_error;
+    init_decoding(&o, 0x0a000000, 0xff000000, 0);  // 10.0.0.0/8 for -f
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    uint8_t header[fuzz::header_size] = {};
+    std::memcpy(header, data, size < sizeof header ? size : sizeof header);
+    const fuzz::settings s = fuzz::decode_settings(header);
+    const size_t caplen = size > sizeof header ? size - sizeof header : 0;
+
+    dissector_options o;
+    init_dissector_options(&o);
+    o.program_name = "netsift";
+    o.error_hook = aborting_error;
+    o.printf_hook = s.real_stdout ? stdout_printf_hook : scratch_printf;
+    o.verbosity = s.verbosity;
+    o.link_header = s.link_header;
+    o.quiet = s.quiet;
+    o.numeric = !s.resolve_names;
+    o.absolute_seq = s.absolute_seq;
+    o.no_checksum_verify = s.no_checksum_verify;
+    o.hex_level = s.hex_level;
+    o.hex_ascii_level = s.hex_ascii_level;
+    o.ascii_level = s.ascii_level;
+    o.suppress_default_payload = s.quiet + s.hex_level + s.hex_ascii_level;
+    o.print_numbers = s.print_numbers;
+    o.time_precision = s.nanoseconds;
+    o.packet_type = s.packet_type;
+    o.timestamp_style = s.timestamp_style;
+    o.as_dot_notation = s.as_dot_notation;
+    o.strip_domain = s.strip_domain;
+    o.nfs_raw_handles = s.nfs_raw_handles;
+    o.detect_mesh_header = s.detect_mesh_header;
+    o.foreign_numeric = s.foreign_numeric;
+    if (s.snaplen_is_caplen && caplen > 0) o.snaplen = int(caplen);
+    o.link_decoder = pick_link_decoder(s.link_selector);
+
+    // A heap block of exactly caplen bytes, so a read one byte past the
+    // capture (or before it) lands in AddressSanitizer's red zone.
+    uint8_t* frame = new uint8_t[caplen];
+    if (caplen) std::memcpy(frame, data + sizeof header, caplen);
+    pcap_pkthdr h{};
+    h.ts.tv_sec = time_t(s.seconds);
+    h.ts.tv_usec = suseconds_t(s.fraction);
+    h.caplen = uint32_t(caplen);
+    switch (s.wire_mode) {
+        case 1:
+            h.len = uint32_t(caplen + s.delta);
+            break;
+        case 2:
+            h.len = s.delta;
+            break;
+        default:
+            h.len = uint32_t(caplen);
+            break;
+    }
+    print_packet_entry(&o, &h, frame, s.number);
+    delete[] frame;
+    return 0;
+}

@@ -1,0 +1,372 @@
+// Writes the fuzz seed corpus: frames of the kinds the tests build (Ethernet,
+// VLAN, IPv4/IPv6 with TCP, UDP/DNS, ICMP, ARP, other link types, truncated
+// frames), each under a few option sets, as fuzz inputs (fuzz_input.h).
+// Files are named seed-*; regression inputs kept beside them are left alone.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "packet_builder.h"
+#include "traffic.h"
+
+using namespace netsift::support;
+using namespace netsift::support::traffic;
+using netsift::fuzz::settings;
+
+namespace {
+
+struct seed {
+    std::string name;
+    uint16_t link_type;
+    bytes frame;
+    uint32_t caplen = 0;  // 0: the whole frame
+};
+
+bytes text_bytes(const std::string& s) {
+    return bytes(s.begin(), s.end());
+}
+
+bytes tcp_options_syn() {
+    bytes o;
+    opt_mss(o, 1460);
+    opt_sack_permitted(o);
+    opt_timestamps(o, 1000, 0);
+    opt_nop(o);
+    opt_wscale(o, 7);
+    return o;
+}
+
+bytes tcp_options_sack() {
+    bytes o;
+    opt_nop(o);
+    opt_nop(o);
+    opt_timestamps(o, 5000, 4000);
+    opt_nop(o);
+    opt_nop(o);
+    opt_sack(o, {{3000, 4448}, {6000, 7448}});
+    return o;
+}
+
+// An IPv4 packet (no link header) for the other link types.
+bytes inner_ipv4_tcp() {
+    ipv4 s = ip4("10.1.0.7"), d = ip4("192.0.2.10");
+    tcp_fields f{.seq = 100, .ack = 200, .flags = PSH | ACK};
+    opt_nop(f.options);
+    opt_nop(f.options);
+    opt_timestamps(f.options, 7, 9);
+    return ipv4_packet(s, d, 6,
+                       tcp_segment(addr(s), addr(d), 40001, 80, bytes{'G', 'E', 'T', ' ', '/'}, f));
+}
+
+bytes inner_ipv6_udp() {
+    ipv6 s = ip6("2001:db8:1::7"), d = ip6("2001:db8:1::35");
+    return ipv6_packet(
+        s, d, 17, udp_datagram(addr(s), addr(d), 40002, 53, dns_query(9, "www.example.com", 28)));
+}
+
+std::vector<seed> seeds() {
+    std::vector<seed> v;
+    const mac a = mac_addr("00:1b:21:3c:4d:5e"), b = mac_addr("00:16:3e:01:02:03");
+
+    // Ethernet, IPv4
+    v.push_back({"ether-tcp-syn", 1,
+                 eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40000, 443, {},
+                              {.seq = 1000, .flags = SYN, .options = tcp_options_syn()})});
+    v.push_back(
+        {"ether-tcp-http-get", 1,
+         eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40001, 80,
+                      text_bytes("GET /index.html HTTP/1.1\r\nHost: www.example.com\r\n\r\n"),
+                      {.seq = 1001, .ack = 5001})});
+    v.push_back(
+        {"ether-tcp-sack", 1,
+         eth_ipv4_tcp("192.0.2.10", "10.1.0.7", 443, 40000, {},
+                      {.seq = 9, .ack = 3000, .flags = ACK, .options = tcp_options_sack()})});
+    v.push_back({"ether-tcp-bad-checksum-rst", 1,
+                 eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40000, 22, {},
+                              {.seq = 1, .flags = RST | ACK, .bad_checksum = true})});
+    v.push_back(
+        {"ether-udp-dns-query", 1,
+         eth_ipv4_udp("10.1.0.7", "10.0.0.53", 40003, 53, dns_query(7, "www.example.com", 1))});
+    v.push_back(
+        {"ether-udp-dns-response", 1,
+         eth_ipv4_udp("10.0.0.53", "10.1.0.7", 53, 40003,
+                      dns_response(7, "www.example.com", 1, {{192, 0, 2, 1}, {192, 0, 2, 2}}))});
+    v.push_back({"ether-udp-ntp", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.123", 123, 123, [] {
+                     bytes m(48, 0);
+                     m[0] = 0x23;  // version 4, client
+                     return m;
+                 }())});
+    {
+        ipv4 s = ip4("10.1.0.7"), d = ip4("192.0.2.10");
+        bytes data(56);
+        for (size_t i = 0; i < data.size(); i++) data[i] = uint8_t(i);
+        v.push_back(
+            {"ether-icmp-echo", 1,
+             ether_frame(b, a, 0x0800, ipv4_packet(s, d, 1, icmp_echo(false, 0x1234, 1, data)))});
+        v.push_back(
+            {"ether-icmp-echo-reply", 1,
+             ether_frame(a, b, 0x0800, ipv4_packet(d, s, 1, icmp_echo(true, 0x1234, 1, data)))});
+        bytes inner =
+            ipv4_packet(s, d, 17, udp_datagram(addr(s), addr(d), 45000, 33434, bytes(16, 0)));
+        inner.resize(28);
+        v.push_back(
+            {"ether-icmp-port-unreachable", 1,
+             ether_frame(a, b, 0x0800, ipv4_packet(d, s, 1, icmp_message(3, 3, 0, inner)))});
+        ipv4_fields opt;
+        opt.options = {0x07, 0x07, 0x04, 0, 0, 0, 0, 0x01};  // record route, one empty slot, NOP
+        v.push_back(
+            {"ether-ipv4-options", 1,
+             ether_frame(b, a, 0x0800, ipv4_packet(s, d, 1, icmp_echo(false, 1, 2, {}), opt))});
+        ipv4_fields frag;
+        frag.frag = 0x2000 | 185;  // MF, offset 1480
+        v.push_back({"ether-ipv4-fragment", 1,
+                     ether_frame(b, a, 0x0800, ipv4_packet(s, d, 17, bytes(64, 0xab), frag))});
+    }
+    v.push_back({"ether-arp-request", 1,
+                 ether_frame(mac_addr("ff:ff:ff:ff:ff:ff"), a, 0x0806,
+                             arp_packet(1, a, ip4("10.1.0.7"), mac{}, ip4("10.1.0.1")))});
+    v.push_back({"ether-arp-reply", 1,
+                 ether_frame(a, b, 0x0806, arp_packet(2, b, ip4("10.1.0.1"), a, ip4("10.1.0.7")))});
+
+    // VLAN tags
+    v.push_back(
+        {"vlan-tcp", 1,
+         ether_vlan_frame(b, a, {0x0064}, 0x0800,
+                          ipv4_packet(ip4("10.1.0.7"), ip4("192.0.2.10"), 6,
+                                      tcp_segment(addr(ip4("10.1.0.7")), addr(ip4("192.0.2.10")),
+                                                  40000, 443, {}, {.flags = SYN})))});
+    v.push_back(
+        {"vlan-double-udp", 1,
+         ether_vlan_frame(b, a, {0x2064, 0x00c8}, 0x0800,
+                          ipv4_packet(ip4("10.1.0.7"), ip4("10.0.0.53"), 17,
+                                      udp_datagram(addr(ip4("10.1.0.7")), addr(ip4("10.0.0.53")),
+                                                   40003, 53, dns_query(8, "example.org", 1))))});
+
+    // IEEE 802.3 length field with LLC/SNAP
+    {
+        builder llc;
+        llc.u8(0xaa).u8(0xaa).u8(0x03).raw({0, 0, 0}).be16(0x0800).raw(inner_ipv4_tcp());
+        builder f;
+        f.raw(bytes(b.begin(), b.end()))
+            .raw(bytes(a.begin(), a.end()))
+            .be16(uint16_t(llc.size()))
+            .raw(llc.get());
+        v.push_back({"ether-llc-snap", 1, f.get()});
+        builder stp;  // spanning tree BPDU to the bridge group address
+        stp.u8(0x42).u8(0x42).u8(0x03).be16(0).u8(0).u8(0).u8(0).zeros(31);
+        builder g;
+        g.raw({0x01, 0x80, 0xc2, 0, 0, 0})
+            .raw(bytes(a.begin(), a.end()))
+            .be16(uint16_t(stp.size()))
+            .raw(stp.get());
+        v.push_back({"ether-llc-stp", 1, g.get()});
+    }
+
+    // IPv6
+    {
+        bytes o = tcp_options_syn();
+        v.push_back({"ether-ipv6-tcp-syn", 1,
+                     eth_ipv6_tcp("2001:db8:1::7", "2001:db8:2::10", 40010, 443, {},
+                                  {.seq = 77, .flags = SYN, .options = o})});
+        v.push_back({"ether-ipv6-udp-dns", 1, ether_frame(b, a, 0x86dd, inner_ipv6_udp())});
+        ipv6 s = ip6("2001:db8:1::7"), d = ip6("2001:db8:1::1");
+        v.push_back(
+            {"ether-icmp6-echo", 1,
+             ether_frame(
+                 b, a, 0x86dd,
+                 ipv6_packet(s, d, 58, icmp6_message(s, d, 128, 0, 0x00010001, bytes(16, 0x61))))});
+        builder ns;
+        ns.raw(addr(d)).u8(1).u8(1).raw(bytes(a.begin(), a.end()));
+        ipv6 sn = ip6("ff02::1:ff00:1");
+        v.push_back(
+            {"ether-icmp6-neighbor-solicit", 1,
+             ether_frame(mac_addr("33:33:ff:00:00:01"), a, 0x86dd,
+                         ipv6_packet(s, sn, 58, icmp6_message(s, sn, 135, 0, 0, ns), 255))});
+        // Hop-by-hop options header (router alert) in front of ICMPv6.
+        builder hbh;
+        hbh.u8(58).u8(0).raw({0x05, 0x02, 0x00, 0x00, 0x01, 0x00});
+        hbh.raw(icmp6_message(s, d, 128, 0, 0x00020002, {}));
+        v.push_back(
+            {"ether-ipv6-hop-by-hop", 1, ether_frame(b, a, 0x86dd, ipv6_packet(s, d, 0, hbh))});
+    }
+
+    // Truncated frames: a TCP segment with options and a DNS response cut
+    // at points inside each header.
+    {
+        bytes tcp = eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40000, 443, {},
+                                 {.seq = 1000, .flags = SYN, .options = tcp_options_syn()});
+        for (uint32_t cut : {1u, 6u, 13u, 14u, 15u, 20u, 33u, 34u, 40u, 47u, 54u, 57u, 62u, 70u})
+            v.push_back({"truncated-tcp-" + std::to_string(cut), 1, tcp, cut});
+        bytes dns = eth_ipv4_udp("10.0.0.53", "10.1.0.7", 53, 40003,
+                                 dns_response(7, "www.example.com", 28, {bytes(16, 1)}));
+        for (uint32_t cut : {38u, 42u, 50u, 60u, 75u, 90u})
+            v.push_back({"truncated-dns-" + std::to_string(cut), 1, dns, cut});
+        bytes v6 = ether_frame(b, a, 0x86dd, inner_ipv6_udp());
+        for (uint32_t cut : {20u, 40u, 54u, 60u})
+            v.push_back({"truncated-ipv6-" + std::to_string(cut), 1, v6, cut});
+        v.push_back({"truncated-vlan", 1, ether_vlan_frame(b, a, {0x0064}, 0x0800, {}), 0});
+    }
+
+    // A slice of the benchmark's mixed traffic.
+    {
+        mixed_traffic gen(7, 8);
+        for (int i = 0; i < 24; i++)
+            v.push_back({"mixed-" + std::to_string(i), 1, gen.next().data});
+    }
+
+    // Other link types, carrying the same inner packets.
+    const bytes ip = inner_ipv4_tcp(), ip6pkt = inner_ipv6_udp();
+    auto with = [](bytes head, const bytes& body) {
+        head.insert(head.end(), body.begin(), body.end());
+        return head;
+    };
+    v.push_back({"null-ipv4", 0, with({2, 0, 0, 0}, ip)});       // AF_INET, host order
+    v.push_back({"null-ipv6", 0, with({30, 0, 0, 0}, ip6pkt)});  // one of the BSDs' AF_INET6
+    v.push_back({"loop-ipv4", 108, with({0, 0, 0, 2}, ip)});
+    v.push_back({"raw-ipv4", 12, ip});
+    v.push_back({"raw-ipv6", 12, ip6pkt});
+    v.push_back({"ipv4-link", 228, ip});
+    v.push_back({"ipv6-link", 229, ip6pkt});
+    {
+        builder sll;  // Linux cooked: packet type, ARPHRD_ETHER, address, protocol
+        sll.be16(0).be16(1).be16(6).raw(bytes(a.begin(), a.end())).zeros(2).be16(0x0800);
+        v.push_back({"sll-ipv4", 113, with(sll, ip)});
+    }
+    v.push_back({"ppp-ipv4", 9, with({0xff, 0x03, 0x00, 0x21}, ip)});
+    v.push_back({"ppp-lcp",
+                 9,
+                 {0xff, 0x03, 0xc0, 0x21, 0x01, 0x01, 0x00, 0x0e, 0x01, 0x04, 0x05, 0xdc, 0x05,
+                  0x06, 0x12, 0x34, 0x56, 0x78}});
+    v.push_back({"ppp-serial-ipv4", 50, with({0xff, 0x03, 0x00, 0x21}, ip)});
+    {
+        builder pppoe;  // RFC 2516 session stage
+        pppoe.u8(0x11).u8(0).be16(0x0042).be16(uint16_t(2 + ip.size())).be16(0x0021);
+        v.push_back({"pppoe-ipv4", 51, with(pppoe, ip)});
+    }
+    {
+        builder wlan;  // 802.11 data frame to the DS, LLC/SNAP, IPv4
+        wlan.le16(0x0108)
+            .le16(0x002c)
+            .raw(bytes(b.begin(), b.end()))
+            .raw(bytes(a.begin(), a.end()))
+            .raw(bytes(b.begin(), b.end()))
+            .le16(0x0010)
+            .raw({0xaa, 0xaa, 0x03, 0, 0, 0, 0x08, 0x00});
+        bytes data = with(wlan, ip);
+        v.push_back({"wlan-data", 105, data});
+        builder beacon;
+        beacon.le16(0x0080)
+            .le16(0)
+            .raw({0xff, 0xff, 0xff, 0xff, 0xff, 0xff})
+            .raw(bytes(a.begin(), a.end()))
+            .raw(bytes(a.begin(), a.end()))
+            .le16(0x0020)
+            .zeros(8)
+            .le16(100)
+            .le16(0x0411)
+            .u8(0)
+            .u8(4)
+            .text("Lab0")
+            .u8(1)
+            .u8(4)
+            .raw({0x82, 0x84, 0x8b, 0x96})
+            .u8(3)
+            .u8(1)
+            .u8(6);
+        v.push_back({"wlan-beacon", 105, beacon.get()});
+        builder radiotap;  // version 0, flags and rate present
+        radiotap.u8(0).u8(0).le16(10).le32(0x00000006).u8(0x00).u8(0x0c);
+        v.push_back({"radiotap-wlan-data", 127, with(radiotap, data)});
+        v.push_back({"radiotap-wlan-beacon", 127, with(radiotap, beacon.get())});
+        builder prism;  // message code, length, device name, ten items
+        prism.le32(0x00000044).le32(144).text("wlan0").zeros(11);
+        for (uint32_t did = 1; did <= 10; did++)
+            prism.le32(did << 12 | 0x41).le16(0).le16(4).le32(did);
+        v.push_back({"prism-wlan-data", 119, with(prism, data)});
+        builder avs;  // AVS capture header version 1, 64 bytes
+        avs.be32(0x80211001).be32(64).zeros(56);
+        v.push_back({"avs-wlan-beacon", 163, with(avs, beacon.get())});
+    }
+    {
+        bytes eth =
+            eth_ipv4_udp("10.1.0.7", "10.0.0.53", 40003, 53, dns_query(7, "example.com", 1));
+        v.push_back({"netanalyzer-ether", 240,
+                     with({0x00, 0x00, 0x00, 0x00}, with(eth, {0xde, 0xad, 0xbe, 0xef}))});
+        v.push_back({"netanalyzer-transparent", 241,
+                     with({0, 0, 0, 0, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0xd5},
+                          with(eth, {0xde, 0xad, 0xbe, 0xef}))});
+    }
+    v.push_back({"ppp-bsdos", 16, ip});
+    return v;
+}
+
+// Option sets the seeds are written under; every frame gets the first and
+// one of the others by turn.
+std::vector<std::pair<std::string, settings>> option_sets() {
+    std::vector<std::pair<std::string, settings>> v;
+    settings base;
+    v.push_back({"n", base});
+    settings s = base;
+    s.verbosity = 1, s.link_header = true;
+    v.push_back({"v-e", s});
+    s = base;
+    s.verbosity = 3, s.no_checksum_verify = true, s.absolute_seq = true;
+    v.push_back({"vvv-K-S", s});
+    s = base;
+    s.hex_ascii_level = 2, s.verbosity = 2;
+    v.push_back({"vv-XX", s});
+    s = base;
+    s.hex_level = 1, s.quiet = true;
+    v.push_back({"q-x", s});
+    s = base;
+    s.ascii_level = 1, s.print_numbers = true, s.nanoseconds = true, s.timestamp_style = 4,
+    s.fraction = 999999999, s.number = 12;
+    v.push_back({"A-number-nano", s});
+    s = base;
+    s.real_stdout = true, s.verbosity = 1, s.timestamp_style = 0, s.resolve_names = true;
+    v.push_back({"v-names-stdout", s});
+    s = base;
+    s.verbosity = 2, s.hex_level = 2, s.wire_mode = 1, s.delta = 1400, s.snaplen_is_caplen = true;
+    v.push_back({"vv-xx-short-snap", s});
+    return v;
+}
+
+bool write_file(const std::string& path, const bytes& b) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_corpus DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const auto sets = option_sets();
+    unsigned written = 0, i = 0;
+    for (const seed& sd : seeds()) {
+        bytes frame = sd.frame;
+        if (sd.caplen && sd.caplen < frame.size()) frame.resize(sd.caplen);
+        const size_t picks[2] = {0, 1 + i++ % (sets.size() - 1)};
+        for (size_t k : picks) {
+            settings st = sets[k].second;
+            st.link_selector = sd.link_type;
+            // A cut frame still declares its full length on the wire.
+            if (sd.caplen && st.wire_mode == 0)
+                st.wire_mode = 1, st.delta = uint16_t(sd.frame.size() - frame.size());
+            const std::string path = dir + "/seed-" + sd.name + "-" + sets[k].first;
+            if (!write_file(path, netsift::fuzz::encode_input(st, frame))) {
+                std::perror(path.c_str());
+                return 1;
+            }
+            written++;
+        }
+    }
+    std::fprintf(stderr, "make_fuzz_corpus: %u seeds in %s\n", written, dir.c_str());
+    return 0;
+}
