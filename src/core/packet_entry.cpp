@@ -14,6 +14,9 @@ namespace netsift {
 // without a row here cannot be printed (only written with -w).
 const link_decoder_entry link_decoder_table[] = {
     {ppp_bsdos_link_print, 16},  // DLT_PPP_BSDOS
+    {ether_link_print, 1},       // DLT_EN10MB
+    {netanalyzer_link_print, 240},              // DLT_NETANALYZER
+    {netanalyzer_transparent_link_print, 241},  // DLT_NETANALYZER_TRANSPARENT
     {nullptr, 0},
 };
 

@@ -22,7 +22,7 @@ unsigned ether_print(dissector_options* o, const uint8_t* p, unsigned length, un
 void ether_header_print(dissector_options* o, const uint8_t* p, unsigned length);
 const char* vlan_tci_string(uint16_t tci);
 // 1 when a decoder for the EtherType exists and was called, 0 otherwise.
-int ethertype_dispatch(dissector_options* o, uint16_t ether_type, const uint8_t* p,
-                       unsigned length, unsigned caplen);
+int ethertype_dispatch(dissector_options* o, uint16_t ether_type, const uint8_t* p, unsigned length,
+                       unsigned caplen);
 
 }  // namespace netsift

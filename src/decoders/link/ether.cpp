@@ -1,0 +1,164 @@
+// Ethernet II and IEEE 802.3 frames with any number of 802.1Q / 802.1ad VLAN
+// tags, and the EtherType dispatch that other encapsulations share.
+#include <cstdio>
+
+#include "core/print_helpers.h"
+#include "core/reader.h"
+#include "decoders/link/link.h"
+#include "decoders/network/network.h"
+#include "names/names.h"
+#include "names/registries.h"
+
+namespace netsift {
+
+namespace {
+
+constexpr unsigned ether_header_length = 14;
+constexpr unsigned vlan_tag_length = 4;
+// Values up to 1500 in the type field are IEEE 802.3 lengths.
+constexpr unsigned max_ieee802_3_length = 1500;
+constexpr uint16_t ethertype_jumbo = 0x8870;
+
+// 802.1Q (0x8100) and its old Q-in-Q variant 0x9100, 802.1ad (0x88a8) and
+// 0x9200, another pre-standard service tag.
+bool is_vlan_tpid(unsigned type) {
+    return (type & ~0x1000u) == 0x8100 || type == 0x88a8 || type == 0x9200;
+}
+
+using ethertype_decoder = void (*)(dissector_options* o, const uint8_t* p, unsigned length,
+                                   unsigned caplen);
+
+void ipv4_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    ip_print(o, p, length);
+}
+
+struct ethertype_row {
+    uint16_t ether_type;
+    ethertype_decoder decoder;
+};
+
+// One row per EtherType with a decoder. EtherTypes without a row (IPv6, ARP,
+// PPPoE, MPLS, ... until their decoders exist) are not handled and take the
+// unknown path of ether_print.
+constexpr ethertype_row ethertype_table[] = {
+    {0x0800, ipv4_payload},
+};
+
+}  // namespace
+
+const char* vlan_tci_string(uint16_t tci) {
+    static char buf[128];
+    std::snprintf(buf, sizeof buf, "vlan %u, p %u%s", tci & 0x0FFFu, unsigned(tci >> 13),
+                  (tci & 0x1000) ? ", DEI" : "");
+    return buf;
+}
+
+void ether_header_print(dissector_options* o, const uint8_t* p, unsigned length) {
+    fixed_view<ether_header_length> h(p);
+    reader r(o, p);
+    if (!r.view(h)) return trunc(o, "ether");
+    ns_print(o, "%s > ", etheraddr_string(o, h.at<6, 6>()));
+    ns_print(o, "%s", etheraddr_string(o, h.at<0, 6>()));
+    const uint16_t type = h.be_u16<12>();
+    unsigned shown_length = length;
+    if (type <= max_ieee802_3_length) {
+        ns_print(o, ", 802.3");
+        shown_length = type;
+    } else if (o->quiet) {
+        ns_print(o, ", %s", code_to_name(ethertype_names, "Unknown Ethertype (0x%04x)", type));
+    } else {
+        ns_print(o, ", ethertype %s (0x%04x)", code_to_name(ethertype_names, "Unknown", type),
+                 type);
+    }
+    ns_print(o, ", length %u: ", shown_length);
+}
+
+int ethertype_dispatch(dissector_options* o, uint16_t ether_type, const uint8_t* p, unsigned length,
+                       unsigned caplen) {
+    for (const ethertype_row& row : ethertype_table) {
+        if (row.ether_type == ether_type) {
+            row.decoder(o, p, length, caplen);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+unsigned ether_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen,
+                     encapsulation_header_printer encap_print, const void* encap_arg) {
+    if (caplen < ether_header_length) {
+        trunc(o, "ether");
+        return caplen;
+    }
+    if (length < ether_header_length) {
+        trunc(o, "ether");
+        return length;
+    }
+    reader r(o, p);
+    fixed_view<ether_header_length> h(p);
+    if (!r.view(h)) {
+        // caplen and snap_end disagree (a caller passed more than is captured).
+        trunc(o, "ether");
+        return caplen;
+    }
+    if (o->link_header) {
+        if (encap_print) encap_print(o, encap_arg);
+        ether_header_print(o, p, length);
+    }
+    unsigned type = h.be_u16<12>();
+    unsigned wire_left = length - ether_header_length;
+    unsigned captured_left = caplen - ether_header_length;
+
+    while (type > max_ieee802_3_length) {
+        if (is_vlan_tpid(type)) {
+            if (captured_left < vlan_tag_length) {
+                trunc(o, "vlan");
+                return caplen;
+            }
+            if (wire_left < vlan_tag_length) {
+                trunc(o, "vlan");
+                return unsigned(r.pos() - p) + wire_left;
+            }
+            fixed_view<vlan_tag_length> tag(nullptr);
+            if (!r.view(tag)) {
+                trunc(o, "vlan");
+                return caplen;
+            }
+            if (o->link_header) ns_print(o, "%s, ", vlan_tci_string(tag.be_u16<0>()));
+            type = tag.be_u16<2>();
+            if (o->link_header && type > max_ieee802_3_length)
+                ns_print(o, "ethertype %s, ", code_to_name(ethertype_names, "0x%04x", type));
+            wire_left -= vlan_tag_length;
+            captured_left -= vlan_tag_length;
+            continue;
+        }
+        // A jumbo frame carries LLC like an 802.3 frame.
+        if (type == ethertype_jumbo) break;
+
+        const uint8_t* payload = r.pos();
+        const unsigned consumed = unsigned(payload - p);
+        if (ethertype_dispatch(o, uint16_t(type), payload, wire_left, captured_left))
+            return consumed;
+        // Identify a frame nobody decodes, even without -e.
+        if (!o->link_header) {
+            if (encap_print) encap_print(o, encap_arg);
+            ether_header_print(o, p, length);
+        }
+        if (!o->suppress_default_payload) o->default_payload_printer(o, payload, captured_left);
+        return consumed;
+    }
+
+    // 802.3 length or jumbo frame: the payload is 802.2 LLC, and the length
+    // field does not cut it (LLC gets what remains of the frame). LLC is not
+    // decoded yet, so the frame takes the not-decoded path: no LLC header is
+    // consumed and the payload goes to the default printer.
+    const uint8_t* payload = r.pos();
+    if (!o->suppress_default_payload) o->default_payload_printer(o, payload, captured_left);
+    return unsigned(payload - p);
+}
+
+unsigned ether_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p) {
+    return ether_print(o, p, h->len, h->caplen, nullptr, nullptr);
+}
+
+}  // namespace netsift
