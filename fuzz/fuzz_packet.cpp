@@ -3,7 +3,6 @@
 // fuzz_input.h). Any crash, out-of-bounds read or undefined behaviour in a
 // decoder is a finding; the output itself goes to /dev/null.
 #include <netdb.h>
-#include <sys/socket.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,31 +12,22 @@
 #include "core/dissector_options.h"
 #include "core/packet_entry.h"
 #include "fuzz_input.h"
+#include "names/resolver_seams.h"
 
 using namespace netsift;
-
-// Without -n the decoders ask the resolver for host names. A fuzzer asking a
-// real DNS server for millions of random addresses is slow and floods it, so
-// in this program the resolver knows no names: the lookup and caching paths
-// still run, and every address falls back to its numeric form.
-extern "C" struct hostent* gethostbyaddr(const void*, socklen_t, int) {
-    h_errno = HOST_NOT_FOUND;
-    return nullptr;
-}
-extern "C" int gethostbyaddr_r(const void*, socklen_t, int, struct hostent*, char*, size_t,
-                               struct hostent** result, int* h_errnop) {
-    *result = nullptr;
-    *h_errnop = HOST_NOT_FOUND;
-    return 0;
-}
-extern "C" int getnameinfo(const struct sockaddr*, socklen_t, char*, socklen_t, char*, socklen_t,
-                           int) {
-    return EAI_NONAME;
-}
 
 namespace {
 
 size_t table_size = 0;
+
+// Without -n the decoders ask the resolver for host names. A fuzzer asking a
+// real DNS server about millions of random addresses is slow and floods it, so
+// here the resolver knows no names: the lookup and caching paths still run, and
+// every address falls back to its numeric form.
+hostent* no_host_names(const void*, socklen_t, int) {
+    h_errno = HOST_NOT_FOUND;
+    return nullptr;
+}
 
 // Formats like the real hook but into a scratch buffer; vsnprintf still reads
 // every argument, so a bad string pointer is caught here too.
@@ -77,6 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     static char out_buf[1 << 16];
     std::setvbuf(stdout, out_buf, _IOFBF, sizeof out_buf);
+    name_resolver_seams.host_by_address = no_host_names;
     for (const link_decoder_entry* e = link_decoder_table; e->decoder; ++e) table_size++;
     if (table_size == 0) std::abort();
     dissector_options o;
