@@ -65,7 +65,7 @@ TEST_F(save_size, names_and_contents_follow_the_rotation_table) {
 
         std::vector<std::string> args = {"-r", input, "-w", out + "/base"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        finished_run run = netsift(args);
+        cli_result run = netsift(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
 
@@ -96,7 +96,7 @@ TEST_F(save_size, file_exactly_at_the_limit_takes_one_more_packet) {
     const std::string input = in + "/input.pcap";
     write_savefile(input, 1, records);
 
-    finished_run run = netsift({"-r", input, "-w", out + "/base", "-C", "1"});
+    cli_result run = netsift({"-r", input, "-w", out + "/base", "-C", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(list_directory(out), (std::vector<std::string>{"base", "base1"}));
     EXPECT_EQ(read_savefile(out + "/base").records.size(), 986u);
@@ -108,7 +108,7 @@ TEST_F(save_size, only_packets_that_pass_the_filter_are_written) {
     const std::string input = in + "/input.pcap";
     write_savefile(input, 1, numbered_records(0, 40, frame_size));
     // The lowest byte of the frame index is at offset 21.
-    finished_run run = netsift({"-r", input, "-w", out + "/base", "ether[21] & 1 = 0"});
+    cli_result run = netsift({"-r", input, "-w", out + "/base", "ether[21] & 1 = 0"});
     ASSERT_EQ(run.status, 0) << run.err;
     read_back file = read_savefile(out + "/base");
     ASSERT_EQ(file.records.size(), 20u);
@@ -119,7 +119,7 @@ TEST_F(save_size, only_packets_that_pass_the_filter_are_written) {
 TEST_F(save_size, dash_writes_the_savefile_to_standard_output) {
     const std::string input = in + "/input.pcap";
     write_savefile(input, 1, numbered_records(0, 30, 200));
-    finished_run run = netsift({"-r", input, "-w", "-"});
+    cli_result run = netsift({"-r", input, "-w", "-"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string copy = in + "/copy.pcap";
     std::ofstream(copy, std::ios::binary) << run.out;
@@ -137,7 +137,7 @@ TEST_F(save_size, records_keep_caplen_wire_length_and_snaplen) {
                    {record{7, 123456, numbered_frame(0, 200), 1514, 64},
                     record{8, 999999, numbered_frame(1, 60), 0, 0}},
                    false, 1600);
-    finished_run run = netsift({"-r", input, "-w", out + "/base"});
+    cli_result run = netsift({"-r", input, "-w", out + "/base"});
     ASSERT_EQ(run.status, 0) << run.err;
     read_back file = read_savefile(out + "/base");
     EXPECT_EQ(file.snaplen, 1600);
@@ -146,8 +146,8 @@ TEST_F(save_size, records_keep_caplen_wire_length_and_snaplen) {
     EXPECT_EQ(file.records[0].wire_length, 1514u);
     EXPECT_EQ(file.records[0].seconds, 7u);
     EXPECT_EQ(file.records[0].fraction, 123456u);
-    EXPECT_EQ(file.records[0].data,
-              bytes(numbered_frame(0, 200).begin(), numbered_frame(0, 200).begin() + 64));
+    const bytes first = numbered_frame(0, 200);
+    EXPECT_EQ(file.records[0].data, bytes(first.begin(), first.begin() + 64));
     EXPECT_EQ(file.records[1].data, numbered_frame(1, 60));
 }
 
@@ -176,7 +176,7 @@ TEST_F(save_size, post_rotate_command_gets_each_finished_file) {
     write_savefile(input, 1, numbered_records(0, 4000, frame_size));
 
     const std::string base = out + "/a b;$x";
-    finished_run run = netsift({"-r", input, "-w", base, "-C", "1", "-W", "3", "-z", script});
+    cli_result run = netsift({"-r", input, "-w", base, "-C", "1", "-W", "3", "-z", script});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(wait_for_lines(log, 4),
               (std::vector<std::string>{base + "0", base + "0", base + "1", base + "2"}));
@@ -191,7 +191,7 @@ TEST_F(save_size, missing_post_rotate_command_is_reported_and_the_capture_goes_o
     streamed_run run({NETSIFT_BINARY, "-r", input, "-w", out + "/base", "-C", "1", "-z",
                       "netsift-no-such-command"},
                      root + "/output", errors);
-    ASSERT_EQ(run.wait(), 0) << read_file(errors);
+    ASSERT_EQ(run.wait(), 0) << file_content(errors);
     expect_frames(out + "/base", 0, per_file);
     expect_frames(out + "/base1", per_file, per_file);
     expect_frames(out + "/base2", 2 * per_file, 530);
@@ -202,7 +202,7 @@ TEST_F(save_size, missing_post_rotate_command_is_reported_and_the_capture_goes_o
     };
     std::string err;
     for (int i = 0; i < 500; ++i) {
-        err = read_file(errors);
+        err = file_content(errors);
         if (err.find(message(out + "/base1")) != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -226,7 +226,7 @@ TEST_F(save_size, packet_buffered_output_reaches_the_file_at_once) {
     // Still running, waiting for more input: the three packets are on disk.
     EXPECT_EQ(wait_for_size(24 + 3 * 116), 24 + 3 * 116);
     expect_frames(file, 0, 3);
-    EXPECT_EQ(run.wait(), 0) << read_file(root + "/e");
+    EXPECT_EQ(run.wait(), 0) << file_content(root + "/e");
 }
 
 // Files opened after a later -V savefile took over are made for that file's
@@ -235,7 +235,7 @@ TEST_F(save_size, file_list_sources_continue_the_rotation) {
     write_savefile(in + "/one.pcap", 1, numbered_records(0, 1500, frame_size));
     write_savefile(in + "/two.pcap", 1, numbered_records(1500, 1000, frame_size));
     std::ofstream(in + "/list") << in << "/one.pcap\n" << in << "/two.pcap\n";
-    finished_run run = netsift({"-V", in + "/list", "-w", out + "/base", "-C", "1"});
+    cli_result run = netsift({"-V", in + "/list", "-w", out + "/base", "-C", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(list_directory(out), (std::vector<std::string>{"base", "base1", "base2"}));
     expect_frames(out + "/base", 0, per_file);
@@ -289,7 +289,7 @@ TEST_F(save_size, bad_output_names_are_fatal) {
         SCOPED_TRACE(c.description);
         std::vector<std::string> args = {"-r", input};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        finished_run run = netsift(args);
+        cli_result run = netsift(args);
         EXPECT_EQ(run.status, 1);
         // The banner of the input comes first; the message ends the output.
         ASSERT_GE(run.err.size(), c.message.size()) << run.err;

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "savefile_readback.h"
 #include "streamed_run.h"
 
@@ -18,20 +18,14 @@ namespace netsift::support {
 class save_dir_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "netsift-save-XXXXXX");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        in = root + "/in";
-        out = root + "/out";
         std::filesystem::create_directory(in);
         std::filesystem::create_directory(out);
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
-    // netsift with the given arguments.
-    finished_run netsift(std::vector<std::string> args, const bytes& input = {}) {
+    // netsift with the given arguments, run to its end.
+    static cli_result netsift(std::vector<std::string> args) {
         args.insert(args.begin(), NETSIFT_BINARY);
-        return run_program(args, root, input);
+        return run_cli(args, {.timeout = 60});
     }
 
     static long file_size(const std::string& path) {
@@ -60,7 +54,10 @@ class save_dir_test : public ::testing::Test {
         }
     }
 
-    std::string root, in, out;
+    scratch_dir scratch;
+    const std::string root = scratch.path();
+    const std::string in = root + "/in";
+    const std::string out = root + "/out";
 };
 
 }  // namespace netsift::support

@@ -65,40 +65,21 @@ void streamed_run::close_input() {
     input_ = -1;
 }
 
-int streamed_run::wait() {
+int streamed_run::wait(double timeout) {
     close_input();
     if (status_ >= 0) return status_;
     int raw;
-    while (waitpid(pid_, &raw, 0) < 0) {
-        if (errno != EINTR) throw std::runtime_error("waitpid failed");
+    const double deadline = wall_clock() + timeout;
+    for (;;) {
+        pid_t done = waitpid(pid_, &raw, WNOHANG);
+        if (done == pid_) break;
+        if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+        if (wall_clock() > deadline) kill(pid_, SIGKILL);
+        timespec pause{0, 5000000};
+        nanosleep(&pause, nullptr);
     }
     status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     return status_;
-}
-
-finished_run run_program(const std::vector<std::string>& argv, const std::string& scratch_dir,
-                         const bytes& input) {
-    const std::string out_path = scratch_dir + "/.stdout", err_path = scratch_dir + "/.stderr";
-    int status;
-    {
-        streamed_run run(argv, out_path, err_path);
-        (void)run.feed(input);
-        status = run.wait();
-    }
-    finished_run result{status, read_file(out_path), read_file(err_path)};
-    unlink(out_path.c_str());
-    unlink(err_path.c_str());
-    return result;
-}
-
-std::string read_file(const std::string& path) {
-    std::string text;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buf[65536];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-    close(fd);
-    return text;
 }
 
 bytes savefile_header(int link_type, uint32_t snaplen) {

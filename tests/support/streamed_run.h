@@ -26,24 +26,14 @@ class streamed_run {
     bool feed(const bytes& b);
     void close_input();
     // Closes the input and waits: the exit status, or 128 + the signal number.
-    int wait();
+    // A program still running after `timeout` seconds is killed (SIGKILL).
+    int wait(double timeout = 30);
 
   private:
     pid_t pid_ = -1;
     int input_ = -1;
     int status_ = -1;
 };
-
-struct finished_run {
-    int status;
-    std::string out;
-    std::string err;
-};
-// Runs argv to its end with `input` on standard input; the output files are
-// made in `scratch_dir` and read back.
-finished_run run_program(const std::vector<std::string>& argv, const std::string& scratch_dir,
-                         const bytes& input = {});
-std::string read_file(const std::string& path);
 
 // The 24-byte header of a classic microsecond savefile, native byte order.
 bytes savefile_header(int link_type, uint32_t snaplen = 262144);
