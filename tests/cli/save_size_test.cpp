@@ -251,7 +251,9 @@ TEST_F(save_size, file_list_sources_continue_the_rotation) {
         << run.err;
 }
 
-TEST_F(save_size, bad_output_names_are_fatal) {
+// Every failure to name, open or write an output file ends the run with
+// status 1 and its message; a full disk is not a successful run.
+TEST_F(save_size, bad_outputs_are_fatal) {
     const std::string input = in + "/input.pcap";
     write_savefile(input, 1, numbered_records(0, 3, 100));
     const std::string too_long_message =
@@ -275,6 +277,12 @@ TEST_F(save_size, bad_output_names_are_fatal) {
         {"a template longer than 4096 characters is not cut short",
          {"-w", fits + "aa"},
          too_long_message},
+        {"a full disk, found when the last file is flushed",
+         {"-w", "/dev/full"},
+         "netsift: Unable to write output file /dev/full: No space left on device\n"},
+        {"a full disk with -U, found with the file header",
+         {"-U", "-w", "/dev/full"},
+         "netsift: Unable to write output file /dev/full: No space left on device\n"},
         {"a time template that expands past 4096 characters",
          {"-w",
           [] {
