@@ -30,7 +30,12 @@ int mask_to_prefix_len(uint32_t mask);
 int mask6_to_prefix_len(const uint8_t* mask);
 
 extern const code_name signature_status_names[];
-enum signature_status { SIGNATURE_VALID = 0, SIGNATURE_INVALID = 1, CANT_ALLOCATE_COPY = 2, CANT_CHECK_SIGNATURE = 3 };
+enum signature_status {
+    SIGNATURE_VALID = 0,
+    SIGNATURE_INVALID = 1,
+    CANT_ALLOCATE_COPY = 2,
+    CANT_CHECK_SIGNATURE = 3
+};
 int verify_signature(dissector_options* o, const uint8_t* message, unsigned length,
                      const uint8_t* signature, void (*clear)(void*), void* clear_arg);
 
@@ -45,6 +50,19 @@ void print_safe_string(dissector_options* o, const char* s, unsigned max_length)
 int print_unknown_data(dissector_options* o, const uint8_t* p, const char* prefix, int length);
 
 enum text_protocol_flags { response_code_second_token = 1 };
+// Request names of the line-oriented protocols, each list ended by a null.
+extern const char* const http_commands[];
+extern const char* const rtsp_commands[];
+extern const char* const sip_commands[];
+// Reads one token (at most 128 printable characters up to white space) from
+// offset `start` into token129 and skips the blanks after it; returns the
+// offset reached, or 0 when there is no token there.
+unsigned fetch_text_token(dissector_options* o, const uint8_t* p, unsigned start, unsigned length,
+                          char* token129);
+// Prints the line starting at `start` after `prefix`; returns the offset of
+// the next line, or 0 when the text stops (non-text data, a line cut short).
+unsigned print_text_line(dissector_options* o, const char* protocol, const char* prefix,
+                         const uint8_t* p, unsigned start, unsigned length);
 void print_text_protocol(dissector_options* o, const uint8_t* p, unsigned length,
                          const char* protocol, const char* const* commands, unsigned flags);
 void ftp_print(dissector_options* o, const uint8_t* p, unsigned length);
