@@ -167,6 +167,10 @@ void set_time_zone_offset(int seconds) {
     time_zone_offset = seconds;
 }
 
+void reset_time_reference() {
+    first_or_previous_time = time_value{0, 0};
+}
+
 char* format_time_of_day(int precision, int seconds, unsigned fraction, char* buf21) {
     return format_time_of_day_wide(precision, seconds, fraction, buf21);
 }

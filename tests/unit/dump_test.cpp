@@ -1,0 +1,237 @@
+#include "core/dump.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "decode.h"
+#include "packet_builder.h"
+
+namespace netsift {
+namespace {
+
+using support::bytes;
+using support::decode_session;
+
+// The hex-and-ASCII dump written straight from its printf formats, one call
+// per pair, to hold the line-at-a-time formatter to the same bytes.
+std::string reference_hex_ascii(const char* prefix, const bytes& data, unsigned offset) {
+    std::string out, hex, ascii;
+    char piece[64];
+    auto flush = [&] {
+        std::snprintf(piece, sizeof piece, "%s0x%04x: %-*s  ", prefix, offset, 40, hex.c_str());
+        out += piece + ascii;
+        hex.clear();
+        ascii.clear();
+        offset += 16;
+    };
+    auto ascii_of = [](uint8_t b) { return char(b > 0x20 && b < 0x7f ? b : '.'); };
+    size_t i = 0;
+    for (; i + 1 < data.size(); i += 2) {
+        std::snprintf(piece, sizeof piece, " %02x%02x", data[i], data[i + 1]);
+        hex += piece;
+        ascii += ascii_of(data[i]);
+        ascii += ascii_of(data[i + 1]);
+        if (hex.size() == 40) flush();
+    }
+    if (i < data.size()) {
+        std::snprintf(piece, sizeof piece, " %02x", data[i]);
+        hex += piece;
+        ascii += ascii_of(data[i]);
+    }
+    if (!hex.empty()) flush();
+    return out;
+}
+
+std::string reference_hex(const char* prefix, const bytes& data, unsigned offset) {
+    std::string out;
+    char piece[64];
+    size_t pairs = data.size() / 2, i = 0;
+    for (; i < pairs; ++i) {
+        if (i % 8 == 0) {
+            std::snprintf(piece, sizeof piece, "%s0x%04x: ", prefix, offset);
+            out += piece;
+            offset += 16;
+        }
+        std::snprintf(piece, sizeof piece, " %02x%02x", data[2 * i], data[2 * i + 1]);
+        out += piece;
+    }
+    if (data.size() % 2) {
+        if (pairs % 8 == 0) {
+            std::snprintf(piece, sizeof piece, "%s0x%04x: ", prefix, offset);
+            out += piece;
+        }
+        std::snprintf(piece, sizeof piece, " %02x", data.back());
+        out += piece;
+    }
+    return out;
+}
+
+std::string hex_ascii(const bytes& data, unsigned offset = 0, size_t caplen = size_t(-1),
+                      const char* prefix = "\n\t") {
+    decode_session s;
+    return s.run(
+        data,
+        [&](dissector_options* o, const uint8_t* p, unsigned n) {
+            dump_hex_ascii_from(o, prefix, p, n, offset);
+        },
+        caplen);
+}
+
+std::string hex(const bytes& data, unsigned offset = 0, size_t caplen = size_t(-1)) {
+    decode_session s;
+    return s.run(
+        data,
+        [&](dissector_options* o, const uint8_t* p, unsigned n) {
+            dump_hex_from(o, "\n\t", p, n, offset);
+        },
+        caplen);
+}
+
+std::string ascii(const bytes& data, size_t caplen = size_t(-1)) {
+    decode_session s;
+    return s.run(
+        data, [](dissector_options* o, const uint8_t* p, unsigned n) { dump_ascii(o, p, n); },
+        caplen);
+}
+
+bytes counting(size_t n) {
+    bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(0x40 + i);
+    return b;
+}
+
+TEST(HexAsciiDump, LineShapes) {
+    struct row {
+        const char* what;
+        bytes data;
+        unsigned offset;
+        std::string expected;
+    };
+    const std::string pad37(37, ' ');
+    const row rows[] = {
+        {"one byte: group padded to the ASCII column",
+         {0x45},
+         0,
+         "\n\t0x0000:  45" + pad37 + "  E"},
+        {"three bytes, the blank shows as a dot",
+         {0x45, 0x00, 0x20},
+         0,
+         "\n\t0x0000:  4500 20" + std::string(32, ' ') + "  E.."},
+        {"sixteen bytes: one full line, no empty second line", counting(16), 0,
+         "\n\t0x0000:  4041 4243 4445 4647 4849 4a4b 4c4d 4e4f  @ABCDEFGHIJKLMNO"},
+        {"seventeen bytes: a second line with one group", counting(17), 0,
+         "\n\t0x0000:  4041 4243 4445 4647 4849 4a4b 4c4d 4e4f  @ABCDEFGHIJKLMNO"
+         "\n\t0x0010:  50" +
+             pad37 + "  P"},
+        {"offsets past 0xffff widen the field", counting(17), 0xfff0,
+         "\n\t0xfff0:  4041 4243 4445 4647 4849 4a4b 4c4d 4e4f  @ABCDEFGHIJKLMNO"
+         "\n\t0x10000:  50" +
+             pad37 + "  P"},
+        {"non-printing bytes and 0x7f are dots",
+         {0x7e, 0x7f, 0x80, 0xff, 0x21, 0x1f},
+         0,
+         "\n\t0x0000:  7e7f 80ff 211f" + std::string(25, ' ') + "  ~...!."},
+        {"no bytes print nothing", {}, 0, ""},
+    };
+    for (const row& r : rows) EXPECT_EQ(hex_ascii(r.data, r.offset), r.expected) << r.what;
+}
+
+TEST(HexDump, LineShapes) {
+    struct row {
+        const char* what;
+        bytes data;
+        unsigned offset;
+        std::string expected;
+    };
+    const row rows[] = {
+        {"one byte", {0x45}, 0, "\n\t0x0000:  45"},
+        {"sixteen bytes", counting(16), 0, "\n\t0x0000:  4041 4243 4445 4647 4849 4a4b 4c4d 4e4f"},
+        {"seventeen bytes: the odd byte opens a new line", counting(17), 0,
+         "\n\t0x0000:  4041 4243 4445 4647 4849 4a4b 4c4d 4e4f\n\t0x0010:  50"},
+        {"eighteen bytes", counting(18), 0,
+         "\n\t0x0000:  4041 4243 4445 4647 4849 4a4b 4c4d 4e4f\n\t0x0010:  5051"},
+        {"five-digit offsets", {0xab, 0xcd, 0xef}, 0x12340, "\n\t0x12340:  abcd ef"},
+        {"no bytes print nothing", {}, 0, ""},
+    };
+    for (const row& r : rows) EXPECT_EQ(hex(r.data, r.offset), r.expected) << r.what;
+}
+
+TEST(Dumps, LimitedToCapturedBytes) {
+    const bytes frame = counting(40);
+    // The length passed is the full 40; only 5 bytes are in the buffer.
+    EXPECT_EQ(hex(frame, 0, 5), "\n\t0x0000:  4041 4243 44");
+    EXPECT_EQ(hex_ascii(frame, 0, 5),
+              "\n\t0x0000:  4041 4243 44" + std::string(27, ' ') + "  @ABCD");
+    EXPECT_EQ(ascii(frame, 3), "\n@AB");
+    EXPECT_EQ(hex(frame, 0, 0), "");
+
+    // A start beyond snap_end has nothing to show, whatever length is given.
+    decode_session s;
+    const bytes b = {1, 2, 3, 4};
+    std::string out = s.run(b, [](dissector_options* o, const uint8_t* p, unsigned) {
+        o->snap_end = p + 2;
+        dump_hex(o, "\n\t", p + 3, 100);
+        dump_hex_ascii(o, "\n\t", p + 3, 100);
+        dump_ascii(o, p + 3, 100);
+        dump_payload(o, p + 2, 100);
+    });
+    EXPECT_EQ(out, "\n");
+}
+
+TEST(Dumps, MatchTheirPrintfFormats) {
+    std::mt19937 rng(7);
+    const unsigned offsets[] = {0, 0x10, 0xffe0, 0xfffffff0u};
+    for (int round = 0; round < 300; ++round) {
+        bytes data(rng() % 70);
+        for (uint8_t& b : data) b = uint8_t(rng());
+        const unsigned offset = offsets[round % 4];
+        ASSERT_EQ(hex_ascii(data, offset, size_t(-1), "\n\t  "),
+                  reference_hex_ascii("\n\t  ", data, offset))
+            << "length " << data.size() << " offset " << offset;
+        ASSERT_EQ(hex(data, offset), reference_hex("\n\t", data, offset))
+            << "length " << data.size() << " offset " << offset;
+    }
+}
+
+TEST(Dumps, PayloadPrinterIsHexAsciiWithTabPrefix) {
+    decode_session s;
+    EXPECT_EQ(s.opts.default_payload_printer, &dump_payload);
+    const bytes data = counting(20);
+    EXPECT_EQ(s.run(data, dump_payload), hex_ascii(data));
+}
+
+TEST(AsciiDump, LineEndsAndNonText) {
+    struct row {
+        const char* what;
+        bytes data;
+        std::string expected;
+    };
+    const row rows[] = {
+        {"CR among the last two bytes vanishes", {'a', '\r', 'b'}, "\nab"},
+        {"lone CR inside the text is a dot", {'a', '\r', 'b', 'c'}, "\na.bc"},
+        {"CR LF is a plain line end", {'a', '\r', '\n', 'b'}, "\na\nb"},
+        {"CR as the last byte vanishes", {'a', '\r'}, "\na"},
+        {"blank, tab and LF print as themselves", {' ', '\t', 'x', '\n'}, "\n \tx\n"},
+        {"other bytes are dots", {0x00, 0x7f, 0x80, 0xff, 0x0b}, "\n....."},
+        {"nothing but the newline for no bytes", {}, "\n"},
+    };
+    for (const row& r : rows) EXPECT_EQ(ascii(r.data), r.expected) << r.what;
+}
+
+TEST(AsciiDump, LongTextComesOutWhole) {
+    // Longer than any internal piece, with a CR LF straddling a piece boundary.
+    bytes data;
+    for (int i = 0; i < 1500; ++i) data.push_back(uint8_t('a' + i % 26));
+    data[510] = '\r';
+    data[511] = '\n';
+    std::string expected = "\n";
+    for (size_t i = 0; i < data.size(); ++i)
+        if (i != 510) expected += char(data[i]);
+    EXPECT_EQ(ascii(data), expected);
+}
+
+}  // namespace
+}  // namespace netsift
