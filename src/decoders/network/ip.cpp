@@ -8,6 +8,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/network/network.h"
+#include "decoders/transport/transport.h"
 #include "names/names.h"
 #include "names/registries.h"
 
@@ -186,6 +187,16 @@ bool demux_ipip(dissector_options* o, ip_demux_state* s) {
     return false;
 }
 
+bool demux_tcp(dissector_options* o, ip_demux_state* s) {
+    tcp_print(o, s->payload, s->length, s->ip_header, s->fragment_field & 0x3FFF);
+    return false;
+}
+
+bool demux_udp(dissector_options* o, ip_demux_state* s) {
+    udp_print(o, s->payload, s->length, s->ip_header, s->fragment_field & 0x3FFF);
+    return false;
+}
+
 // Protocol 77 is the Sun ND (network disk) protocol of SunOS.
 bool demux_sun_nd(dissector_options* o, ip_demux_state* s) {
     ns_print(o, " nd %d", int(s->length));
@@ -207,8 +218,8 @@ struct ip_demux_row {
 const ip_demux_row ip_demux_table[] = {
     {1, demux_icmp},
     {4, demux_ipip},
-    // Transport protocols: TCP (6) and UDP (17) rows belong here, each calling
-    // its decoder with (payload, length, ip_header, fragment_field & 0x3FFF).
+    {6, demux_tcp},
+    {17, demux_udp},
     {77, demux_sun_nd},
 };
 
