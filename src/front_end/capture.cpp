@@ -62,7 +62,12 @@ const char* plural(unsigned n) {
     return n == 1 ? "" : "s";
 }
 
+// Set by a stop signal: a savefile read from a pipe that the signal
+// interrupts fails inside libpcap before it looks at the break request.
+volatile sig_atomic_t stop_requested = 0;
+
 void stop_handler(int) {
+    stop_requested = 1;
     alarm(0);
     if (capture) pcap_breakloop(capture);
 }
@@ -464,6 +469,7 @@ int run_capture(run_config& c, dissector_options& o) {
     int result;
     for (;;) {
         result = pcap_loop(capture, c.packet_count, callback, user);
+        if (result == PCAP_ERROR && stop_requested) result = PCAP_ERROR_BREAK;
         if (!c.write_file) {
             if (result == PCAP_ERROR_BREAK) std::putchar('\n');
             flush_stdout_or_die();
