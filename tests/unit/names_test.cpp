@@ -286,7 +286,7 @@ TEST_F(Names, IsoNsapText) {
     for (const row& r : rows)
         EXPECT_STREQ(isonsap_string(o, r.nsap.data(), unsigned(r.nsap.size())), r.want);
     // A prefix of a longer NSAP is its own key.
-    EXPECT_STREQ(isonsap_string(o, twenty.data(), 7), "10.1112.1314.16");
+    EXPECT_STREQ(isonsap_string(o, twenty.data(), 7), "10.1112.1314.1516");
     const bytes long_nsap(21, 0x47);
     EXPECT_STREQ(isonsap_string(o, long_nsap.data(), 0), "isonsap_string: illegal length");
     EXPECT_STREQ(isonsap_string(o, long_nsap.data(), 21), "isonsap_string: illegal length");
