@@ -162,7 +162,7 @@ TEST(Ether, PaddingAfterTheDatagramIsNotDecoded) {
     });
     EXPECT_EQ(end_after, 14 + 28);
     EXPECT_EQ(out,
-              "(tos 0x0, ttl 64, id 1, offset 0, flags [DF], proto ICMP (1), length 28)\n    "
+              "IP (tos 0x0, ttl 64, id 1, offset 0, flags [DF], proto ICMP (1), length 28)\n    "
               "10.0.0.1 > 10.0.0.2: ICMP echo request, id 1, seq 2, length 8");
 }
 

@@ -240,8 +240,9 @@ TEST(Icmp, QuotedDatagram) {
                   "128)\n    10.0.0.2 > 10.0.0.3: ICMP echo request, id 1, seq 2, length 108");
 
     // A quote shorter than an IPv4 header.
+    const bytes echo_datagram = inner_echo();
     const bytes short_quote =
-        icmp_message(4, 0, 0, bytes(inner_echo().begin(), inner_echo().begin() + 12));
+        icmp_message(4, 0, 0, bytes(echo_datagram.begin(), echo_datagram.begin() + 12));
     EXPECT_EQ(run_datagram(short_quote, 1),
               outer_block(short_quote.size()) + "ICMP source quench, length 20\n\tIP [|ip]");
 
