@@ -1,8 +1,12 @@
 // Savefile sources: -r (also from standard input), -V lists, -F filter files,
 // -c, -d, --number, the banners, unsupported link types, cut-off files and
 // failed writes to standard output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -136,6 +140,50 @@ TEST(FrontSavefile, FilterDumpPrintsTheProgramAndExits) {
         EXPECT_EQ(res.status, 0) << r.flag;
         EXPECT_EQ(res.out.rfind(r.starts, 0), 0u) << r.flag << ": " << res.out;
         EXPECT_EQ(res.out.find("1.000001"), std::string::npos);  // no packets
+    }
+}
+
+// Opens the FIFO for writing once netsift has opened it for reading.
+int open_fifo_writer(const std::string& path) {
+    for (int i = 0; i < 1000; ++i) {
+        int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, 0);
+            return fd;
+        }
+        usleep(10000);
+    }
+    return -1;
+}
+
+TEST(FrontSavefile, SignalsWhileASavefileReadWaitsOnAPipe) {
+    scratch_dir dir;
+    const std::string capture = file_content(make_capture(dir, "in.pcap", 1));
+    struct row {
+        int sig;
+        int status;
+        const char* out;
+    } rows[] = {
+        // A stop signal breaks the loop: the closing empty line, status 0.
+        {SIGINT, 0, "1.000001 \n\n"},
+        {SIGTERM, 0, "1.000001 \n\n"},
+        // Statistics are for live captures only; SIGUSR1 keeps its default action.
+        {SIGUSR1, 128 + SIGUSR1, "1.000001 \n"},
+    };
+    for (const row& r : rows) {
+        std::string fifo = dir.file("fifo" + std::to_string(r.sig));
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        background_cli run({NETSIFT_BINARY, "-l", "-tt", "-r", fifo});
+        int fd = open_fifo_writer(fifo);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, capture.data(), capture.size()), ssize_t(capture.size()));
+        ASSERT_TRUE(run.wait_for_out("1.000001 \n")) << run.err();
+        run.signal(r.sig);
+        cli_result res = run.finish();
+        close(fd);
+        EXPECT_EQ(res.status, r.status) << r.sig;
+        EXPECT_EQ(res.out, r.out) << r.sig;
+        EXPECT_EQ(res.err, reading_banner(fifo)) << r.sig;
     }
 }
 
