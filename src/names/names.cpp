@@ -77,17 +77,20 @@ class text_table {
     }
 
     // Replaces the text of a present key, or stores it (loading /etc/ethers,
-    // where a later line for an address wins).
-    void assign(dissector_options* o, const Key& key, uint64_t hash, const char* text) {
+    // where a later line for an address wins). Returns the replaced text.
+    [[nodiscard]] const char* assign(dissector_options* o, const Key& key, uint64_t hash,
+                                     const char* text) {
         if (slots_ != nullptr) {
             for (size_t i = hash & mask_; slots_[i].text != nullptr; i = (i + 1) & mask_) {
                 if (slots_[i].hash == hash && slots_[i].key == key) {
+                    const char* replaced = slots_[i].text;
                     slots_[i].text = text;
-                    return;
+                    return replaced;
                 }
             }
         }
         insert(o, key, hash, text);
+        return nullptr;
     }
 
   private:
@@ -212,8 +215,10 @@ void init_etherarray(dissector_options* o, name_state& s) {
     if (FILE* f = std::fopen(name_resolver_seams.ethers_path, "r")) {
         while (pcap_etherent* ep = pcap_next_etherent(f)) {
             uint64_t key = mac_key(ep->addr);
-            s.ether.assign(o, key, mix64(key),
-                           dup_or_die(o, ep->name, "init_etherarray: strdup(ep->addr)"));
+            // Loading precedes every lookup, so no caller holds the replaced name.
+            const char* replaced = s.ether.assign(
+                o, key, mix64(key), dup_or_die(o, ep->name, "init_etherarray: strdup(ep->addr)"));
+            std::free(const_cast<char*>(replaced));
         }
         std::fclose(f);
     }
