@@ -2,6 +2,8 @@
 // -U, -V sources and the naming failures, checked by reading the written
 // files back with libpcap.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -249,6 +251,27 @@ TEST_F(save_size, file_list_sources_continue_the_rotation) {
     EXPECT_NE(run.err.find("netsift: " + in + "/raw.pcap: new dlt does not match original\n"),
               std::string::npos)
         << run.err;
+}
+
+// The output is opened after -Z gave up root, so the files, the rotated ones
+// too, belong to that user.
+TEST_F(save_size, files_belong_to_the_relinquish_user) {
+    const passwd* user = getpwnam("nobody");
+    if (geteuid() != 0 || user == nullptr) GTEST_SKIP() << "needs root and a user 'nobody'";
+    const uid_t nobody = user->pw_uid;
+    const std::string input = in + "/input.pcap";
+    write_savefile(input, 1, numbered_records(0, 1200, frame_size));
+    std::filesystem::permissions(root, std::filesystem::perms::all);
+    std::filesystem::permissions(out, std::filesystem::perms::all);
+    cli_result run = netsift({"-Z", "nobody", "-r", input, "-w", out + "/base", "-C", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("dropped privs to nobody\n"), std::string::npos) << run.err;
+    ASSERT_EQ(list_directory(out), (std::vector<std::string>{"base", "base1"}));
+    for (const char* name : {"base", "base1"}) {
+        struct stat st;
+        ASSERT_EQ(stat((out + "/" + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, nobody) << name;
+    }
 }
 
 // Every failure to name, open or write an output file ends the run with
