@@ -143,6 +143,34 @@ TEST(FrontSavefile, FilterDumpPrintsTheProgramAndExits) {
     }
 }
 
+TEST(FrontSavefile, PrivilegeDropOnlyFromRoot) {
+    scratch_dir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    std::string file = make_capture(dir, "in.pcap", 1);
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    // Not root: -Z is ignored without a word.
+    std::vector<std::string> unprivileged = {NETSIFT_BINARY, "-Z", "root", "-tt", "-r", file};
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "SKIP: needs setpriv";
+        unprivileged.insert(unprivileged.begin(), {"/usr/bin/setpriv", "--reuid=65534",
+                                                   "--regid=65534", "--clear-groups"});
+        cli_result dropped = netsift({"-Z", "nobody", "-tt", "-r", file});
+        EXPECT_EQ(dropped.status, 0) << dropped.err;
+        EXPECT_EQ(dropped.err, reading_banner(file) + "dropped privs to nobody\n");
+        EXPECT_EQ(dropped.out, epoch_lines(1, 1));
+
+        cli_result unknown = netsift({"-Z", "no-such-user-xyz", "-r", file});
+        EXPECT_EQ(unknown.status, 1);
+        EXPECT_EQ(unknown.err,
+                  reading_banner(file) + "netsift: Couldn't find user 'no-such-user-xyz'\n");
+        EXPECT_EQ(unknown.out, "");
+    }
+    cli_result ignored = run_cli(unprivileged);
+    EXPECT_EQ(ignored.status, 0) << ignored.err;
+    EXPECT_EQ(ignored.err, reading_banner(file));
+    EXPECT_EQ(ignored.out, epoch_lines(1, 1));
+}
+
 // Opens the FIFO for writing once netsift has opened it for reading.
 int open_fifo_writer(const std::string& path) {
     for (int i = 0; i < 1000; ++i) {
