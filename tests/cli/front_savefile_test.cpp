@@ -195,6 +195,7 @@ TEST(FrontSavefile, SignalsWhileASavefileReadWaitsOnAPipe) {
         // A stop signal breaks the loop: the closing empty line, status 0.
         {SIGINT, 0, "1.000001 \n\n"},
         {SIGTERM, 0, "1.000001 \n\n"},
+        {SIGHUP, 0, "1.000001 \n\n"},
         // Statistics are for live captures only; SIGUSR1 keeps its default action.
         {SIGUSR1, 128 + SIGUSR1, "1.000001 \n"},
     };
@@ -213,6 +214,30 @@ TEST(FrontSavefile, SignalsWhileASavefileReadWaitsOnAPipe) {
         EXPECT_EQ(res.out, r.out) << r.sig;
         EXPECT_EQ(res.err, reading_banner(fifo)) << r.sig;
     }
+}
+
+TEST(FrontSavefile, HangupStaysIgnoredWhenStartedIgnored) {
+    scratch_dir dir;
+    const std::string whole = file_content(make_capture(dir, "in.pcap", 2));
+    const size_t first_end = 24 + 16 + 10;  // file header and the first record
+    std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // As under nohup: SIGHUP ignored when netsift starts.
+    background_cli run(
+        {"/bin/sh", "-c", "trap '' HUP; exec \"$0\" -l -tt -r \"$1\"", NETSIFT_BINARY, fifo});
+    int fd = open_fifo_writer(fifo);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, whole.data(), first_end), ssize_t(first_end));
+    ASSERT_TRUE(run.wait_for_out("1.000001 \n")) << run.err();
+    run.signal(SIGHUP);
+    usleep(100000);
+    // Still reading: the second packet comes through.
+    ASSERT_EQ(write(fd, whole.data() + first_end, whole.size() - first_end),
+              ssize_t(whole.size() - first_end));
+    close(fd);
+    cli_result res = run.finish();
+    EXPECT_EQ(res.status, 0);
+    EXPECT_EQ(res.out, epoch_lines(1, 2));
 }
 
 class FrontFileList : public ::testing::Test {
