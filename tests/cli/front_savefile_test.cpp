@@ -222,6 +222,8 @@ TEST(FrontSavefile, HangupStaysIgnoredWhenStartedIgnored) {
     const size_t first_end = 24 + 16 + 10;  // file header and the first record
     std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A netsift that wrongly stopped makes the second write fail, not kill the test.
+    signal(SIGPIPE, SIG_IGN);
     // As under nohup: SIGHUP ignored when netsift starts.
     background_cli run(
         {"/bin/sh", "-c", "trap '' HUP; exec \"$0\" -l -tt -r \"$1\"", NETSIFT_BINARY, fifo});
