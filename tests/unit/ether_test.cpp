@@ -227,6 +227,39 @@ TEST(Ether, TruncationSweep) {
     }
 }
 
+// A wrapping decoder's own header is printed right before the Ethernet
+// header, whenever that is printed: with -e, or for an EtherType nobody decodes.
+TEST(Ether, EncapsulationHeaderPrecedesEthernetHeader) {
+    auto outer = [](dissector_options* o, const void* arg) {
+        ns_print(o, "[%s] ", static_cast<const char*>(arg));
+    };
+    struct row {
+        const char* what;
+        bytes frame;
+        int e;
+        std::string expected;
+    };
+    const row rows[] = {
+        {"decoded, no -e", support::ether_frame(dst_mac, src_mac, 0x0800, echo_ip()), 0,
+         "IP " + echo_text},
+        {"decoded, -e", support::ether_frame(dst_mac, src_mac, 0x0800, echo_ip()), 1,
+         "[vxlan] " + macs + ", ethertype IPv4 (0x0800), length 98: " + echo_text},
+        {"unknown, no -e", support::ether_frame(dst_mac, src_mac, 0x1234, bytes(46, 1)), 0,
+         "[vxlan] " + macs + ", ethertype Unknown (0x1234), length 60: [payload 46 from 01]"},
+    };
+    for (const row& r : rows) {
+        support::decode_session s;
+        s.opts.link_header = r.e;
+        s.opts.default_payload_printer = recording_payload_printer;
+        EXPECT_EQ(s.run(r.frame,
+                        [&](dissector_options* o, const uint8_t* p, unsigned length) {
+                            (void)ether_print(o, p, length, length, outer, "vxlan");
+                        }),
+                  r.expected)
+            << r.what;
+    }
+}
+
 TEST(Ether, VlanTciString) {
     EXPECT_STREQ(vlan_tci_string(0x6064), "vlan 100, p 3");
     EXPECT_STREQ(vlan_tci_string(0x7064), "vlan 100, p 3, DEI");

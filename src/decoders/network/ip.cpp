@@ -215,6 +215,7 @@ struct ip_demux_row {
 // IP protocol numbers with a decoder. Protocols without a row (IGMP, GRE,
 // IPv6, AH, ESP, OSPF, ... until their decoders exist) take the generic
 // "ip-proto" path.
+// clang-format off
 const ip_demux_row ip_demux_table[] = {
     {1, demux_icmp},
     {4, demux_ipip},
@@ -222,6 +223,7 @@ const ip_demux_row ip_demux_table[] = {
     {17, demux_udp},
     {77, demux_sun_nd},
 };
+// clang-format on
 
 }  // namespace
 
