@@ -177,6 +177,19 @@ TEST_F(FrontLive, SnapshotLengthAndLinkTypeAsTyped) {
         << res.err;
 }
 
+TEST_F(FrontLive, WritingShowsTheShortBannerAndStatistics) {
+    scratch_dir dir;
+    background_cli run(in_capture_ns({"-c", "2", "-i", veth, "-w", dir.file("out.pcap"), "icmp"}));
+    auto pings = start_pings();
+    cli_result res = run.finish(20);
+    EXPECT_EQ(res.status, 0) << res.err;
+    EXPECT_EQ(res.out, "");
+    ASSERT_EQ(res.err.rfind(banner(true), 0), 0u) << res.err;
+    std::string stats = res.err.substr(banner(true).size());
+    EXPECT_EQ(stats.rfind("2 packets captured\n", 0), 0u) << stats;
+    EXPECT_TRUE(std::regex_match(stats, end_statistics)) << stats;
+}
+
 TEST_F(FrontLive, PrivilegeDrop) {
     background_cli run(in_capture_ns({"-Z", "nobody", "-c", "2", "-i", veth, "icmp"}));
     auto pings = start_pings();
