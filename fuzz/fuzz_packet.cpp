@@ -19,6 +19,7 @@ using namespace netsift;
 namespace {
 
 size_t table_size = 0;
+fuzz::name_profile names;
 
 // Without -n the decoders ask the resolver for host names. A fuzzer asking a
 // real DNS server about millions of random addresses is slow and floods it, so
@@ -67,6 +68,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     static char out_buf[1 << 16];
     std::setvbuf(stdout, out_buf, _IOFBF, sizeof out_buf);
+    names = fuzz::parse_name_profile(std::getenv("NETSIFT_FUZZ_NAMES"));
+    if (!names.valid) {
+        std::fputs("NETSIFT_FUZZ_NAMES: numeric, names or names-strip-foreign\n", stderr);
+        std::exit(2);
+    }
     name_resolver_seams.host_by_address = no_host_names;
     for (const link_decoder_entry* e = link_decoder_table; e->decoder; ++e) table_size++;
     if (table_size == 0) std::abort();
@@ -74,6 +80,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     init_dissector_options(&o);
     o.program_name = "netsift";
     o.error_hook = aborting_error;
+    o.numeric = names.numeric;
+    o.strip_domain = names.strip_domain;
+    o.foreign_numeric = names.foreign_numeric;
     init_decoding(&o, 0x0a000000, 0xff000000, 0);  // 10.0.0.0/8 for -f
     return 0;
 }
@@ -92,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.verbosity = s.verbosity;
     o.link_header = s.link_header;
     o.quiet = s.quiet;
-    o.numeric = !s.resolve_names;
+    o.numeric = names.numeric;
     o.absolute_seq = s.absolute_seq;
     o.no_checksum_verify = s.no_checksum_verify;
     o.hex_level = s.hex_level;
@@ -104,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.packet_type = s.packet_type;
     o.timestamp_style = s.timestamp_style;
     o.as_dot_notation = s.as_dot_notation;
-    o.strip_domain = s.strip_domain;
+    o.strip_domain = names.strip_domain;
     o.nfs_raw_handles = s.nfs_raw_handles;
     o.detect_mesh_header = s.detect_mesh_header;
-    o.foreign_numeric = s.foreign_numeric;
+    o.foreign_numeric = names.foreign_numeric;
     if (s.snaplen_is_caplen && caplen > 0) o.snaplen = int(caplen);
     o.link_decoder = pick_link_decoder(s.link_selector);
 

@@ -324,8 +324,8 @@ std::vector<std::pair<std::string, settings>> option_sets() {
     s.fraction = 999999999, s.number = 12;
     v.push_back({"A-number-nano", s});
     s = base;
-    s.real_stdout = true, s.verbosity = 1, s.timestamp_style = 0, s.resolve_names = true;
-    v.push_back({"v-names-stdout", s});
+    s.real_stdout = true, s.verbosity = 1, s.timestamp_style = 0;
+    v.push_back({"v-stdout", s});
     s = base;
     s.verbosity = 2, s.hex_level = 2, s.wire_mode = 1, s.delta = 1400, s.snaplen_is_caplen = true;
     v.push_back({"vv-xx-short-snap", s});
