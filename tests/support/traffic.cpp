@@ -139,7 +139,15 @@ static ipv6 v6(uint16_t net, uint32_t host) {
 
 mixed_traffic::mixed_traffic(uint64_t seed, unsigned connection_slots)
     : state_(seed * 0x9e3779b97f4a7c15ull + 1), slots_(connection_slots) {
-    for (connection& c : slots_) open(c);
+    for (connection& c : slots_) {
+        open(c);
+        // As in a capture started on a busy link, most connections are
+        // already established: their first packets are mid-stream.
+        if (below(100) < 80) {
+            c.phase = 3;
+            c.client_spoke = c.server_spoke = true;
+        }
+    }
 }
 
 // splitmix64: fixed across platforms, unlike the standard distributions.
@@ -166,6 +174,7 @@ void mixed_traffic::open(connection& c) {
     c.left = 10 + below(600);
     c.ipv6 = below(100) < 5;
     c.client_spoke = c.server_spoke = false;
+    started_++;
 }
 
 bytes mixed_traffic::payload(unsigned n, uint16_t port, bool from_client, bool first) {
@@ -294,7 +303,6 @@ bytes mixed_traffic::tcp_frame(connection& c) {
     } else {
         c.phase++;
     }
-    if (c.phase == 1 && f.flags == SYN) started_++;
     return frame;
 }
 

@@ -56,7 +56,8 @@ class mixed_traffic {
   public:
     explicit mixed_traffic(uint64_t seed = 1, unsigned connection_slots = 4000);
     record next(kind* what = nullptr);
-    // Distinct TCP connections started so far (each handshake counts once).
+    // TCP connections so far, including those already established when the
+    // capture begins.
     unsigned connections_started() const { return started_; }
 
   private:

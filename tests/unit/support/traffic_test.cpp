@@ -36,7 +36,7 @@ uint16_t transport_check(const bytes& src, const bytes& dst, uint8_t proto, cons
 
 struct tally {
     std::map<kind, unsigned> kinds;
-    unsigned tcp = 0, tcp_with_options = 0;
+    unsigned tcp = 0, tcp_with_options = 0, syns = 0;
     std::set<size_t> payload_sizes;
 };
 
@@ -88,6 +88,7 @@ void check_frame(const bytes& f, kind k, tally& t,
     const uint32_t seq = be32_at(segment, 4);
     auto key = std::make_tuple(src, dst, sport, dport);
     if (flags & 0x02) {
+        t.syns++;
         next_seq.erase(key);  // a new connection on this 4-tuple
     } else if (auto it = next_seq.find(key); it != next_seq.end()) {
         EXPECT_EQ(seq, it->second) << "sequence gap on port " << sport << " -> " << dport;
@@ -120,7 +121,8 @@ TEST(MixedTraffic, FramesAreValidAndTheMixIsAsPromised) {
     EXPECT_LT(ipv6, n / 10);
     EXPECT_GT(t.tcp_with_options, t.tcp * 9 / 10);
     EXPECT_GT(t.payload_sizes.size(), 500u);
-    EXPECT_GE(gen.connections_started(), 3000u);
+    EXPECT_GE(next_seq.size() / 2, 2000u) << "distinct connections";
+    EXPECT_GE(t.syns, 500u);
 }
 
 TEST(MixedTraffic, SameSeedSameBytes) {
