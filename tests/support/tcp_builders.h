@@ -80,6 +80,33 @@ inline bytes ip_udp(const char* src, const char* dst, uint16_t sport, uint16_t d
         udp_datagram(addr(s), addr(d), sport, dport, payload, zero_checksum, bad_checksum));
 }
 
+// Whole-text match where each "%x" in the pattern stands for exactly four
+// lower-case hex digits (a checksum); their values are appended to *values.
+inline bool match_hex_pattern(const std::string& text, const std::string& pattern,
+                              std::vector<unsigned>* values = nullptr) {
+    size_t t = 0;
+    for (size_t p = 0; p < pattern.size(); p++) {
+        if (pattern.compare(p, 2, "%x") == 0) {
+            if (text.size() - t < 4 || t > text.size()) return false;
+            unsigned v = 0;
+            for (int i = 0; i < 4; i++, t++) {
+                const char c = text[t];
+                if (c >= '0' && c <= '9')
+                    v = v * 16 + unsigned(c - '0');
+                else if (c >= 'a' && c <= 'f')
+                    v = v * 16 + unsigned(c - 'a' + 10);
+                else
+                    return false;
+            }
+            if (values) values->push_back(v);
+            p++;
+        } else if (t >= text.size() || text[t++] != pattern[p]) {
+            return false;
+        }
+    }
+    return t == text.size();
+}
+
 // Length of the IP header in front of the transport header (no IPv4
 // options, no IPv6 extension headers).
 inline size_t ip_header_length(const bytes& packet) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "decode.h"
@@ -103,9 +102,9 @@ TEST(TcpHandshake, RelativeNumbersAfterTheSynAck) {
         s.opts.verbosity = 2;
         const std::string pure_ack = tcp_text(s, ip_tcp(r.client, r.server, 40000, 5000, {},
                                                         fields(ACK, cisn + 101, sisn + 11, 229)));
-        EXPECT_TRUE(std::regex_search(
-            pure_ack, std::regex("Flags \\[\\.\\], cksum 0x[0-9a-f]{4} \\(correct\\), seq 101, "
-                                 "ack 11, win 229, length 0$")))
+        EXPECT_TRUE(support::match_hex_pattern(
+            tail_from(pure_ack, ": Flags"),
+            ": Flags [.], cksum 0x%x (correct), seq 101, ack 11, win 229, length 0"))
             << pure_ack;
         s.opts.verbosity = 0;
         s.opts.absolute_seq = 1;
@@ -259,21 +258,21 @@ TEST(TcpChecksum, VerdictsOverIpv4AndIpv6) {
         bool bad;
         unsigned fragmented;
         int no_verify;
-        size_t cut;  // bytes left out of the capture
-        const char* expected_re;
+        size_t cut;            // bytes left out of the capture
+        const char* expected;  // from the flags on; %x is four hex digits
     };
+    const char* correct = "Flags [P], cksum 0x%x (correct), seq 1:5, win 65535, length 4";
+    const char* incorrect =
+        "Flags [P], cksum 0x%x (incorrect -> 0x%x), seq 1:5, win 65535, length 4";
+    const char* unverified = "Flags [P], seq 1:5, win 65535, length 4";
     const row rows[] = {
-        {"192.0.2.9", "192.0.2.10", false, 0, 0, 0,
-         ", cksum 0x[0-9a-f]{4} \\(correct\\), seq 1:5,"},
-        {"2001:db8::9", "2001:db8::a", false, 0, 0, 0,
-         ", cksum 0x[0-9a-f]{4} \\(correct\\), seq 1:5,"},
-        {"192.0.2.9", "192.0.2.10", true, 0, 0, 0,
-         ", cksum 0x([0-9a-f]{4}) \\(incorrect -> 0x([0-9a-f]{4})\\),"},
-        {"2001:db8::9", "2001:db8::a", true, 0, 0, 0,
-         ", cksum 0x([0-9a-f]{4}) \\(incorrect -> 0x([0-9a-f]{4})\\),"},
-        {"192.0.2.9", "192.0.2.10", true, 0x2000, 0, 0, "Flags \\[P\\], seq 1:5,"},
-        {"192.0.2.9", "192.0.2.10", true, 0, 1, 0, "Flags \\[P\\], seq 1:5,"},
-        {"192.0.2.9", "192.0.2.10", true, 0, 0, 1, "Flags \\[P\\], seq 1:5,"},
+        {"192.0.2.9", "192.0.2.10", false, 0, 0, 0, correct},
+        {"2001:db8::9", "2001:db8::a", false, 0, 0, 0, correct},
+        {"192.0.2.9", "192.0.2.10", true, 0, 0, 0, incorrect},
+        {"2001:db8::9", "2001:db8::a", true, 0, 0, 0, incorrect},
+        {"192.0.2.9", "192.0.2.10", true, 0x2000, 0, 0, unverified},
+        {"192.0.2.9", "192.0.2.10", true, 0, 1, 0, unverified},
+        {"192.0.2.9", "192.0.2.10", true, 0, 0, 1, unverified},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.src) + " bad " + std::to_string(r.bad) + " frag " +
@@ -286,14 +285,15 @@ TEST(TcpChecksum, VerdictsOverIpv4AndIpv6) {
         f.bad_checksum = r.bad;
         const bytes packet = ip_tcp(r.src, r.dst, 40000, 5000, {'a', 'b', 'c', 'd'}, f);
         const std::string out = tcp_text(s, packet, packet.size() - r.cut, r.fragmented);
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(out, m, std::regex(r.expected_re))) << out;
-        if (m.size() == 3) {
+        std::vector<unsigned> values;
+        ASSERT_TRUE(support::match_hex_pattern(tail_from(out, "Flags"), r.expected, &values))
+            << out;
+        if (values.size() == 2) {
             // The "should be" value is the field the sender ought to have sent.
             const size_t at = ip_header_length(packet) + 16;
             const unsigned field = unsigned(packet[at]) << 8 | packet[at + 1];
-            EXPECT_EQ(std::stoul(m[1].str(), nullptr, 16), field);
-            EXPECT_EQ(std::stoul(m[2].str(), nullptr, 16), field ^ 0x1234u);
+            EXPECT_EQ(values[0], field);
+            EXPECT_EQ(values[1], field ^ 0x1234u);
         }
     }
 }

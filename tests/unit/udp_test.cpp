@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "decode.h"
@@ -49,25 +48,25 @@ TEST(UdpChecksum, VerdictsByVersionAndVerbosity) {
         unsigned fragmented;
         int no_verify;
         size_t cut;
-        const char* expected_re;  // what stands between the prefix and "UDP"
+        const char* expected;  // what stands between the prefix and "UDP"; %x: 4 hex digits
     };
     const row rows[] = {
         {"IPv4 without -v", "192.0.2.1", "192.0.2.2", false, false, 0, 0, 0, 0, ""},
         {"IPv4 at -v: not yet", "192.0.2.1", "192.0.2.2", false, true, 1, 0, 0, 0, ""},
-        {"IPv4 at -vv", "192.0.2.1", "192.0.2.2", false, false, 2, 0, 0, 0, "\\[udp sum ok\\] "},
+        {"IPv4 at -vv", "192.0.2.1", "192.0.2.2", false, false, 2, 0, 0, 0, "[udp sum ok] "},
         {"IPv4 bad at -vv", "192.0.2.1", "192.0.2.2", false, true, 2, 0, 0, 0,
-         "\\[bad udp cksum 0x([0-9a-f]{4}) -> 0x([0-9a-f]{4})!\\] "},
-        {"IPv4 zero at -vv", "192.0.2.1", "192.0.2.2", true, false, 2, 0, 0, 0, "\\[no cksum\\] "},
+         "[bad udp cksum 0x%x -> 0x%x!] "},
+        {"IPv4 zero at -vv", "192.0.2.1", "192.0.2.2", true, false, 2, 0, 0, 0, "[no cksum] "},
         {"IPv4 zero at -v", "192.0.2.1", "192.0.2.2", true, false, 1, 0, 0, 0, ""},
         {"IPv4 fragment", "192.0.2.1", "192.0.2.2", false, true, 2, 0x2000, 0, 0, ""},
         {"IPv4 with -K", "192.0.2.1", "192.0.2.2", false, true, 2, 0, 1, 0, ""},
         {"IPv4 payload not all captured", "192.0.2.1", "192.0.2.2", false, true, 2, 0, 0, 1, ""},
-        {"IPv6 at -v", "2001:db8::1", "2001:db8::2", false, false, 1, 0, 0, 0, "\\[udp sum ok\\] "},
+        {"IPv6 at -v", "2001:db8::1", "2001:db8::2", false, false, 1, 0, 0, 0, "[udp sum ok] "},
         {"IPv6 bad at -v", "2001:db8::1", "2001:db8::2", false, true, 1, 0, 0, 0,
-         "\\[bad udp cksum 0x([0-9a-f]{4}) -> 0x([0-9a-f]{4})!\\] "},
+         "[bad udp cksum 0x%x -> 0x%x!] "},
         // IPv6 has no "no checksum" value: zero is checked like any other.
         {"IPv6 zero at -v", "2001:db8::1", "2001:db8::2", true, false, 1, 0, 0, 0,
-         "\\[bad udp cksum 0x0000 -> 0x[0-9a-f]{4}!\\] "},
+         "[bad udp cksum 0x0000 -> 0x%x!] "},
         {"IPv6 without -v", "2001:db8::1", "2001:db8::2", false, true, 0, 0, 0, 0, ""},
     };
     for (const row& r : rows) {
@@ -77,16 +76,16 @@ TEST(UdpChecksum, VerdictsByVersionAndVerbosity) {
         const bytes packet = ip_udp(r.src, r.dst, 40000, 5000, bytes(100, 'u'), r.zero, r.bad);
         const std::string out = udp_text(s, packet, packet.size() - r.cut, r.fragmented);
         const std::string prefix = std::string(r.src) + ".40000 > " + r.dst + ".5000: ";
-        std::smatch m;
+        std::vector<unsigned> values;
         EXPECT_TRUE(
-            std::regex_match(out, m, std::regex(prefix + r.expected_re + "UDP, length 100")))
+            support::match_hex_pattern(out, prefix + r.expected + "UDP, length 100", &values))
             << r.what << ": " << out;
-        if (m.size() == 3) {
+        if (values.size() == 2) {
             // The "should be" value is the field the sender ought to have sent.
             const size_t at = ip_header_length(packet) + 6;
             const unsigned field = unsigned(packet[at]) << 8 | packet[at + 1];
-            EXPECT_EQ(std::stoul(m[1].str(), nullptr, 16), field) << r.what;
-            EXPECT_EQ(std::stoul(m[2].str(), nullptr, 16), field ^ 0x1234u) << r.what;
+            EXPECT_EQ(values[0], field) << r.what;
+            EXPECT_EQ(values[1], field ^ 0x1234u) << r.what;
         }
     }
 }
