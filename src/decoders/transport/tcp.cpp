@@ -332,6 +332,12 @@ void colon_then(dissector_options* o, const tcp_payload& s) {
     print(o, s.payload, s.paylen);
 }
 
+// Sun RPC over TCP to and from NFS, framed by record marking.
+template <rpc_message_printer request, rpc_message_printer reply>
+void nfs_row(dissector_options* o, const tcp_payload& s) {
+    nfs_over_tcp(o, s.payload, s.paylen, s.sport, s.dport, s.ip_header, request, reply);
+}
+
 struct tcp_port_row {
     uint16_t port_a;
     uint16_t port_b;
@@ -359,7 +365,7 @@ constexpr tcp_port_row tcp_port_table[] = {
     {639, 639, 0, nullptr},  // MSDP
     {323, 323, 0, nullptr},  // RPKI-RTR
     {646, 646, 0, nullptr},  // LDP
-    // NFS: nfs_over_tcp(..., nfs_request_print, nfs_reply_print).
+    // NFS: nfs_row<nfs_request_print, nfs_reply_print>.
     {2049, 2049, 0, nullptr},
 };
 
