@@ -10,8 +10,8 @@
 using namespace netsift::support;
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_bench_capture FILE COUNT\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: make_bench_capture FILE COUNT [SNAPLEN]\n");
         return 2;
     }
     const long count = std::strtol(argv[2], nullptr, 10);
@@ -19,13 +19,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_bench_capture: COUNT must be a positive number\n");
         return 2;
     }
+    // With a snapshot length every record keeps only its first SNAPLEN bytes,
+    // as a capture taken with -s would; the wire length stays whole.
+    const long snaplen = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 262144;
+    if (snaplen <= 0 || snaplen > 262144) {
+        std::fprintf(stderr, "make_bench_capture: SNAPLEN must be 1..262144\n");
+        return 2;
+    }
     try {
-        savefile_writer out(argv[1], 1 /* DLT_EN10MB */);
+        savefile_writer out(argv[1], 1 /* DLT_EN10MB */, uint32_t(snaplen));
         traffic::mixed_traffic gen;
         unsigned long counts[7] = {};
         for (long i = 0; i < count; i++) {
             traffic::kind k;
-            out.add(gen.next(&k));
+            record r = gen.next(&k);
+            if (r.data.size() > size_t(snaplen)) r.caplen = uint32_t(snaplen);
+            out.add(r);
             counts[int(k)]++;
         }
         out.close();
