@@ -129,6 +129,36 @@ std::vector<seed> seeds() {
     v.push_back({"ether-arp-reply", 1,
                  ether_frame(a, b, 0x0806, arp_packet(2, b, ip4("10.1.0.1"), a, ip4("10.1.0.7")))});
 
+    // Text protocols and RPC on their well-known ports.
+    v.push_back({"ether-tcp-ftp", 1,
+                 eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40020, 21, text_bytes("USER anonymous\r\n"),
+                              {.seq = 5, .ack = 6})});
+    v.push_back({"ether-tcp-smtp", 1,
+                 eth_ipv4_tcp("192.0.2.25", "10.1.0.7", 25, 40021,
+                              text_bytes("220 mail.example.com ESMTP\r\n"), {.seq = 5, .ack = 6})});
+    v.push_back({"ether-tcp-rtsp", 1,
+                 eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40022, 554,
+                              text_bytes("OPTIONS rtsp://192.0.2.10/a RTSP/1.0\r\nCSeq: 1\r\n\r\n"),
+                              {.seq = 5, .ack = 6})});
+    v.push_back(
+        {"ether-udp-sip", 1,
+         eth_ipv4_udp(
+             "10.1.0.7", "192.0.2.10", 5060, 5060,
+             text_bytes(
+                 "INVITE sip:bob@example.com SIP/2.0\r\nVia: SIP/2.0/UDP 10.1.0.7\r\n\r\n"))});
+    {
+        builder rpc;  // RFC 5531 call, NFS version 3 GETATTR, with RFC 1831 record marking on TCP
+        rpc.be32(0x1234).be32(0).be32(2).be32(100003).be32(3).be32(1).be32(0).be32(0).be32(0).be32(
+            0);
+        rpc.be32(32).zeros(32);
+        builder rm;
+        rm.be32(0x80000000u | uint32_t(rpc.size())).raw(rpc.get());
+        v.push_back({"ether-tcp-nfs-call", 1,
+                     eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 800, 2049, rm, {.seq = 5, .ack = 6})});
+        v.push_back(
+            {"ether-udp-nfs-call", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 800, 2049, rpc)});
+    }
+
     // VLAN tags
     v.push_back(
         {"vlan-tcp", 1,
@@ -332,6 +362,15 @@ std::vector<std::pair<std::string, settings>> option_sets() {
     return v;
 }
 
+// -T types force a UDP payload's interpretation; one seed per type.
+std::vector<seed> forced_type_seeds() {
+    std::vector<seed> v;
+    builder rtp;  // RFC 3550 version 2, payload type 0
+    rtp.u8(0x80).u8(0x00).be16(7).be32(160).be32(0x11223344).zeros(40);
+    v.push_back({"forced-udp", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40030, 40031, rtp)});
+    return v;
+}
+
 bool write_file(const std::string& path, const bytes& b) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -361,6 +400,20 @@ int main(int argc, char** argv) {
                 st.wire_mode = 1, st.delta = uint16_t(sd.frame.size() - frame.size());
             const std::string path = dir + "/seed-" + sd.name + "-" + sets[k].first;
             if (!write_file(path, netsift::fuzz::encode_input(st, frame))) {
+                std::perror(path.c_str());
+                return 1;
+            }
+            written++;
+        }
+    }
+    for (const seed& sd : forced_type_seeds()) {
+        for (int type = 1; type <= 17; type++) {
+            settings st;
+            st.link_selector = sd.link_type;
+            st.packet_type = type;
+            st.verbosity = type % 3;
+            const std::string path = dir + "/seed-" + sd.name + "-T" + std::to_string(type);
+            if (!write_file(path, netsift::fuzz::encode_input(st, sd.frame))) {
                 std::perror(path.c_str());
                 return 1;
             }
