@@ -236,6 +236,8 @@ TEST_F(Names, LinkAddressesByKind) {
     // Q.922 two-octet address of DLCI 100: 0x18 0x41; three-octet of DLCI 0x1234 (16 bits).
     const uint8_t q922_2[2] = {0x18, 0x41};
     const uint8_t q922_3[3] = {0x10, 0x80, 0xd1};
+    // Four-octet address of the 23-bit DLCI 0x123456: 6 + 4 + 7 + 6 bits.
+    const uint8_t q922_4[4] = {0x24, 0x10, 0xa2, 0x59};
     const uint8_t q922_bad[2] = {0x18, 0x40};  // no final extension bit
     EXPECT_STREQ(linkaddr_string(o, mac, LINKADDR_ETHER, 0), "<empty>");
     EXPECT_STREQ(linkaddr_string(o, mac, LINKADDR_ATM, 0), "<empty>");
@@ -245,6 +247,9 @@ TEST_F(Names, LinkAddressesByKind) {
     EXPECT_STREQ(linkaddr_string(o, eight, LINKADDR_ETHER, 8), "01:02:03:04:05:06:07:08");
     EXPECT_STREQ(linkaddr_string(o, q922_2, LINKADDR_FRELAY, 2), "DLCI 100");
     EXPECT_STREQ(linkaddr_string(o, q922_3, LINKADDR_FRELAY, 3), "DLCI 4660");
+    EXPECT_STREQ(linkaddr_string(o, q922_4, LINKADDR_FRELAY, 4), "DLCI 1193046");
+    // The extension bit ends the address after three octets, not at the given length.
+    EXPECT_STREQ(linkaddr_string(o, q922_3, LINKADDR_FRELAY, 2), "<invalid Q.922 address>");
     EXPECT_STREQ(linkaddr_string(o, q922_bad, LINKADDR_FRELAY, 2), "<invalid Q.922 address>");
     // The same bytes as a generic address keep their own text.
     EXPECT_STREQ(linkaddr_string(o, q922_2, LINKADDR_ATM, 2), "18:41");
