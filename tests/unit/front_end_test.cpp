@@ -1,8 +1,11 @@
 // The front end's pure pieces: letter-case folding, the joined filter words,
 // filter files with comments, and the statistics text.
+#include <getopt.h>
 #include <gtest/gtest.h>
+#include <pcap/pcap.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,131 @@
 
 namespace netsift {
 namespace {
+
+struct parsed {
+    run_config config;
+    dissector_options options;
+};
+
+// Runs the option parser in-process on a fresh getopt state.
+parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "netsift");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    parsed p;
+    init_dissector_options(&p.options);
+    optind = 0;  // glibc: start a new scan
+    parse_options(int(args.size()), argv.data(), p.config, p.options);
+    return p;
+}
+
+TEST(ParseOptions, KeywordsSelectTheirCodesWithoutRegardToCase) {
+    // The -T keywords in the order of their codes, 1 upwards.
+    const char* types[] = {"VAT",   "wb",   "Rpc",       "RTP",  "rtcp",   "SNMP",
+                           "cnfp",  "TFTP", "aodv",      "CARP", "Radius", "ZMTP1",
+                           "vxlan", "PGM",  "pgm_ZMTP1", "LMP",  "resp"};
+    for (int code = 1; code <= 17; ++code)
+        EXPECT_EQ(parse({"-T", types[code - 1]}).options.packet_type, code) << types[code - 1];
+    EXPECT_EQ(parse({}).options.packet_type, 0);
+
+    struct row {
+        const char* keyword;
+        int direction;
+    } directions[] = {{"IN", PCAP_D_IN}, {"out", PCAP_D_OUT}, {"InOut", PCAP_D_INOUT}};
+    for (const row& r : directions)
+        EXPECT_EQ(parse({"-Q", r.keyword}).config.direction, r.direction) << r.keyword;
+    EXPECT_EQ(parse({}).config.direction, -1);
+}
+
+TEST(ParseOptions, ValuesAndCounts) {
+    using check = std::function<void(const parsed&)>;
+    struct row {
+        std::vector<std::string> args;
+        check expect;
+    } rows[] = {
+        {{},
+         [](const parsed& p) {
+             EXPECT_EQ(p.options.snaplen, 262144);
+             EXPECT_EQ(p.options.time_precision, 0);
+             EXPECT_EQ(p.config.packet_count, -1);
+             EXPECT_EQ(p.config.optimize, 1);
+             EXPECT_EQ(p.config.data_link, -1);
+             EXPECT_EQ(p.config.time_stamp_type, -1);
+         }},
+        {{"-s", "0"}, [](const parsed& p) { EXPECT_EQ(p.options.snaplen, 262144); }},
+        {{"-s", "0x100"}, [](const parsed& p) { EXPECT_EQ(p.options.snaplen, 256); }},
+        {{"-s", "0400"}, [](const parsed& p) { EXPECT_EQ(p.options.snaplen, 256); }},
+        {{"--snapshot-length=96"}, [](const parsed& p) { EXPECT_EQ(p.options.snaplen, 96); }},
+        {{"-B", "2097151"}, [](const parsed& p) { EXPECT_EQ(p.config.buffer_size, 2147482624); }},
+        {{"-B", "4k"}, [](const parsed& p) { EXPECT_EQ(p.config.buffer_size, 4096); }},
+        {{"-C", "2147"}, [](const parsed& p) { EXPECT_EQ(p.config.rotate_size, 2147000000); }},
+        {{"-c", "12x"}, [](const parsed& p) { EXPECT_EQ(p.config.packet_count, 12); }},
+        {{"-G", "0"},
+         [](const parsed& p) {
+             EXPECT_EQ(p.config.rotate_seconds, 0);
+             EXPECT_EQ(p.config.time_rotation_count, 0);
+         }},
+        {{"-G", "abc"}, [](const parsed& p) { EXPECT_EQ(p.config.rotate_seconds, 0); }},
+        {{"-W", "1"}, [](const parsed& p) { EXPECT_EQ(p.config.file_number_width, 0); }},
+        {{"-W", "10"}, [](const parsed& p) { EXPECT_EQ(p.config.file_number_width, 1); }},
+        {{"-W", "11"}, [](const parsed& p) { EXPECT_EQ(p.config.file_number_width, 2); }},
+        {{"--time-stamp-precision=nanoseconds"},
+         [](const parsed& p) { EXPECT_EQ(p.options.time_precision, 1); }},
+        {{"--time-stamp-precision=nano", "--time-stamp-precision=microseconds"},
+         [](const parsed& p) { EXPECT_EQ(p.options.time_precision, 0); }},
+        {{"-y", "en10mb"},
+         [](const parsed& p) {
+             EXPECT_EQ(p.config.data_link, DLT_EN10MB);
+             EXPECT_STREQ(p.config.data_link_name, "en10mb");
+         }},
+        {{"-i", "3com"}, [](const parsed& p) { EXPECT_STREQ(p.config.interface, "3com"); }},
+        {{"-i", "eth0"}, [](const parsed& p) { EXPECT_STREQ(p.config.interface, "eth0"); }},
+        // -A prints the payload too, so only -q, -x and -X suppress the default printer.
+        {{"-A", "-vvv", "-tt", "-nn", "-e"},
+         [](const parsed& p) {
+             EXPECT_EQ(p.options.ascii_level, 1);
+             EXPECT_EQ(p.options.suppress_default_payload, 0);
+             EXPECT_EQ(p.options.verbosity, 3);
+             EXPECT_EQ(p.options.timestamp_style, 2);
+             EXPECT_EQ(p.options.numeric, 2);
+             EXPECT_EQ(p.options.link_header, 1);
+         }},
+        {{"-q", "-x", "-XX"},
+         [](const parsed& p) {
+             EXPECT_EQ(p.options.quiet, 1);
+             EXPECT_EQ(p.options.hex_level, 1);
+             EXPECT_EQ(p.options.hex_ascii_level, 2);
+             EXPECT_EQ(p.options.suppress_default_payload, 4);
+         }},
+        {{"-O", "-#", "-S", "-K", "-U", "-pp", "--immediate-mode"},
+         [](const parsed& p) {
+             EXPECT_EQ(p.config.optimize, 0);
+             EXPECT_EQ(p.options.print_numbers, 1);
+             EXPECT_EQ(p.options.absolute_seq, 1);
+             EXPECT_EQ(p.options.no_checksum_verify, 1);
+             EXPECT_EQ(p.config.packet_buffered, 1);
+             EXPECT_EQ(p.config.no_promiscuous, 2);
+             EXPECT_EQ(p.config.immediate_mode, 1);
+         }},
+    };
+    for (const row& r : rows) {
+        std::string shown;
+        for (const std::string& a : r.args) shown += "'" + a + "' ";
+        SCOPED_TRACE(shown);
+        r.expect(parse(r.args));
+    }
+}
+
+TEST(ParseOptions, InterfaceNumberNamesThatEntryOfTheList) {
+    char errbuf[PCAP_ERRBUF_SIZE];
+    pcap_if_t* devices = nullptr;
+    ASSERT_EQ(pcap_findalldevs(&devices, errbuf), 0) << errbuf;
+    if (!devices || !devices->next) GTEST_SKIP() << "needs two capture interfaces";
+    const std::string second = devices->next->name;
+    pcap_freealldevs(devices);
+    EXPECT_EQ(parse({"-i", "2"}).config.interface, second);
+}
 
 TEST(FoldCompare, FoldsOnlyAsciiLetters) {
     struct row {
