@@ -11,7 +11,7 @@
 namespace {
 
 // Decoded text is written in large blocks when it goes to a file or a pipe;
-// -l, -U (when printing) and a terminal ask for it line by line instead.
+// -l and a terminal ask for it line by line instead. -U is about savefiles.
 char stdout_buffer[1 << 20];
 
 }  // namespace
@@ -25,12 +25,8 @@ int main(int argc, char** argv) {
     options.program_name = program_name;
 
     parse_options(argc, argv, config, options);
-    if (!config.line_buffered && !isatty(1)) {
-        if (config.packet_buffered && !config.write_file)
-            setlinebuf(stdout);
-        else
-            setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
-    }
+    if (!config.line_buffered && !isatty(1))
+        setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
     check_option_combinations(config, options);
     return run_capture(config, options);
 }

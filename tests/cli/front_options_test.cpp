@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "front_cli.h"
+#include "streamed_run.h"
 
 namespace netsift::support {
 namespace {
@@ -172,6 +173,27 @@ TEST(FrontOptions, InterfaceListComesBeforeEveryOtherCheck) {
         ASSERT_FALSE(res.out.empty());
         EXPECT_EQ(res.out.substr(0, 2), "1.");
         EXPECT_EQ(res.out.back(), '\n');
+    }
+}
+
+TEST(FrontOptions, OnlyLineBufferingShowsEachPacketAtOnce) {
+    // -U flushes savefiles; without -w it leaves the decoded text in the
+    // stream's buffer like any run whose output is not a terminal.
+    struct row {
+        const char* option;
+        bool shown_before_the_end;
+    } rows[] = {{"-l", true}, {"-U", false}, {"--packet-buffered", false}};
+    for (const row& r : rows) {
+        scratch_dir dir;
+        const std::string out = dir.file("out"), err = dir.file("err");
+        streamed_run run({NETSIFT_BINARY, r.option, "-tt", "-r", "-"}, out, err);
+        ASSERT_TRUE(run.feed(savefile_header(ppp_bsdos)));
+        ASSERT_TRUE(run.feed(savefile_record(numbered_records(1)[0])));
+        const double deadline = wall_clock() + (r.shown_before_the_end ? 10 : 0.5);
+        while (file_content(out).empty() && wall_clock() < deadline) usleep(10000);
+        EXPECT_EQ(file_content(out), r.shown_before_the_end ? epoch_lines(1, 1) : "") << r.option;
+        EXPECT_EQ(run.wait(), 0) << r.option;
+        EXPECT_EQ(file_content(out), epoch_lines(1, 1)) << r.option;
     }
 }
 
