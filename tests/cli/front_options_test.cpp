@@ -2,6 +2,7 @@
 // after parsing and their order, help, version and unknown options.
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -195,6 +196,21 @@ TEST(FrontOptions, OnlyLineBufferingShowsEachPacketAtOnce) {
         EXPECT_EQ(run.wait(), 0) << r.option;
         EXPECT_EQ(file_content(out), epoch_lines(1, 1)) << r.option;
     }
+}
+
+TEST(FrontOptions, FilterFileTooLargeForItsLengthIsRefused) {
+    // A sparse file of 4 GiB + 3 bytes that begins with a valid filter: its
+    // size taken as an int would be 3, and "tcp" would silently become the
+    // filter of a file that holds far more.
+    scratch_dir dir;
+    std::string file = make_capture(dir, "in.pcap", 1);
+    std::string filter = dir.write("filter", "tcp");
+    ASSERT_EQ(truncate(filter.c_str(), (off_t(1) << 32) + 3), 0);
+    cli_result res = netsift({"-F", filter, "-r", file});
+    EXPECT_EQ(res.status, 1);
+    EXPECT_EQ(res.err, reading_banner(file) + "netsift: malloc(4294967300) for " + filter +
+                           ": Cannot allocate memory\n");
+    EXPECT_EQ(res.out, "");
 }
 
 TEST(FrontOptions, ProgramNameIsTheLastPathComponent) {
