@@ -13,14 +13,15 @@ namespace netsift {
 // Link types by libpcap DLT number; each value occurs once. A link type
 // without a row here cannot be printed (only written with -w).
 const link_decoder_entry link_decoder_table[] = {
-    {ppp_bsdos_link_print, 16},  // DLT_PPP_BSDOS
-    {ether_link_print, 1},       // DLT_EN10MB
+    {ppp_bsdos_link_print, 16},                 // DLT_PPP_BSDOS
+    {ether_link_print, 1},                      // DLT_EN10MB
     {netanalyzer_link_print, 240},              // DLT_NETANALYZER
     {netanalyzer_transparent_link_print, 241},  // DLT_NETANALYZER_TRANSPARENT
     {nullptr, 0},
 };
 
-void init_decoding(dissector_options* o, uint32_t localnet, uint32_t netmask, int time_zone_offset) {
+void init_decoding(dissector_options* o, uint32_t localnet, uint32_t netmask,
+                   int time_zone_offset) {
     set_time_zone_offset(time_zone_offset);
     init_name_resolution(o, localnet, netmask);
     init_crc10_table();
@@ -59,7 +60,8 @@ void print_packet_entry(dissector_options* o, const pcap_pkthdr* h, const uint8_
             dump(p + hdrlen, caplen - hdrlen);
     };
     if (o->hex_ascii_level > 0)
-        level(o->hex_ascii_level, [&](const uint8_t* q, unsigned n) { dump_hex_ascii(o, "\n\t", q, n); });
+        level(o->hex_ascii_level,
+              [&](const uint8_t* q, unsigned n) { dump_hex_ascii(o, "\n\t", q, n); });
     else if (o->hex_level > 0)
         level(o->hex_level, [&](const uint8_t* q, unsigned n) { dump_hex(o, "\n\t", q, n); });
     else if (o->ascii_level > 0)
