@@ -99,9 +99,16 @@ TEST(TcpHandshake, RelativeNumbersAfterTheSynAck) {
                                      fields(PSH | ACK, sisn + 1, cisn + 101))),
                   v + " > " + c + ": Flags [P.], seq 1:11, ack 101, win 65535, length 10");
         // A pure ACK shows its seq only from -vv on.
+        const bytes pure_ack_segment =
+            ip_tcp(r.client, r.server, 40000, 5000, {}, fields(ACK, cisn + 101, sisn + 11, 229));
+        s.opts.verbosity = 1;
+        std::string pure_ack = tcp_text(s, pure_ack_segment);
+        EXPECT_TRUE(support::match_hex_pattern(tail_from(pure_ack, ": Flags"),
+                                               ": Flags [.], cksum 0x%x (correct), ack 11, win "
+                                               "229, length 0"))
+            << pure_ack;
         s.opts.verbosity = 2;
-        const std::string pure_ack = tcp_text(s, ip_tcp(r.client, r.server, 40000, 5000, {},
-                                                        fields(ACK, cisn + 101, sisn + 11, 229)));
+        pure_ack = tcp_text(s, pure_ack_segment);
         EXPECT_TRUE(support::match_hex_pattern(
             tail_from(pure_ack, ": Flags"),
             ": Flags [.], cksum 0x%x (correct), seq 101, ack 11, win 229, length 0"))
