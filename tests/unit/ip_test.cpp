@@ -139,6 +139,16 @@ TEST(Ipv4, HeaderChecksAndSummaries) {
         {"total length below the header length", with_be16(echo_ip(), 2, 10), {}, "IP bad-len 10"},
         {"unknown protocol, -n", ip(200, {1, 2, 3, 4}), {}, "IP " + addrs + " ip-proto-200 4"},
         {"Sun ND", ip(77, {1, 2, 3, 4}), {}, "IP " + addrs + " nd 4"},
+        // Only a decoder that prints its own endpoints (with ports) may take
+        // them over from the IP layer; without one the addresses must stay.
+        {"SCTP with no decoder keeps its addresses",
+         ip(132, {1, 2, 3, 4}),
+         {},
+         "IP " + addrs + " ip-proto-132 4"},
+        {"DCCP with no decoder keeps its addresses",
+         ip(33, {1, 2, 3, 4}),
+         {},
+         "IP " + addrs + " ip-proto-33 4"},
         {"later fragment, -n",
          ip(17, bytes(16, 0), {.frag = 185}),
          {},

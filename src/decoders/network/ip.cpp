@@ -210,6 +210,9 @@ using ip_demux_step = bool (*)(dissector_options* o, ip_demux_state* s);
 struct ip_demux_row {
     uint8_t protocol;
     ip_demux_step step;
+    // TCP, UDP, SCTP and DCCP print their endpoints with ports, so the IP
+    // layer leaves the addresses to them.
+    bool prints_endpoints = false;
 };
 
 // IP protocol numbers with a decoder. Protocols without a row (IGMP, GRE,
@@ -219,22 +222,23 @@ struct ip_demux_row {
 const ip_demux_row ip_demux_table[] = {
     {1, demux_icmp},
     {4, demux_ipip},
-    {6, demux_tcp},
-    {17, demux_udp},
+    {6, demux_tcp, true},
+    {17, demux_udp, true},
     {77, demux_sun_nd},
 };
 // clang-format on
+
+const ip_demux_row* find_demux_row(unsigned protocol) {
+    for (const ip_demux_row& r : ip_demux_table)
+        if (r.protocol == protocol) return &r;
+    return nullptr;
+}
 
 }  // namespace
 
 void ip_demux(dissector_options* o, ip_demux_state* s) {
     for (;;) {
-        const ip_demux_row* row = nullptr;
-        for (const ip_demux_row& r : ip_demux_table)
-            if (r.protocol == s->protocol) {
-                row = &r;
-                break;
-            }
+        const ip_demux_row* row = find_demux_row(s->protocol);
         if (!row) {
             print_protocol_name(o, s->protocol);
             ns_print(o, " %d", int(s->length));
@@ -314,8 +318,10 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if ((fragment_field & 0x1FFF) == 0) {
         ip_demux_state s{p, p + header_length, payload_length, fragment_field, uint8_t(protocol),
                          0};
-        // TCP, UDP, SCTP and DCCP print their endpoints with ports.
-        if (protocol != 6 && protocol != 17 && protocol != 132 && protocol != 33) {
+        // A protocol without a decoder of its own endpoints (SCTP and DCCP
+        // have none yet) still shows the addresses.
+        const ip_demux_row* row = find_demux_row(protocol);
+        if (!row || !row->prints_endpoints) {
             ns_print(o, "%s > ", getname(o, h.at<12, 4>()));
             ns_print(o, "%s: ", getname(o, h.at<16, 4>()));
         }
