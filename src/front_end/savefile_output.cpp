@@ -44,13 +44,17 @@ bool is_standard_output(const char* name) {
     return std::strcmp(name, "-") == 0;
 }
 
+// The writer on standard output, once opened. It is never closed: a closed
+// stdout could not be opened again when a later rotation names "-" anew.
+pcap_dumper_t* stdout_dumper;
+
 pcap_dumper_t* open_dumper(pcap_t* capture, const char* name) {
     // "-" is libpcap's name for standard output; the program does not choose
     // a buffer for a stream it does not own.
     if (is_standard_output(name)) {
-        pcap_dumper_t* d = pcap_dump_open(capture, name);
-        if (d == nullptr) config.fatal("%s", pcap_geterr(capture));
-        return d;
+        if (stdout_dumper == nullptr) stdout_dumper = pcap_dump_open(capture, name);
+        if (stdout_dumper == nullptr) config.fatal("%s", pcap_geterr(capture));
+        return stdout_dumper;
     }
     FILE* f = std::fopen(name, "wb");
     if (f == nullptr) config.fatal("%s: %s", name, pcap_strerror(errno));
@@ -76,13 +80,15 @@ void flush_checked(pcap_dumper_t* d, const char* name) {
 
 // Ends the current file at a rotation and hands it to the -z command.
 // Standard output stays open: closing it would leave nothing for a later
-// "-" to write to, and its reader sees one continuous savefile.
+// "-" to write to, and its reader sees one continuous savefile. Nor is "-"
+// handed to the -z command, which would read it as its own standard input.
 void end_current_file() {
     flush_checked(dumpinfo.dumper, dumpinfo.CurrentFileName);
-    if (is_standard_output(dumpinfo.CurrentFileName)) return;
-    pcap_dump_close(dumpinfo.dumper);
+    const bool on_stdout = dumpinfo.dumper == stdout_dumper;
+    if (!on_stdout) pcap_dump_close(dumpinfo.dumper);
     dumpinfo.dumper = nullptr;
-    if (config.post_rotate_command != nullptr) compress_savefile(dumpinfo.CurrentFileName);
+    if (!on_stdout && config.post_rotate_command != nullptr)
+        compress_savefile(dumpinfo.CurrentFileName);
 }
 
 // Names and opens the next file of a rotation.
@@ -90,13 +96,6 @@ void open_next_file(int number, int width) {
     char* name = static_cast<char*>(std::malloc(name_buffer_size));
     if (name == nullptr) config.fatal("dump_packet_and_trunc: malloc");
     MakeTimedFilename(name, dumpinfo.base_name, number, width);
-    if (dumpinfo.dumper != nullptr) {  // still writing to standard output
-        if (is_standard_output(name)) {
-            std::free(name);
-            return;
-        }
-        pcap_dump_close(dumpinfo.dumper);
-    }
     std::free(dumpinfo.CurrentFileName);
     dumpinfo.CurrentFileName = name;
     dumpinfo.dumper = open_dumper(dumpinfo.capture, name);

@@ -22,7 +22,8 @@ class save_time : public save_dir_test {
     // Returns the exit status; `err` gets standard error.
     int run_batches(const std::vector<std::string>& options, uint32_t batches, uint32_t per_batch,
                     size_t frame_size, std::string& err) {
-        std::vector<std::string> argv = {NETSIFT_BINARY, "-r", "-"};
+        std::vector<std::string> argv = launcher;
+        argv.insert(argv.end(), {NETSIFT_BINARY, "-r", "-"});
         argv.insert(argv.end(), options.begin(), options.end());
         const std::string err_path = root + "/stderr";
         streamed_run run(argv, root + "/stdout", err_path);
@@ -57,6 +58,7 @@ class save_time : public save_dir_test {
     }
 
     std::vector<std::string> first_files;  // what existed before the first batch
+    std::vector<std::string> launcher;     // put before the netsift command line
 };
 
 TEST_F(save_time, each_interval_gets_a_file_named_by_strftime) {
@@ -127,6 +129,19 @@ TEST_F(save_time, standard_output_stays_one_savefile) {
     std::string err;
     ASSERT_EQ(run_batches({"-G", "1", "-w", "-"}, 2, 5, 100, err), 0) << err;
     expect_frames(root + "/stdout", 0, 10);
+}
+
+// With -C the size ring leaves standard output for the numbered files "-1",
+// "-2", ...; the next time interval names "-" again, and writing goes on into
+// the same open standard output (which is past the size limit at once).
+TEST_F(save_time, standard_output_comes_back_after_a_size_rotation) {
+    launcher = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", out};
+    std::string err;
+    ASSERT_EQ(run_batches({"-G", "1", "-C", "1", "-w", "-"}, 2, 1200, 1000, err), 0) << err;
+    expect_frames(root + "/stdout", 0, 985);
+    ASSERT_EQ(list_directory(out), (std::vector<std::string>{"-1", "-2"})) << err;
+    expect_frames(out + "/-1", 1200, 985);
+    expect_frames(out + "/-2", 2185, 215);
 }
 
 // -v with -w shows the packet count once a second on standard error.
