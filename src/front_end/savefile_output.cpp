@@ -136,9 +136,11 @@ void MakeTimedFilename(char* buffer, const char* template_name, int number, int 
 #pragma GCC diagnostic pop
         if (expanded == 0 && template_name[0] != '\0') name_too_long();
     } else {
-        size_t length = std::strlen(template_name);
-        if (length > size_t(max_file_name_length)) name_too_long();
-        std::memcpy(work, template_name, length + 1);
+        // A longer template is cut to the longest name; the system refuses
+        // a path of that length, so the open reports it.
+        size_t length = strnlen(template_name, size_t(max_file_name_length));
+        std::memcpy(work, template_name, length);
+        work[length] = '\0';
     }
     if (number == 0 && width == 0) {
         std::strcpy(buffer, work);
