@@ -265,8 +265,9 @@ TEST(TcpChecksum, VerdictsOverIpv4AndIpv6) {
         bool bad;
         unsigned fragmented;
         int no_verify;
-        size_t cut;            // bytes left out of the capture
-        const char* expected;  // from the flags on; %x is four hex digits
+        size_t cut;              // bytes left out of the capture
+        const char* expected;    // from the flags on; %x is four hex digits
+        bool jumbogram = false;  // IPv6 payload length 0 (RFC 2675)
     };
     const char* correct = "Flags [P], cksum 0x%x (correct), seq 1:5, win 65535, length 4";
     const char* incorrect =
@@ -280,6 +281,7 @@ TEST(TcpChecksum, VerdictsOverIpv4AndIpv6) {
         {"192.0.2.9", "192.0.2.10", true, 0x2000, 0, 0, unverified},
         {"192.0.2.9", "192.0.2.10", true, 0, 1, 0, unverified},
         {"192.0.2.9", "192.0.2.10", true, 0, 0, 1, unverified},
+        {"2001:db8::9", "2001:db8::a", true, 0, 0, 0, unverified, true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.src) + " bad " + std::to_string(r.bad) + " frag " +
@@ -290,7 +292,8 @@ TEST(TcpChecksum, VerdictsOverIpv4AndIpv6) {
         s.opts.no_checksum_verify = r.no_verify;
         tcp_fields f = fields(PSH, 1, 0);
         f.bad_checksum = r.bad;
-        const bytes packet = ip_tcp(r.src, r.dst, 40000, 5000, {'a', 'b', 'c', 'd'}, f);
+        bytes packet = ip_tcp(r.src, r.dst, 40000, 5000, {'a', 'b', 'c', 'd'}, f);
+        if (r.jumbogram) packet.at(4) = packet.at(5) = 0;
         const std::string out = tcp_text(s, packet, packet.size() - r.cut, r.fragmented);
         std::vector<unsigned> values;
         ASSERT_TRUE(support::match_hex_pattern(tail_from(out, "Flags"), r.expected, &values))

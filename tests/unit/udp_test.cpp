@@ -48,7 +48,8 @@ TEST(UdpChecksum, VerdictsByVersionAndVerbosity) {
         unsigned fragmented;
         int no_verify;
         size_t cut;
-        const char* expected;  // what stands between the prefix and "UDP"; %x: 4 hex digits
+        const char* expected;    // what stands between the prefix and "UDP"; %x: 4 hex digits
+        bool jumbogram = false;  // IPv6 payload length 0 (RFC 2675)
     };
     const row rows[] = {
         {"IPv4 without -v", "192.0.2.1", "192.0.2.2", false, false, 0, 0, 0, 0, ""},
@@ -68,12 +69,14 @@ TEST(UdpChecksum, VerdictsByVersionAndVerbosity) {
         {"IPv6 zero at -v", "2001:db8::1", "2001:db8::2", true, false, 1, 0, 0, 0,
          "[bad udp cksum 0x0000 -> 0x%x!] "},
         {"IPv6 without -v", "2001:db8::1", "2001:db8::2", false, true, 0, 0, 0, 0, ""},
+        {"IPv6 jumbogram", "2001:db8::1", "2001:db8::2", false, true, 1, 0, 0, 0, "", true},
     };
     for (const row& r : rows) {
         decode_session s;
         s.opts.verbosity = r.verbosity;
         s.opts.no_checksum_verify = r.no_verify;
-        const bytes packet = ip_udp(r.src, r.dst, 40000, 5000, bytes(100, 'u'), r.zero, r.bad);
+        bytes packet = ip_udp(r.src, r.dst, 40000, 5000, bytes(100, 'u'), r.zero, r.bad);
+        if (r.jumbogram) packet.at(4) = packet.at(5) = 0;
         const std::string out = udp_text(s, packet, packet.size() - r.cut, r.fragmented);
         const std::string prefix = std::string(r.src) + ".40000 > " + r.dst + ".5000: ";
         std::vector<unsigned> values;
