@@ -239,6 +239,10 @@ TEST(UdpForcedTypes, RtpRtcpVatAndTheSilentTypes) {
          prefix + "udp/rtpv1 8 c5 + 9 7 2147483648 !opt"},
         {"rtpv1 with its last option", PT_RTP, rtpv1_option, 1,
          prefix + "udp/rtpv1 8 c5 + 9 7 2147549184"},
+        // Version 1 has a six-bit payload type, the marker in bit 22 and
+        // the options flag in bit 23.
+        {"rtpv1 marker and options flag", PT_RTP,
+         builder().u8(0x40).u8(0xc5).be16(9).be32(7).zeros(8), 0, prefix + "udp/rtpv1 8 c5 +* 9 7"},
         {"rtp cut short", PT_RTP, {0x80, 0}, 0, prefix + "[|udp]"},
         {"rtcp receiver report of two blocks", PT_RTCP, rr2, 0,
          prefix + " rr c2 5l 100s 7j @1.00+0.50 6l 200s 8j @2.00+0.25"},
@@ -250,6 +254,8 @@ TEST(UdpForcedTypes, RtpRtcpVatAndTheSilentTypes) {
          prefix + " rr [8] [|rtcp]"},
         {"rtcp shorter than a header", PT_RTCP, {0x80, 201, 0, 1}, 0, prefix + " [|rtcp]"},
         {"vat", PT_VAT, builder().be16(0x1405).zeros(6), 0, prefix + "udp/vt 8 5 / 5"},
+        {"vat with format and source fields", PT_VAT,
+         builder().be32(0x05830007).be32(12345).zeros(8), 0, prefix + "udp/vat 8 c7 12345* f3 s5"},
         {"carp", PT_CARP, rr2, 0, ""},
         {"zmtp1", PT_ZMTP1, rr2, 0, ""},
         {"resp", PT_RESP, rr2, 0, ""},
