@@ -468,6 +468,9 @@ int run_capture(run_config& c, dissector_options& o) {
 
     int result;
     for (;;) {
+        // A stop signal that came while no capture was open (between two -V
+        // files) found no loop to break: this one ends before its first packet.
+        if (stop_requested) pcap_breakloop(capture);
         result = pcap_loop(capture, c.packet_count, callback, user);
         if (result == PCAP_ERROR && stop_requested) result = PCAP_ERROR_BREAK;
         if (!c.write_file) {

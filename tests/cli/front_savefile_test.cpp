@@ -308,6 +308,29 @@ TEST_F(FrontFileList, LinkTypeChangeSwitchesTheDecoderOrStopsTheWriter) {
               reading_banner(a) + "netsift: " + user + ": new dlt does not match original\n");
 }
 
+// The second savefile of the list is a FIFO: netsift waits in its open, with
+// no capture to break, when the stop signal comes. The stop still holds.
+TEST_F(FrontFileList, StopSignalWhileTheNextFileOpensEndsTheList) {
+    std::string a = make_capture(dir, "a.pcap", 1);
+    std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string c = make_capture(dir, "c.pcap", 1, ppp_bsdos, 3);
+    background_cli run({NETSIFT_BINARY, "-l", "-tt", "-V", list({a, fifo, c})});
+    ASSERT_TRUE(run.wait_for_out("1.000001 \n")) << run.err();
+    usleep(200000);  // into the open of the FIFO
+    run.signal(SIGINT);
+    usleep(100000);
+    int fd = open_fifo_writer(fifo);
+    ASSERT_GE(fd, 0);
+    const std::string second = file_content(make_capture(dir, "b.pcap", 1, ppp_bsdos, 2));
+    ASSERT_EQ(write(fd, second.data(), second.size()), ssize_t(second.size()));
+    close(fd);
+    cli_result res = run.finish();
+    EXPECT_EQ(res.status, 0) << res.err;
+    EXPECT_EQ(res.out, "1.000001 \n\n");
+    EXPECT_EQ(res.err, reading_banner(a) + reading_banner(fifo));
+}
+
 TEST_F(FrontFileList, LinkTypeChangeRecompilesTheFilter) {
     // Ethernet frames in the second file: the filter "greater 30" must be
     // compiled again for the new link type and still hold.
