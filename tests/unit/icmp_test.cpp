@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/checksum.h"
 #include "decode.h"
 #include "decoders/network/network.h"
 #include "names/names.h"
+#include "names/resolver_seams.h"
 #include "packet_builder.h"
 #include "traffic.h"
 
@@ -147,6 +149,32 @@ TEST(Icmp, LongDescriptionIsCutAt163Characters) {
     ASSERT_EQ(out.size(), 5 + 163 + tail.size()) << out;
     EXPECT_EQ(out.substr(0, 40), "ICMP router advertisement lifetime 30:00");
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+}
+
+// Names come from the address cache, which keeps each one for the run, so a
+// long quoted destination name is cut only by the 163-character description.
+TEST(Icmp, RedirectWithLongHostNames) {
+    static std::string long_name(150, 'h');
+    static hostent entry{};
+    resolver_seams saved = name_resolver_seams;
+    name_resolver_seams.host_by_address = [](const void* a, socklen_t, int) -> hostent* {
+        static const uint8_t named[4] = {192, 0, 2, 77};
+        if (std::memcmp(a, named, 4) != 0) return nullptr;
+        entry.h_name = long_name.data();
+        return &entry;
+    };
+    const bytes quote =
+        support::ipv4_packet(host, support::ip4("192.0.2.77"), 1, icmp_echo(false, 1, 2, {}));
+    const bytes message = icmp_message(5, 1, 0xC0000263, quote);
+    support::decode_session s;
+    s.opts.numeric = 0;
+    const std::string out =
+        s.run(message, [](dissector_options* o, const uint8_t* p, unsigned length) {
+            icmp_print(o, p, length, nullptr, 0);
+        });
+    name_resolver_seams = saved;
+    EXPECT_EQ(out, "ICMP " + ("redirect " + long_name + " to host 192.0.2.99").substr(0, 163) +
+                       ", length 36");
 }
 
 TEST(Icmp, FixedPartCutShort) {

@@ -150,8 +150,9 @@ bool describe(dissector_options* o, const uint8_t* p, description& d) {
         }
         case 5: {
             if (!captured(o, p, quote_min_captured)) return false;
-            char destination[128];
-            std::snprintf(destination, sizeof destination, "%s", getname(o, p + 24));
+            // Both names live in the address cache for the run, so the second
+            // lookup leaves the first text intact.
+            const char* destination = getname(o, p + 24);
             d.expand(code_to_name(icmp_redirect_formats, "redirect-#%d %%s to net %%s", code),
                      destination, getname(o, p + 4));
             return true;
