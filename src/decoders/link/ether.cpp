@@ -32,16 +32,23 @@ void ipv4_payload(dissector_options* o, const uint8_t* p, unsigned length, unsig
     ip_print(o, p, length);
 }
 
+void aarp_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    aarp_print(o, p, length);
+}
+
 struct ethertype_row {
     uint16_t ether_type;
     ethertype_decoder decoder;
 };
 
-// One row per EtherType with a decoder. EtherTypes without a row (IPv6, ARP,
+// One row per EtherType with a decoder. EtherTypes without a row (IPv6,
 // PPPoE, MPLS, ... until their decoders exist) are not handled and take the
 // unknown path of ether_print.
 constexpr ethertype_row ethertype_table[] = {
     {0x0800, ipv4_payload},
+    {0x0806, arp_print},
+    {0x8035, arp_print},
+    {0x80f3, aarp_payload},
 };
 
 }  // namespace

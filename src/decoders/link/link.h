@@ -25,4 +25,16 @@ const char* vlan_tci_string(uint16_t tci);
 int ethertype_dispatch(dissector_options* o, uint16_t ether_type, const uint8_t* p, unsigned length,
                        unsigned caplen);
 
+// ARP, Reverse ARP and Inverse ARP (RFC 826, 903, 2390); ATM ARP (RFC 2225,
+// hardware type 19) goes on to atmarp_print. length is the message's length on
+// the wire, caplen what the caller captured of it.
+void arp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen);
+void atmarp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen);
+// An ATM number with its subaddress (none when its length is 0), or
+// "<No address>" when the number is empty. The caller checked the bytes.
+void atmarp_addr_print(dissector_options* o, const uint8_t* number, unsigned number_length,
+                       const uint8_t* subaddress, unsigned subaddress_length);
+// AppleTalk ARP.
+void aarp_print(dissector_options* o, const uint8_t* p, unsigned length);
+
 }  // namespace netsift
