@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/dump.h"
+#include "core/fast_format.h"
 
 namespace netsift {
 
@@ -23,7 +24,9 @@ void init_dissector_options(dissector_options* o) {
 int stdout_printf_hook(dissector_options* o, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    int n = std::vfprintf(stdout, fmt, ap);
+    // The process writes stdout from one thread, so the stream lock that
+    // vfprintf takes on every call is pure cost.
+    int n = fast_vfprintf_unlocked(stdout, fmt, ap);
     va_end(ap);
     if (n < 0) o->error_hook(o, "Unable to write output: %s", pcap_strerror(errno));
     return n;

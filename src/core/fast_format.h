@@ -1,0 +1,28 @@
+// A printf-compatible formatter for the conversions the decoders use, several
+// times faster than the C library's vfprintf on short lines.
+//
+// Handled directly: flags '-', '0', '+', ' ', '#'; width and precision, both
+// also as '*'; length modifiers hh, h, l, ll, z, j, t on the integer
+// conversions; conversions d i u x X o c s p and %%. Any other form (floating
+// point, %n, %m, wide characters, positional arguments, grouping, very large
+// widths or precisions) makes the whole call go to the C library, so the bytes
+// produced are always exactly the C library's.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+
+namespace netsift {
+
+// vsnprintf's contract: writes at most size - 1 bytes and a terminating NUL
+// (nothing when size is 0) and returns the length of the whole text, or -1 on
+// a format the C library itself rejects.
+int fast_vsnprintf(char* out, size_t size, const char* fmt, va_list ap);
+
+// vfprintf's contract on a stream used by one thread (no stream locking):
+// appends the text to the stream's buffer and returns the number of bytes, or
+// -1 with errno set when a write fails.
+int fast_vfprintf_unlocked(FILE* f, const char* fmt, va_list ap);
+
+}  // namespace netsift
