@@ -17,6 +17,12 @@ const link_decoder_entry link_decoder_table[] = {
     {ether_link_print, 1},                      // DLT_EN10MB
     {netanalyzer_link_print, 240},              // DLT_NETANALYZER
     {netanalyzer_transparent_link_print, 241},  // DLT_NETANALYZER_TRANSPARENT
+    {null_link_print, 0},                       // DLT_NULL
+    {null_link_print, 108},                     // DLT_LOOP
+    {raw_link_print, 12},                       // DLT_RAW
+    {raw_link_print, 228},                      // DLT_IPV4
+    {raw_link_print, 229},                      // DLT_IPV6
+    {sll_link_print, 113},                      // DLT_LINUX_SLL
     {nullptr, 0},
 };
 

@@ -37,4 +37,18 @@ void atmarp_addr_print(dissector_options* o, const uint8_t* number, unsigned num
 // AppleTalk ARP.
 void aarp_print(dissector_options* o, const uint8_t* p, unsigned length);
 
+// BSD loopback (DLT_NULL, DLT_LOOP): a 4-byte address family in either byte
+// order. Always returns 4.
+unsigned null_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p);
+void null_header_print(dissector_options* o, uint32_t family, unsigned length);
+// Raw IPv4 or IPv6 with no link header (DLT_RAW, DLT_IPV4, DLT_IPV6). Returns 0.
+unsigned raw_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p);
+// Linux cooked capture (DLT_LINUX_SLL), 16-byte header and any 802.1Q tags.
+struct code_name;
+extern const code_name sll_packet_type_names[];
+unsigned sll_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p);
+// The cooked header at `header` as "Out 00:11:22:33:44:55 ethertype IPv4
+// (0x0800), length L: ".
+void sll_header_print(dissector_options* o, const uint8_t* header, unsigned length);
+
 }  // namespace netsift

@@ -1,0 +1,77 @@
+// BSD loopback encapsulation (DLT_NULL, DLT_LOOP): a 4-byte address family
+// in front of the network-layer packet.
+#include <bit>
+
+#include "core/print_helpers.h"
+#include "core/reader.h"
+#include "decoders/link/link.h"
+#include "decoders/network/network.h"
+#include "names/registries.h"
+
+namespace netsift {
+
+namespace {
+
+constexpr unsigned null_header_length = 4;
+
+using family_decoder = void (*)(dissector_options* o, const uint8_t* p, unsigned length);
+
+struct family_row {
+    uint32_t family;
+    family_decoder decoder;
+};
+
+// One row per address family with a decoder. IPv6 (24, 28, 30 on the BSDs),
+// OSI (7), AppleTalk (16) and IPX (23) have none yet and take the unknown
+// path, which names the family and dumps the payload.
+constexpr family_row family_table[] = {
+    {2, ip_print},
+};
+
+// DLT_NULL stores the family in the writer's byte order, DLT_LOOP in network
+// order. Families are small numbers, so a value with any of its upper 16 bits
+// set was written in the other byte order than ours.
+uint32_t family_from_header(const uint8_t* field) {
+    uint32_t family =
+        std::endian::native == std::endian::little ? load_le32(field) : load_be32(field);
+    if (family & 0xFFFF0000u) family = __builtin_bswap32(family);
+    return family;
+}
+
+}  // namespace
+
+void null_header_print(dissector_options* o, uint32_t family, unsigned length) {
+    if (o->quiet)
+        ns_print(o, "%s", code_to_name(bsd_af_names, "Unknown AF %u", family));
+    else
+        ns_print(o, "AF %s (%u)", code_to_name(bsd_af_names, "Unknown", family), family);
+    ns_print(o, ", length %u: ", length);
+}
+
+unsigned null_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p) {
+    reader r(o, p);
+    fixed_view<null_header_length> header(p);
+    if (h->caplen < null_header_length || !r.view(header)) {
+        trunc(o, "null");
+        return null_header_length;
+    }
+    const uint32_t family = family_from_header(header.at<0, 4>());
+    if (o->link_header) null_header_print(o, family, h->len);
+
+    const uint8_t* payload = r.pos();
+    // A record whose wire length is below its captured length is malformed;
+    // do not let the payload length wrap around.
+    const unsigned wire_left = h->len > null_header_length ? h->len - null_header_length : 0;
+    for (const family_row& row : family_table) {
+        if (row.family == family) {
+            row.decoder(o, payload, wire_left);
+            return null_header_length;
+        }
+    }
+    if (!o->link_header) null_header_print(o, family, h->len);
+    if (!o->suppress_default_payload)
+        o->default_payload_printer(o, payload, h->caplen - null_header_length);
+    return null_header_length;
+}
+
+}  // namespace netsift
