@@ -482,8 +482,8 @@ TEST(TcpPayload, TextProtocolsByPort) {
          ", length 17: RTSP, length: 17\n\tRTSP/1.0 200 OK"},
         {"SMTP's row comes before HTTP's", 25, 80, "HELO x\r\n", 0, 0, ", length 8: SMTP: HELO x"},
         {"a port without a decoder", 40000, 5000, "GET / HTTP/1.1\r\n", 0, 0, ", length 16"},
-        {"DNS without its decoder prints nothing", 40000, 53, std::string("\x00\x05hello", 7), 0, 0,
-         ", length 7"},
+        {"DNS with only its length prefix is not decoded", 40000, 53, std::string("\x00\x05", 2), 0,
+         0, ", length 2"},
     };
     for (const row& r : rows) {
         decode_session s;

@@ -7,6 +7,7 @@
 #include "core/checksum.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "decoders/application/application.h"
 #include "decoders/transport/enclosing_ip.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
@@ -332,6 +333,13 @@ void colon_then(dissector_options* o, const tcp_payload& s) {
     print(o, s.payload, s.paylen);
 }
 
+// DNS over TCP (RFC 1035 4.2.2): the message follows its 2-byte length
+// prefix. A blank keeps the message id apart from the digits of ", length".
+void dns_row(dissector_options* o, const tcp_payload& s) {
+    ns_print(o, " ");
+    dns_print(o, s.payload + 2, s.paylen - 2, 0);
+}
+
 // Sun RPC over TCP to and from NFS, framed by record marking.
 template <rpc_message_printer request, rpc_message_printer reply>
 void nfs_row(dissector_options* o, const tcp_payload& s) {
@@ -359,9 +367,7 @@ constexpr tcp_port_row tcp_port_table[] = {
     {21, 21, 0, colon_then<ftp_print>},
     {80, 8080, 0, colon_then<http_print>},
     {554, 8554, 0, colon_then<rtsp_print>},
-    // DNS (RFC 1035 4.2.2): dns_print(payload + 2, paylen - 2, not mDNS),
-    // with no ": " in between.
-    {53, 53, 2, nullptr},
+    {53, 53, 2, dns_row},  // only with more than the length prefix
     {639, 639, 0, nullptr},  // MSDP
     {323, 323, 0, nullptr},  // RPKI-RTR
     {646, 646, 0, nullptr},  // LDP

@@ -4,6 +4,7 @@
 #include "core/checksum.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "decoders/application/application.h"
 #include "decoders/transport/enclosing_ip.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
@@ -36,6 +37,12 @@ void rtp_row(dissector_options* o, const udp_info& d) {
 void rtcp_row(dissector_options* o, const udp_info& d) {
     rtcp_print(o, d.payload, d.length, d.udp_header);
 }
+void dns_row(dissector_options* o, const udp_info& d) {
+    dns_print(o, d.payload, d.paylen, 0);
+}
+void mdns_row(dissector_options* o, const udp_info& d) {
+    dns_print(o, d.payload, d.paylen, 1);
+}
 
 enum class udp_match : uint8_t {
     either,       // the source or the destination port is one of the ports
@@ -54,8 +61,8 @@ struct udp_port_row {
 
 // First matching row wins.
 constexpr udp_port_row udp_port_table[] = {
-    {udp_match::either, 1, {53}, nullptr},          // DNS: dns_print(payload, paylen, not mDNS)
-    {udp_match::either, 1, {5353}, nullptr},        // mDNS: dns_print with the multicast flag
+    {udp_match::either, 1, {53}, dns_row},
+    {udp_match::either, 1, {5353}, mdns_row},       // multicast DNS (RFC 6762)
     {udp_match::either, 1, {525}, nullptr},         // timed
     {udp_match::either, 1, {69}, nullptr},          // TFTP: tftp_print
     {udp_match::either, 2, {67, 68}, nullptr},      // BOOTP/DHCP: bootp_print

@@ -1,0 +1,35 @@
+// Entry points of the application-protocol decoders.
+#pragma once
+
+#include <cstdint>
+
+#include "core/dissector_options.h"
+#include "core/print_helpers.h"
+
+namespace netsift {
+
+// One DNS message (RFC 1035), length bytes long on the wire. multicast is
+// non-zero for multicast DNS (RFC 6762), where the top bit of the class asks
+// for a unicast reply in questions and means cache flush in records.
+void dns_print(dissector_options* o, const uint8_t* p, unsigned length, int multicast);
+
+// The length a DNS label byte stands for: the byte itself for ordinary labels
+// and compression pointers, 1 + the data bytes for a bit-string label
+// (RFC 2673). -1 when a byte it needs is not captured, or for an extended
+// label type other than bit-string (after printing "<ELT %d>").
+int dns_label_length(dissector_options* o, const uint8_t* label);
+// The position after the name at `name` as it stands in the message (after
+// the first compression pointer), or null when a byte it needs lies at or
+// past `end` or the name holds an extended label type it cannot step over.
+const uint8_t* dns_name_skip(const uint8_t* end, const uint8_t* name);
+// Prints the name at `name` ("a.b.c."; the root prints "."), following
+// compression pointers relative to `message`. Returns the position after the
+// name as it stands in the record, or null after an error or truncation.
+const uint8_t* dns_name_print(dissector_options* o, const uint8_t* name, const uint8_t* message);
+
+extern const char* const dns_opcode_names[16];
+extern const char* const dns_rcode_names[16];
+extern const code_name dns_type_names[];
+extern const code_name dns_class_names[];
+
+}  // namespace netsift
