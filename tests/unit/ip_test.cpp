@@ -288,7 +288,7 @@ TEST(Ipv4, AnyVersionAndDemuxEntry) {
     const row rows[] = {
         {"IPv4", echo_ip(), 28, "IP " + addrs + echo_text},
         {"wire length below 4", echo_ip(), 3, "truncated-ip 3"},
-        {"IPv6 is not decoded here", with_byte(echo_ip(), 0, 0x60), 28, "unknown ip 6"},
+        {"version 6 goes to the IPv6 decoder", with_byte(echo_ip(), 0, 0x60), 28, "[|ip6]"},
         {"other version", with_byte(echo_ip(), 0, 0x75), 28, "unknown ip 7"},
     };
     support::decode_session s;

@@ -36,16 +36,21 @@ void aarp_payload(dissector_options* o, const uint8_t* p, unsigned length, unsig
     aarp_print(o, p, length);
 }
 
+void ipv6_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    ip6_print(o, p, length);
+}
+
 struct ethertype_row {
     uint16_t ether_type;
     ethertype_decoder decoder;
 };
 
-// One row per EtherType with a decoder. EtherTypes without a row (IPv6,
-// PPPoE, MPLS, ... until their decoders exist) are not handled and take the
-// unknown path of ether_print.
+// One row per EtherType with a decoder. EtherTypes without a row (PPPoE,
+// MPLS, ... until their decoders exist) are not handled and take the unknown
+// path of ether_print.
 constexpr ethertype_row ethertype_table[] = {
     {0x0800, ipv4_payload},
+    {0x86dd, ipv6_payload},
     {0x0806, arp_print},
     {0x8035, arp_print},
     {0x80f3, aarp_payload},

@@ -197,6 +197,23 @@ bool demux_udp(dissector_options* o, ip_demux_state* s) {
     return false;
 }
 
+bool demux_ip6(dissector_options* o, ip_demux_state* s) {
+    ip6_print(o, s->payload, s->length);
+    return false;
+}
+
+// Compressed payloads are not decompressed (ipcomp_print returns -1), so the
+// step moves on only if a decoder ever tells where the next header starts.
+bool demux_ipcomp(dissector_options* o, ip_demux_state* s) {
+    int next = -1;
+    s->advance = ipcomp_print(o, s->payload, &next);
+    if (s->advance <= 0 || next < 0 || uint32_t(s->advance) > s->length) return false;
+    s->payload += s->advance;
+    s->length -= uint32_t(s->advance);
+    s->protocol = uint8_t(next);
+    return true;
+}
+
 // Protocol 77 is the Sun ND (network disk) protocol of SunOS.
 bool demux_sun_nd(dissector_options* o, ip_demux_state* s) {
     ns_print(o, " nd %d", int(s->length));
@@ -216,7 +233,7 @@ struct ip_demux_row {
 };
 
 // IP protocol numbers with a decoder. Protocols without a row (IGMP, GRE,
-// IPv6, AH, ESP, OSPF, ... until their decoders exist) take the generic
+// AH, ESP, OSPF, ... until their decoders exist) take the generic
 // "ip-proto" path.
 // clang-format off
 const ip_demux_row ip_demux_table[] = {
@@ -224,7 +241,9 @@ const ip_demux_row ip_demux_table[] = {
     {4, demux_ipip},
     {6, demux_tcp, true},
     {17, demux_udp, true},
+    {41, demux_ip6},
     {77, demux_sun_nd},
+    {108, demux_ipcomp},
 };
 // clang-format on
 
@@ -344,8 +363,9 @@ void ip_any_print(dissector_options* o, const uint8_t* p, unsigned length) {
     const unsigned version = p[0] >> 4;
     if (version == 4)
         ip_print(o, p, length);
+    else if (version == 6)
+        ip6_print(o, p, length);
     else
-        // IPv6 is not decoded yet; like any other version it is reported.
         ns_print(o, "unknown ip %d", int(version));
 }
 

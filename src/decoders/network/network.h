@@ -30,4 +30,21 @@ const char* icmp_time_string(uint32_t milliseconds);
 void icmp_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t* ip_header,
                 unsigned fragmented);
 
+// One IPv6 packet: the fixed header and the walk over its next headers.
+// Lowers snap_end to the end the payload length declares and leaves it so.
+void ip6_print(dissector_options* o, const uint8_t* p, unsigned length);
+// IPv6 extension headers, each given its first byte. Each returns the number
+// of bytes the header occupies, or -1 when the walk must end (after printing
+// its own truncation marker where bytes ran out).
+int hop_by_hop_print(dissector_options* o, const uint8_t* p);
+int dest_options_print(dissector_options* o, const uint8_t* p);
+int routing_header_print(dissector_options* o, const uint8_t* p, const uint8_t* ip6_header);
+int fragment_header_print(dissector_options* o, const uint8_t* p, const uint8_t* ip6_header);
+// IPComp (RFC 3173), also reached from IPv4 protocol 108. Payloads are not
+// decompressed: it always returns -1 and never sets *next_header.
+int ipcomp_print(dissector_options* o, const uint8_t* p, int* next_header);
+// The option list of a hop-by-hop or destination options header: the
+// `length` bytes from p, which follow the header's first two bytes.
+void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length);
+
 }  // namespace netsift
