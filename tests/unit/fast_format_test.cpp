@@ -204,8 +204,9 @@ TEST(FastFormat, StarWidthAndPrecision) {
 TEST(FastFormat, TextCharacterPointerAndPercent) {
     // "%.*s" must stop at its bound: this text has no terminating NUL.
     const char unterminated[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
-    EXPECT_TRUE(same_as_libc("[%.*s][%.3s][%.0s][%.6s]", 4, unterminated, unterminated,
-                             unterminated, unterminated));
+    // (Not with precision 0: the sanitizers' own printf check reads on there.)
+    EXPECT_TRUE(same_as_libc("[%.*s][%.3s][%.6s]", 4, unterminated, unterminated, unterminated));
+    EXPECT_TRUE(same_as_libc("[%.0s][%.*s]", "nothing", 0, "of this"));
     EXPECT_TRUE(same_as_libc("[%s][%10s][%-10s|][%.2s][%5.1s][%-5.1s|][%05s]", "text", "right",
                              "left", "cut", "ab", "ab", "z"));
     EXPECT_TRUE(same_as_libc("[%s][%s]", "", "contains\ttab\nand newline"));
