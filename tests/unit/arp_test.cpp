@@ -221,13 +221,17 @@ TEST(Arp, NamesUnlessNumeric) {
         s.run(arp_message({}), [](dissector_options* o, const uint8_t* p, unsigned length) {
             arp_print(o, p, length, length);
         });
+    // Back to -n: the names looked up before must not leak into numeric text
+    // (and no fake answer is left cached for later suites).
     s.opts.numeric = 1;
-    s.run(bytes(8, 0), [](dissector_options* o, const uint8_t* p, unsigned length) {
-        arp_print(o, p, length, length);  // back to the numeric caches for later suites
-    });
+    const std::string numeric =
+        s.run(arp_message({.op = 2}), [](dissector_options* o, const uint8_t* p, unsigned length) {
+            arp_print(o, p, length, length);
+        });
     name_resolver_seams = saved;
     EXPECT_EQ(out, "ARP, Reply gateway.example is-at 00:11:22:33:44:55 (oui Unknown), length 28");
     EXPECT_EQ(request, "ARP, Request who-has 10.0.0.1 tell gateway.example, length 28");
+    EXPECT_EQ(numeric, "ARP, Reply 10.0.0.2 is-at 00:11:22:33:44:55, length 28");
 }
 
 // A protocol address shorter than 4 bytes is still shown as IPv4 at -v, so
