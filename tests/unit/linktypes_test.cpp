@@ -127,18 +127,23 @@ TEST(Null, AddressFamilies) {
     }
 }
 
-// IPv6 has no decoder behind the null header yet: the BSD families 24, 28
-// and 30, in either byte order, are named and the packet is dumped.
-TEST(Null, Ipv6FamiliesTakeTheUndecodedPath) {
+// AF_INET6 has a different number on each BSD; all three, in either byte
+// order, hand the packet to the IPv6 decoder with the 4 bytes taken off.
+TEST(Null, Ipv6Families) {
     const bytes ip6 =
         support::ipv6_packet(support::ip6("2001:db8::1"), support::ip6("2001:db8::2"), 59, {});
+    support::decode_session direct;
+    direct.opts.link_header = 1;
+    const std::string ip6_text = direct.run(ip6, ip6_print);
+    ASSERT_NE(ip6_text, "");
     for (uint8_t family : {24, 28, 30}) {
         for (bool network_order : {false, true}) {
             bytes frame = network_order ? null_frame({0, 0, 0, family}, ip6)
                                         : null_frame({family, 0, 0, 0}, ip6);
-            link_run got = run_link(null_link_print, frame, frame.size(), {.q = 1});
-            EXPECT_EQ(got.text, "IPv6, length 44: [payload 40 from 60]")
+            link_run got = run_link(null_link_print, frame, frame.size(), {.e = 1});
+            EXPECT_EQ(got.text, "AF IPv6 (" + std::to_string(family) + "), length 44: " + ip6_text)
                 << int(family) << (network_order ? " network order" : " host order");
+            EXPECT_EQ(got.consumed, 4u);
         }
     }
 }

@@ -21,11 +21,15 @@ struct family_row {
     family_decoder decoder;
 };
 
-// One row per address family with a decoder. IPv6 (24, 28, 30 on the BSDs),
-// OSI (7), AppleTalk (16) and IPX (23) have none yet and take the unknown
-// path, which names the family and dumps the payload.
+// One row per address family with a decoder. AF_INET6 differs between the
+// BSDs (24 NetBSD/OpenBSD, 28 FreeBSD, 30 macOS). OSI (7), AppleTalk (16) and
+// IPX (23) have no decoder yet and take the unknown path, which names the
+// family and dumps the payload.
 constexpr family_row family_table[] = {
     {2, ip_print},
+    {24, ip6_print},
+    {28, ip6_print},
+    {30, ip6_print},
 };
 
 // DLT_NULL stores the family in the writer's byte order, DLT_LOOP in network
