@@ -22,11 +22,14 @@ void init_dissector_options(dissector_options* o) {
 }
 
 int stdout_printf_hook(dissector_options* o, const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
     // The process writes stdout from one thread, so the stream lock that
-    // vfprintf takes on every call is pure cost.
-    int n = fast_vfprintf_unlocked(stdout, fmt, ap);
+    // vfprintf takes on every call is pure cost. The second list serves only
+    // a format the fast formatter leaves to the C library.
+    va_list ap, again;
+    va_start(ap, fmt);
+    va_start(again, fmt);
+    int n = fast_vfprintf_unlocked(stdout, fmt, ap, again);
+    va_end(again);
     va_end(ap);
     if (n < 0) o->error_hook(o, "Unable to write output: %s", pcap_strerror(errno));
     return n;

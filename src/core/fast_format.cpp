@@ -129,10 +129,15 @@ struct stream_sink {
         // The test putc_unlocked makes: room before _IO_write_end. A line
         // buffered or unbuffered stream never has any, so they keep their
         // flushing rules through fwrite_unlocked.
-        if (f->_IO_write_end - f->_IO_write_ptr >= 128) {
+        // Two separate loads: one 16-byte load of both would have to wait
+        // for the last call's store to _IO_write_ptr to retire, as a store
+        // cannot be forwarded to a wider load.
+        char* const ptr = __atomic_load_n(&f->_IO_write_ptr, __ATOMIC_RELAXED);
+        char* const end = __atomic_load_n(&f->_IO_write_end, __ATOMIC_RELAXED);
+        if (end - ptr >= 128) {
             direct = true;
-            start = cur = f->_IO_write_ptr;
-            lim = f->_IO_write_end;
+            start = cur = ptr;
+            lim = end;
             return;
         }
 #endif
@@ -276,9 +281,19 @@ bool read_field(const char*& f, int first, int& value) {
 template <typename Sink>
 bool format_into(Sink& s, const char* f, va_list ap) {
     for (;;) {
-        const char* lit = f;
-        while (*f != '\0' && *f != '%') ++f;
-        if (f != lit) s.put(lit, size_t(f - lit));
+        // Copied while scanned: one pass, and no branch on the length,
+        // which differs at every call site and so is rarely predicted.
+        {
+            char* out = s.cur;
+            char* const lim = s.lim;
+            while (out != lim && *f != '\0' && *f != '%') *out++ = *f++;
+            s.cur = out;
+            if (out == lim) {
+                const char* lit = f;
+                while (*f != '\0' && *f != '%') ++f;
+                s.put(lit, size_t(f - lit));
+            }
+        }
         if (*f == '\0') return true;
         ++f;  // '%'
 
@@ -374,6 +389,15 @@ bool format_into(Sink& s, const char* f, va_list ap) {
                     // All of "(null)" or nothing: never a cut-off part of it.
                     text = "(null)";
                     n = (c.precision < 0 || c.precision >= 6) ? 6 : 0;
+                } else if (c.precision < 0 && c.width == 0) {
+                    // The common plain "%s": copied while its end is sought,
+                    // as literal text is.
+                    char* out = s.cur;
+                    char* const lim = s.lim;
+                    while (out != lim && *text != '\0') *out++ = *text++;
+                    s.cur = out;
+                    if (out == lim) s.put(text, std::strlen(text));
+                    break;
                 } else {
                     // strnlen, since "%.*s" bounds text that need not end in NUL.
                     n = c.precision < 0 ? std::strlen(text) : strnlen(text, size_t(c.precision));
@@ -540,26 +564,22 @@ int fast_vsnprintf(char* out, size_t size, const char* fmt, va_list ap) {
     return int(total);
 }
 
-int fast_vfprintf_unlocked(FILE* f, const char* fmt, va_list ap) {
-    va_list work;
-    va_copy(work, ap);
+int fast_vfprintf_unlocked(FILE* f, const char* fmt, va_list ap, va_list again) {
     stream_sink s(f);
-    const bool done = format_into(s, fmt, work);
-    va_end(work);
-    if (!done) {
+    if (!format_into(s, fmt, ap)) {
         // Whatever is pending was never committed, so dropping it is enough.
-        if (s.flushed == 0) return std::vfprintf(f, fmt, ap);
+        if (s.flushed == 0) return std::vfprintf(f, fmt, again);
         // Text already went out (a long piece came before the form we leave
         // to the C library): have the library format the whole call and
         // write only what has not been written yet. Its prefix is the same
         // bytes, since everything up to there was formatted identically.
         va_list measure;
-        va_copy(measure, ap);
+        va_copy(measure, again);
         const int n = std::vsnprintf(nullptr, 0, fmt, measure);
         va_end(measure);
         if (n < 0) return -1;
         std::unique_ptr<char[]> text(new char[size_t(n) + 1]);
-        std::vsnprintf(text.get(), size_t(n) + 1, fmt, ap);
+        std::vsnprintf(text.get(), size_t(n) + 1, fmt, again);
         if (size_t(n) > s.flushed) s.write_out(text.get() + s.flushed, size_t(n) - s.flushed);
         return s.failed ? -1 : n;
     }
@@ -570,6 +590,14 @@ int fast_vfprintf_unlocked(FILE* f, const char* fmt, va_list ap) {
         return -1;
     }
     return int(s.flushed);
+}
+
+int fast_vfprintf_unlocked(FILE* f, const char* fmt, va_list ap) {
+    va_list work;
+    va_copy(work, ap);
+    const int n = fast_vfprintf_unlocked(f, fmt, work, ap);
+    va_end(work);
+    return n;
 }
 
 }  // namespace netsift

@@ -25,4 +25,10 @@ int fast_vsnprintf(char* out, size_t size, const char* fmt, va_list ap);
 // -1 with errno set when a write fails.
 int fast_vfprintf_unlocked(FILE* f, const char* fmt, va_list ap);
 
+// The same for a variadic caller that starts its arguments twice: ap is
+// formatted, and `again`, a second list over the same arguments, is read
+// only when the call goes to the C library. This saves the copy of ap, whose
+// wide load right after va_start's narrow stores stalls on every call.
+int fast_vfprintf_unlocked(FILE* f, const char* fmt, va_list ap, va_list again);
+
 }  // namespace netsift

@@ -40,7 +40,18 @@ int fast_snprintf(char* out, size_t size, const char* fmt, ...) {
     return n;
 }
 
+// As stdout's printf hook calls it: the arguments started twice.
 int fast_fprintf(FILE* f, const char* fmt, ...) {
+    va_list ap, again;
+    va_start(ap, fmt);
+    va_start(again, fmt);
+    const int n = fast_vfprintf_unlocked(f, fmt, ap, again);
+    va_end(again);
+    va_end(ap);
+    return n;
+}
+
+int fast_fprintf_one_list(FILE* f, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     const int n = fast_vfprintf_unlocked(f, fmt, ap);
@@ -98,7 +109,7 @@ struct bound_call {
     const char* fmt;
     std::function<int(char*, size_t)> libc;
     std::function<int(char*, size_t)> fast;
-    std::function<int(FILE*)> fast_stream;
+    std::function<int(FILE*, bool one_list)> fast_stream;
 };
 
 // Runs one call through vsnprintf and through the fast formatter into
@@ -134,13 +145,15 @@ struct bound_call {
     }
 
     const int modes[] = {_IOFBF, _IOLBF, _IONBF};
-    for (int mode : modes) {
+    for (int i = 0; i < 6; ++i) {
+        const int mode = modes[i % 3];
+        const bool one_list = i >= 3;
         // A small buffer makes the writes cross its end at many offsets.
         stream_capture out(mode, 200);
         if (out.file() == nullptr) return ::testing::AssertionFailure() << "no temporary file";
         // Text before and after shows the order against the stream's other writers.
         std::fputs("<", out.file());
-        const int n_got = call.fast_stream(out.file());
+        const int n_got = call.fast_stream(out.file(), one_list);
         std::fputc('>', out.file());
         const std::string text = out.contents();
         if (n_got != n_want || text != "<" + expected + ">")
@@ -157,7 +170,10 @@ template <typename... A>
     return compare({fmt,
                     [&](char* out, size_t size) { return libc_snprintf(out, size, fmt, args...); },
                     [&](char* out, size_t size) { return fast_snprintf(out, size, fmt, args...); },
-                    [&](FILE* f) { return fast_fprintf(f, fmt, args...); }});
+                    [&](FILE* f, bool one_list) {
+                        return one_list ? fast_fprintf_one_list(f, fmt, args...)
+                                        : fast_fprintf(f, fmt, args...);
+                    }});
 }
 
 TEST(FastFormat, IntegerConversionsMatchLibc) {
