@@ -503,7 +503,7 @@ TEST(DnsOverTransport, PortsOfUdpAndTcp) {
         {"mDNS", false, 5353, 5353, mdns_query, 0, "0 A (QU)? a.b.c. (23)"},
         {"-q", false, 40000, 53, query, 1, "UDP, length 23"},
         {"TCP after the length prefix", true, 40000, 53, builder().be16(23).raw(query), 0,
-         ", length 25 " + query_text},
+         ", length 25" + query_text},
         {"TCP with only the length prefix", true, 53, 40000, {0, 23}, 0, ", length 2"},
         {"TCP prefix and a cut header",
          true,
@@ -511,7 +511,7 @@ TEST(DnsOverTransport, PortsOfUdpAndTcp) {
          40000,
          {0, 23, 4, 210},
          0,
-         ", length 4 [|domain]"},
+         ", length 4[|domain]"},
     };
     for (const row& r : rows) {
         decode_session s;

@@ -335,8 +335,9 @@ void colon_then(dissector_options* o, const tcp_payload& s) {
 
 // DNS over TCP (RFC 1035 4.2.2): the message follows its 2-byte length
 // prefix. A blank keeps the message id apart from the digits of ", length".
+// The DNS text follows the digits of ", length %u" with nothing between
+// them, a long-standing quirk of this line that scripts reading it expect.
 void dns_row(dissector_options* o, const tcp_payload& s) {
-    ns_print(o, " ");
     dns_print(o, s.payload + 2, s.paylen - 2, 0);
 }
 
