@@ -74,7 +74,8 @@ enum packet_type_code {
 // option is read.
 void init_dissector_options(dissector_options* o);
 
-// vfprintf on stdout; a failed write is fatal ("Unable to write output: %s").
+// Formats onto stdout exactly as vfprintf would (through the fast formatter);
+// a failed write is fatal ("Unable to write output: %s").
 int stdout_printf_hook(dissector_options* o, const char* fmt, ...)
     __attribute__((format(printf, 2, 3)));
 // "<program>: <message>" on stderr, newline added when missing, exit status 1.
