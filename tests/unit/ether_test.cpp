@@ -6,6 +6,7 @@
 
 #include "core/packet_entry.h"
 #include "decode.h"
+#include "decoder_fixtures.h"
 #include "decoders/link/link.h"
 #include "packet_builder.h"
 #include "traffic.h"
@@ -15,6 +16,9 @@ namespace {
 
 using support::builder;
 using support::bytes;
+using support::echo_ip;
+using support::echo_text;
+using support::recording_payload_printer;
 
 const support::mac src_mac = support::mac_addr("00:11:22:33:44:55");
 const support::mac dst_mac = support::mac_addr("66:77:88:99:aa:bb");
@@ -28,18 +32,7 @@ bytes tagged(std::vector<std::pair<uint16_t, uint16_t>> tags, uint16_t type, con
     return b.be16(type).raw(payload);
 }
 
-bytes echo_ip() {
-    bytes data(56, 0x5a);
-    return support::ipv4_packet(support::ip4("10.0.0.1"), support::ip4("10.0.0.2"), 1,
-                                support::traffic::icmp_echo(false, 1, 2, data));
-}
-const std::string echo_text = "10.0.0.1 > 10.0.0.2: ICMP echo request, id 1, seq 2, length 64";
 
-// Shows what reaches the default payload printer: where it starts (its
-// first byte) and how many bytes it gets.
-void recording_payload_printer(dissector_options* o, const uint8_t* p, unsigned length) {
-    ns_print(o, "[payload %u from %02x]", length, length ? p[0] : 0);
-}
 
 struct ether_run {
     std::string text;

@@ -4,6 +4,7 @@
 
 #include "core/packet_entry.h"
 #include "decode.h"
+#include "decoder_fixtures.h"
 #include "decoders/link/link.h"
 #include "decoders/network/network.h"
 #include "packet_builder.h"
@@ -14,19 +15,11 @@ namespace {
 
 using support::builder;
 using support::bytes;
+using support::echo_ip;
+using support::echo_text;
+using support::recording_payload_printer;
 
-bytes echo_ip() {
-    bytes data(56, 0x5a);
-    return support::ipv4_packet(support::ip4("10.0.0.1"), support::ip4("10.0.0.2"), 1,
-                                support::traffic::icmp_echo(false, 1, 2, data));
-}
-const std::string echo_text = "10.0.0.1 > 10.0.0.2: ICMP echo request, id 1, seq 2, length 64";
 
-// Shows what reaches the default payload printer: how many bytes and the
-// first of them, so a test sees where the dump starts.
-void recording_payload_printer(dissector_options* o, const uint8_t* p, unsigned length) {
-    ns_print(o, "[payload %u from %02x]", length, length ? p[0] : 0);
-}
 
 struct flags {
     int e = 0, q = 0, suppress = 0;
