@@ -32,4 +32,19 @@ extern const char* const dns_rcode_names[16];
 extern const code_name dns_type_names[];
 extern const code_name dns_class_names[];
 
+// One BOOTP message (RFC 951), with the RFC 1048 options or the CMU vendor
+// fields in its vendor area; length is the UDP payload length.
+void bootp_print(dissector_options* o, const uint8_t* p, unsigned length);
+
+extern const code_name bootp_op_names[];
+extern const code_name bootp_flag_names[];
+extern const code_name dhcp_message_type_names[];
+extern const code_name netbios_node_names[];
+extern const code_name overload_names[];
+extern const code_name client_id_hw_type_names[];
+extern const code_name agent_suboption_names[];
+extern const code_name bootp_extended_option_names[];
+// Each name starts with its value's format letter, which is not printed.
+extern const code_name bootp_option_names[];
+
 }  // namespace netsift

@@ -43,6 +43,9 @@ void dns_row(dissector_options* o, const udp_info& d) {
 void mdns_row(dissector_options* o, const udp_info& d) {
     dns_print(o, d.payload, d.paylen, 1);
 }
+void bootp_row(dissector_options* o, const udp_info& d) {
+    bootp_print(o, d.payload, d.paylen);
+}
 
 enum class udp_match : uint8_t {
     either,       // the source or the destination port is one of the ports
@@ -65,7 +68,7 @@ constexpr udp_port_row udp_port_table[] = {
     {udp_match::either, 1, {5353}, mdns_row},       // multicast DNS (RFC 6762)
     {udp_match::either, 1, {525}, nullptr},         // timed
     {udp_match::either, 1, {69}, nullptr},          // TFTP: tftp_print
-    {udp_match::either, 2, {67, 68}, nullptr},      // BOOTP/DHCP: bootp_print
+    {udp_match::either, 2, {67, 68}, bootp_row},    // BOOTP/DHCP
     {udp_match::either, 1, {520}, nullptr},         // RIP: rip_print
     {udp_match::either, 1, {654}, nullptr},         // AODV, with the IPv6 flag
     {udp_match::either, 1, {500}, nullptr},         // ISAKMP, with the IP header
