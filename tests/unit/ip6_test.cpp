@@ -94,8 +94,11 @@ TEST(Ipv6, FixedHeaderAndWalk) {
          "IP6 truncated-ip6 - 4 bytes missing!" + addrs + "no next header"},
         {"no next header", v6(59, {}), {}, "IP6 " + addrs + "no next header"},
         {"unknown next header", v6(253, {1, 2, 3}), {}, "IP6 " + addrs + "ip-proto-253 3"},
-        // No decoder of their own yet: they keep the addresses.
-        {"ICMPv6", v6(58, bytes(8, 0)), {}, "IP6 " + addrs + "ip-proto-58 8"},
+        {"ICMPv6",
+         v6(58, {128, 0, 0, 0, 0, 0, 0, 7}),
+         {},
+         "IP6 " + addrs + "ICMP6, echo request, seq 7, length 8"},
+        // No decoder of its own yet: it keeps the addresses.
         {"SCTP", v6(132, bytes(12, 0)), {}, "IP6 " + addrs + "ip-proto-132 12"},
         {"hop-by-hop then UDP", hbh_udp, {}, "IP6 " + addrs + "HBH " + udp_text},
         {"hop-by-hop at -v",

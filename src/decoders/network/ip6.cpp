@@ -85,6 +85,11 @@ int walk_udp(dissector_options* o, ip6_walk& w) {
     return -1;
 }
 
+int walk_icmp6(dissector_options* o, ip6_walk& w) {
+    icmp6_print(o, w.position, w.remaining, w.header, w.fragmented);
+    return -1;
+}
+
 int walk_ip6(dissector_options* o, ip6_walk& w) {
     ip6_print(o, w.position, w.remaining);
     return -1;
@@ -108,7 +113,7 @@ struct ip6_next_header_row {
     bool prints_endpoints = false;
 };
 
-// Next-header values with a decoder. Values without a row (ICMPv6, AH, ESP,
+// Next-header values with a decoder. Values without a row (AH, ESP,
 // SCTP, DCCP, GRE, OSPFv3, PIM, mobility, ... until their decoders exist)
 // take the generic "ip-proto" path.
 // clang-format off
@@ -120,6 +125,7 @@ const ip6_next_header_row ip6_next_header_table[] = {
     {41, walk_ip6},
     {43, walk_routing},
     {44, walk_fragment},
+    {58, walk_icmp6},
     {59, walk_no_next_header},
     {60, walk_dest_options},
     {108, walk_ipcomp},

@@ -47,4 +47,21 @@ int ipcomp_print(dissector_options* o, const uint8_t* p, int* next_header);
 // `length` bytes from p, which follow the header's first two bytes.
 void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length);
 
+// One ICMPv6 message (RFC 4443) of `length` bytes, after the IPv6 layer has
+// printed its endpoints; ip6_header is the enclosing IPv6 header, for the
+// pseudo-header checksum, and fragmented is non-zero behind a fragment header.
+void icmp6_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t* ip6_header,
+                 unsigned fragmented);
+// A neighbour-discovery option list (RFC 4861 section 4.6) of `length` bytes
+// from p; a length of 0 or below holds no option.
+void nd_options_print(dissector_options* o, const uint8_t* p, int length);
+// The MLDv1 body (RFC 2710) of the message at p; nothing when fewer than its
+// 24 bytes are captured.
+void mld_print(dissector_options* o, const uint8_t* p);
+// "infinity" for 0xffffffff, else "%us", in a static buffer the next call
+// overwrites.
+const char* nd_lifetime_string(uint32_t seconds);
+// The captured part of `length` bytes at p as colon-separated hex.
+void link_address_print(dissector_options* o, const uint8_t* p, unsigned length);
+
 }  // namespace netsift
