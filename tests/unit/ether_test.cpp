@@ -122,14 +122,23 @@ TEST(Ether, FramesAndTagStacks) {
         {"type 1501 is an EtherType", support::ether_frame(dst_mac, src_mac, 1501, junk), 0, 0, 0,
          macs + ", ethertype Unknown (0x05dd), length 60: [payload 46 from ab]", 14},
         {"type 1500 is an 802.3 length", support::ether_frame(dst_mac, src_mac, 1500, junk), 1, 0,
-         0, macs + ", 802.3, length 1500: [payload 46 from ab]", 14},
-        {"802.3 without -e goes to LLC silently", support::ether_frame(dst_mac, src_mac, 46, junk),
-         0, 0, 0, "[payload 46 from ab]", 14},
+         0,
+         macs + ", 802.3, length 1500: LLC, dsap SNAP (0xaa) Group, ssap SNAP (0xaa) Response, "
+                "ctrl 0xab: Unnumbered, ab, Flags [Response], length 46[payload 46 from ab]",
+         17},
+        {"802.3 without -e goes to LLC", support::ether_frame(dst_mac, src_mac, 46, junk), 0, 0, 0,
+         macs + " SNAP Unnumbered, ab, Flags [Response], length 46[payload 46 from ab]", 17},
         {"jumbo frame is LLC", support::ether_frame(dst_mac, src_mac, 0x8870, junk), 1, 0, 0,
-         macs + ", ethertype Jumbo (0x8870), length 60: [payload 46 from ab]", 14},
+         macs + ", ethertype Jumbo (0x8870), length 60: LLC, dsap SNAP (0xaa) Group, ssap SNAP "
+                "(0xaa) Response, ctrl 0xab: Unnumbered, ab, Flags [Response], length 46"
+                "[payload 46 from ab]",
+         17},
         {"802.3 length behind a tag prints no ethertype part", tagged({{0x8100, 5}}, 46, junk), 1,
-         0, 0, macs + ", ethertype 802.1Q (0x8100), length 64: vlan 5, p 0, [payload 46 from ab]",
-         18},
+         0, 0,
+         macs + ", ethertype 802.1Q (0x8100), length 64: vlan 5, p 0, LLC, dsap SNAP (0xaa) Group, "
+                "ssap SNAP (0xaa) Response, ctrl 0xab: Unnumbered, ab, Flags [Response], length 46"
+                "[payload 46 from ab]",
+         21},
     };
     for (const row& r : rows) {
         ether_run got = run_ether(r.frame, r.frame.size(), r.e, r.q, r.suppress);

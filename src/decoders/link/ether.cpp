@@ -161,12 +161,14 @@ unsigned ether_print(dissector_options* o, const uint8_t* p, unsigned length, un
     }
 
     // 802.3 length or jumbo frame: the payload is 802.2 LLC, and the length
-    // field does not cut it (LLC gets what remains of the frame). LLC is not
-    // decoded yet, so the frame takes the not-decoded path: no LLC header is
-    // consumed and the payload goes to the default printer.
+    // field does not cut it (LLC gets what remains of the frame). A negative
+    // result is the length of an LLC header whose payload was not decoded.
     const uint8_t* payload = r.pos();
+    const unsigned consumed = unsigned(payload - p);
+    const int llc = llc_print(o, payload, wire_left, captured_left, h.at<6, 6>(), h.at<0, 6>());
+    if (llc >= 0) return consumed + unsigned(llc);
     if (!o->suppress_default_payload) o->default_payload_printer(o, payload, captured_left);
-    return unsigned(payload - p);
+    return consumed + unsigned(-llc);
 }
 
 unsigned ether_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p) {

@@ -25,6 +25,18 @@ const char* vlan_tci_string(uint16_t tci);
 int ethertype_dispatch(dissector_options* o, uint16_t ether_type, const uint8_t* p, unsigned length,
                        unsigned caplen);
 
+// IEEE 802.2 LLC at p, with the frame's remaining wire and captured lengths
+// and its MAC addresses (either may be null). R >= 0: the payload was decoded
+// (or the frame was cut short) and R header bytes were consumed. R < 0: the
+// payload was not decoded, -R header bytes were consumed, and the caller
+// shows the payload raw from p.
+int llc_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen,
+              const uint8_t* src_mac, const uint8_t* dst_mac);
+// The 5-byte SNAP header and its payload; bridge_pad is the padding in front
+// of a bridged MAC frame. 1 when decoded or truncated, 0 when not decoded.
+int snap_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen,
+               const uint8_t* src_mac, const uint8_t* dst_mac, unsigned bridge_pad);
+
 // ARP, Reverse ARP and Inverse ARP (RFC 826, 903, 2390); ATM ARP (RFC 2225,
 // hardware type 19) goes on to atmarp_print. length is the message's length on
 // the wire, caplen what the caller captured of it.

@@ -96,11 +96,15 @@ unsigned sll_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_
         if (ethertype_dispatch(o, uint16_t(protocol), payload, wire_left, captured_left))
             return consumed;
         if (!o->link_header) sll_header_print(o, p, wire_left + sll_header_length);
+    } else if (protocol == sll_protocol_802_2) {
+        // The cooked header keeps no MAC addresses for LLC to name.
+        const int llc = llc_print(o, payload, wire_left, captured_left, nullptr, nullptr);
+        if (llc >= 0) return consumed + unsigned(llc);
     }
-    // Raw IPX (protocol 1) and 802.2 LLC (protocol 4) have no decoder yet:
-    // like any other unknown value the payload, LLC header included, goes to
-    // the default printer and only the cooked header and tags count as
-    // consumed.
+    // Raw IPX (protocol 1) has no decoder yet. Like any other unknown value,
+    // and like LLC whose payload was not decoded, the payload (LLC header
+    // included) goes to the default printer and only the cooked header and
+    // tags count as consumed.
     if (!o->suppress_default_payload) o->default_payload_printer(o, payload, captured_left);
     return consumed;
 }
