@@ -508,5 +508,25 @@ TEST(Llc, FromCookedCapture) {
     }
 }
 
+TEST(Llc, DeeplyNestedBridgedFramesAreLeftUndecoded) {
+    // Each level: an 802.3 header, LLC, SNAP for a bridged Ethernet frame and
+    // two pad bytes. Past the nesting limit the frame is shown as undecoded
+    // SNAP instead of recursing once per 24 bytes of a hostile frame.
+    bytes frame = support::ether_frame(dst_mac, src_mac, 0x0800, echo_ip());
+    const int levels = 40;
+    for (int i = 0; i < levels; ++i)
+        frame = frame_802_3(snap(0x0080c2, 0x0007, builder().zeros(2).raw(frame)));
+    const ether_run got = run_frame(frame, {});
+    const std::string undecoded =
+        macs + " SNAP, oui Ethernet bridged (0x0080c2), pid Ethernet w/o FCS (0x0007), length ";
+    EXPECT_EQ(got.text.rfind(undecoded, 0), 0u) << got.text.substr(0, 200);
+    EXPECT_EQ(got.text.find("IP "), std::string::npos);
+    // A frame nested as deep as the limit allows is still decoded to its end.
+    bytes shallow = support::ether_frame(dst_mac, src_mac, 0x0800, echo_ip());
+    for (int i = 0; i < 32; ++i)
+        shallow = frame_802_3(snap(0x0080c2, 0x0007, builder().zeros(2).raw(shallow)));
+    EXPECT_EQ(run_frame(shallow, {}).text, "IP " + echo_text);
+}
+
 }  // namespace
 }  // namespace netsift

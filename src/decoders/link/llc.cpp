@@ -119,13 +119,25 @@ int snap_ethertype(dissector_options* o, uint16_t pid, const uint8_t* p, unsigne
     return ethertype_dispatch(o, pid, p, length, caplen);
 }
 
+// Bridged frames nest: a frame can hold a bridged frame that holds another,
+// 24 bytes a level, so a hostile maximum-size frame would recurse some ten
+// thousand levels deep and exhaust the stack. Real bridging stacks a level or
+// two; frames nested deeper than this are left undecoded.
+constexpr unsigned max_bridged_depth = 32;
+unsigned bridged_depth = 0;
+
 // A bridged 802.3/Ethernet MAC frame, after `bridge_pad` bytes of padding.
 int snap_bridged_ether(dissector_options* o, uint16_t, const uint8_t* p, unsigned length,
                        unsigned caplen, unsigned bridge_pad) {
+    if (bridged_depth >= max_bridged_depth) return 0;
     if (caplen < bridge_pad || length < bridge_pad || !captured(o, p, bridge_pad)) {
         trunc(o, "snap");
         return 1;
     }
+    struct depth_guard {
+        depth_guard() { ++bridged_depth; }
+        ~depth_guard() { --bridged_depth; }
+    } guard;
     (void)ether_print(o, p + bridge_pad, length - bridge_pad, caplen - bridge_pad, nullptr,
                       nullptr);
     return 1;
