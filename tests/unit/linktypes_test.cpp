@@ -308,8 +308,8 @@ TEST(Sll, Frames) {
          sll_frame(0, 4, llc),
          {.e = 1},
          in + "802.2, length 46: LLC, dsap SNAP (0xaa) Individual, ssap SNAP (0xaa) Command, ctrl "
-                "0x03: oui Ethernet (0x000000), ethertype Unknown (0x0000), length 22: "
-                "[payload 30 from aa]",
+              "0x03: oui Ethernet (0x000000), ethertype Unknown (0x0000), length 22: "
+              "[payload 30 from aa]",
          16},
         {"Novell raw 802.3", sll_frame(0, 1, junk), {}, "[payload 30 from ab]", 16},
         {"other small protocol value",
