@@ -92,6 +92,16 @@ std::vector<seed> seeds() {
         {"ether-udp-dns-response", 1,
          eth_ipv4_udp("10.0.0.53", "10.1.0.7", 53, 40003,
                       dns_response(7, "www.example.com", 1, {{192, 0, 2, 1}, {192, 0, 2, 2}}))});
+    v.push_back({"ether-udp-dhcp-discover", 1, eth_ipv4_udp("0.0.0.0", "255.255.255.255", 68, 67, [] {
+                     builder m;
+                     m.u8(1).u8(1).u8(6).u8(0).be32(0x3903f326).be16(0).be16(0x8000);
+                     m.zeros(16).raw({0x00, 0x1b, 0x21, 0x3c, 0x4d, 0x5e}).zeros(10 + 64 + 128);
+                     m.be32(0x63825363);                                   // RFC 1048 magic cookie
+                     m.raw({53, 1, 1, 61, 7, 1, 0x00, 0x1b, 0x21, 0x3c, 0x4d, 0x5e});
+                     m.raw({12, 4, 'h', 'o', 's', 't', 55, 4, 1, 3, 6, 15});
+                     m.raw({82, 6, 1, 4, 'p', 'o', 'r', 't', 81, 4, 0, 0, 0, 'x', 0, 255});
+                     return bytes(m);
+                 }())});
     v.push_back({"ether-udp-ntp", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.123", 123, 123, [] {
                      bytes m(48, 0);
                      m[0] = 0x23;  // version 4, client
