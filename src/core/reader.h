@@ -44,46 +44,26 @@ class fixed_view {
 public:
     explicit fixed_view(const uint8_t* p) : p_(p) {}
     const uint8_t* data() const { return p_; }
-    template <size_t off>
-    uint8_t u8() const {
-        static_assert(off + 1 <= N);
-        return p_[off];
-    }
-    template <size_t off>
-    uint16_t be_u16() const {
-        static_assert(off + 2 <= N);
-        return load_be16(p_ + off);
-    }
-    template <size_t off>
-    uint32_t be_u24() const {
-        static_assert(off + 3 <= N);
-        return load_be24(p_ + off);
-    }
-    template <size_t off>
-    uint32_t be_u32() const {
-        static_assert(off + 4 <= N);
-        return load_be32(p_ + off);
-    }
-    template <size_t off>
-    uint64_t be_u64() const {
-        static_assert(off + 8 <= N);
-        return load_be64(p_ + off);
-    }
-    template <size_t off>
-    uint16_t le_u16() const {
-        static_assert(off + 2 <= N);
-        return load_le16(p_ + off);
-    }
-    template <size_t off>
-    uint32_t le_u32() const {
-        static_assert(off + 4 <= N);
-        return load_le32(p_ + off);
-    }
+    // The field of `len` bytes at `off`; the offset is checked when compiled.
     template <size_t off, size_t len>
     const uint8_t* at() const {
         static_assert(off + len <= N);
         return p_ + off;
     }
+    template <size_t off>
+    uint8_t u8() const { return *at<off, 1>(); }
+    template <size_t off>
+    uint16_t be_u16() const { return load_be16(at<off, 2>()); }
+    template <size_t off>
+    uint32_t be_u24() const { return load_be24(at<off, 3>()); }
+    template <size_t off>
+    uint32_t be_u32() const { return load_be32(at<off, 4>()); }
+    template <size_t off>
+    uint64_t be_u64() const { return load_be64(at<off, 8>()); }
+    template <size_t off>
+    uint16_t le_u16() const { return load_le16(at<off, 2>()); }
+    template <size_t off>
+    uint32_t le_u32() const { return load_le32(at<off, 4>()); }
 
 private:
     const uint8_t* p_;
