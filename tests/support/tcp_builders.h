@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "decode.h"
 #include "packet_builder.h"
 
 namespace netsift::support::tcp_opt {
@@ -111,6 +112,22 @@ inline bool match_hex_pattern(const std::string& text, const std::string& patter
 // options, no IPv6 extension headers).
 inline size_t ip_header_length(const bytes& packet) {
     return (packet.at(0) >> 4) == 6 ? 40 : size_t(packet.at(0) & 0x0f) * 4;
+}
+
+// Runs a transport decoder (tcp_print, udp_print) on the segment inside an IP
+// packet, the capture cut to caplen bytes of the packet.
+using transport_decoder = void (*)(dissector_options* o, const uint8_t* p, unsigned length,
+                                   const uint8_t* ip_header, unsigned fragmented);
+inline std::string transport_text(decode_session& s, transport_decoder decoder,
+                                  const bytes& packet, size_t caplen = size_t(-1),
+                                  unsigned fragmented = 0) {
+    const size_t ih = ip_header_length(packet);
+    return s.run(
+        packet,
+        [&](dissector_options* o, const uint8_t* p, unsigned len) {
+            decoder(o, p + ih, len - unsigned(ih), p, fragmented);
+        },
+        caplen);
 }
 
 }  // namespace netsift::support

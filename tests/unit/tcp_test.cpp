@@ -26,17 +26,9 @@ using support::URG;
 // The connection tables live for the whole process, so every test uses
 // addresses of its own.
 
-// Runs tcp_print on the segment inside an IP packet, the capture cut to
-// caplen bytes of the packet.
 std::string tcp_text(decode_session& s, const bytes& packet, size_t caplen = size_t(-1),
                      unsigned fragmented = 0) {
-    const size_t ih = ip_header_length(packet);
-    return s.run(
-        packet,
-        [&](dissector_options* o, const uint8_t* p, unsigned len) {
-            tcp_print(o, p + ih, len - unsigned(ih), p, fragmented);
-        },
-        caplen);
+    return support::transport_text(s, tcp_print, packet, caplen, fragmented);
 }
 
 tcp_fields fields(uint8_t flags, uint32_t seq, uint32_t ack, uint16_t window = 65535,

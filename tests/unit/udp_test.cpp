@@ -15,17 +15,9 @@ using support::decode_session;
 using support::ip_header_length;
 using support::ip_udp;
 
-// Runs udp_print on the datagram inside an IP packet, the capture cut to
-// caplen bytes of the packet.
 std::string udp_text(decode_session& s, const bytes& packet, size_t caplen = size_t(-1),
                      unsigned fragmented = 0) {
-    const size_t ih = ip_header_length(packet);
-    return s.run(
-        packet,
-        [&](dissector_options* o, const uint8_t* p, unsigned len) {
-            udp_print(o, p + ih, len - unsigned(ih), p, fragmented);
-        },
-        caplen);
+    return support::transport_text(s, udp_print, packet, caplen, fragmented);
 }
 
 bytes text_bytes(const std::string& t) {
