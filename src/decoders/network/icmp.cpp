@@ -229,9 +229,10 @@ void print_mpls_extension(dissector_options* o, const uint8_t* p, unsigned lengt
     const unsigned ext_length = length - extension_offset;
     const bool ext_captured = captured(o, ext, ext_length);
     checksum_range range{ext, int32_t(ext_length)};
+    const bool sum_ok = ext_captured && internet_checksum(&range, 1) == 0;
     // Without an RFC 4884 length the extension is recognised only by its
     // checksum (the compatibility rule of RFC 4884 section 5.4).
-    if (p[5] == 0 && !(ext_captured && internet_checksum(&range, 1) == 0)) return;
+    if (p[5] == 0 && !sum_ok) return;
     const unsigned version = ext[0] >> 4;
     ns_print(o, "\n\tMPLS extension v%u", version);
     if (version != 2) {
@@ -240,7 +241,7 @@ void print_mpls_extension(dissector_options* o, const uint8_t* p, unsigned lengt
     }
     if (!ext_captured) return trunc(o, "icmp");
     ns_print(o, ", checksum 0x%04x (%scorrect), length %u", unsigned(load_be16(ext + 2)),
-             internet_checksum(&range, 1) == 0 ? "" : "in", ext_length);
+             sum_ok ? "" : "in", ext_length);
 
     unsigned remaining = length - (extension_offset + 4);
     const uint8_t* object = ext + 4;
