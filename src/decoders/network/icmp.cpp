@@ -110,6 +110,7 @@ bool is_error_type(unsigned type) {
 // Builds the description of the message at p; false when a byte it needs is
 // not captured.
 bool describe(dissector_options* o, const uint8_t* p, description& d) {
+    // Type and code: covered by icmp_print's captured(o, p, 2).
     const unsigned type = p[0];
     const unsigned code = p[1];
     switch (type) {
