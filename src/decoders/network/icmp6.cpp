@@ -620,7 +620,7 @@ void link_address_print(dissector_options* o, const uint8_t* p, unsigned length)
     const unsigned n = unsigned(reader(o, p).sub(length).remaining());
     for (unsigned i = 0; i < n; i++) {
         if (i) ns_print(o, ":");
-        ns_print(o, "%02x", unsigned(p[i]));
+        ns_print(o, "%02x", unsigned(p[i]));  // covered by the sub() clip above
     }
 }
 
