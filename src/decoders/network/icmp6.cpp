@@ -284,6 +284,19 @@ unsigned mldv2_query_interval(unsigned qqic) {
     return ((qqic & 0x0F) | 0x10) << (((qqic & 0x70) >> 4) + 3);
 }
 
+// The source addresses of an MLDv2 query or group record: `count` of them
+// from offset `first`. False when one is not captured.
+bool mldv2_sources_print(dissector_options* o, const uint8_t* p, size_t first, unsigned count) {
+    ns_print(o, " {");
+    for (unsigned i = 0; i < count; i++) {
+        const size_t at = first + ip6_address_length * size_t(i);
+        if (!have(o, p, at, ip6_address_length)) return false;
+        ns_print(o, " %s", getname6(o, p + at));
+    }
+    ns_print(o, " }");
+    return true;
+}
+
 // MLDv2 query (RFC 3810 section 5.1). A missing field prints the marker and
 // the message still ends with its length.
 tail_end mldv2_query_print(dissector_options* o, const message_view& m) {
@@ -307,14 +320,8 @@ tail_end mldv2_query_print(dissector_options* o, const message_view& m) {
             ns_print(o, " [invalid number of sources]");
         } else if (o->verbosity < 2) {
             ns_print(o, ", %d source(s)", int(sources));
-        } else {
-            ns_print(o, " {");
-            for (unsigned i = 0; i < sources; i++) {
-                const size_t at = 28 + 16 * size_t(i);
-                if (!have(o, p, at, ip6_address_length)) return marked(o);
-                ns_print(o, " %s", getname6(o, p + at));
-            }
-            ns_print(o, " }");
+        } else if (!mldv2_sources_print(o, p, 28, sources)) {
+            return marked(o);
         }
     }
     ns_print(o, "]");
@@ -367,14 +374,8 @@ tail_end mldv2_report_tail(dissector_options* o, const message_view& m) {
         }
         if (o->verbosity == 1) {
             ns_print(o, ", %d source(s)", int(sources));
-        } else {
-            ns_print(o, " {");
-            for (unsigned i = 0; i < sources; i++) {
-                const size_t at = first_source + 16 * size_t(i);
-                if (!have(o, p, at, ip6_address_length)) return marked(o);
-                ns_print(o, " %s", getname6(o, p + at));
-            }
-            ns_print(o, " }");
+        } else if (!mldv2_sources_print(o, p, first_source, sources)) {
+            return marked(o);
         }
         ns_print(o, "]");
     }
