@@ -519,6 +519,12 @@ const icmp6_type_row* find_type_row(unsigned type) {
     return nullptr;
 }
 
+// Marks a neighbour-discovery option that cannot be decoded; the list ends.
+bool bad_option(dissector_options* o) {
+    ns_print(o, "[ndp opt]");
+    return false;
+}
+
 // The body of one neighbour-discovery option, wholly captured, at p, of
 // `size` bytes with length byte `units`. False when the option list must end.
 bool nd_option_body_print(dissector_options* o, const uint8_t* list, const uint8_t* p,
@@ -529,10 +535,7 @@ bool nd_option_body_print(dissector_options* o, const uint8_t* list, const uint8
             link_address_print(o, p + 2, size - 2);
             return true;
         case 3: {  // prefix information (RFC 4861 section 4.6.2)
-            if (!have(o, p, 16, ip6_address_length)) {
-                ns_print(o, "[ndp opt]");
-                return false;
-            }
+            if (!have(o, p, 16, ip6_address_length)) return bad_option(o);
             ns_print(o, "%s/%u%s, Flags [%s]", getname6(o, p + 16), unsigned(p[2]),
                      units == 4 ? "" : "badlen", bits_to_names(nd_prefix_flag_names, "none", p[3]));
             // nd_lifetime_string has one buffer: one call per print.
@@ -555,15 +558,9 @@ bool nd_option_body_print(dissector_options* o, const uint8_t* list, const uint8
             return true;
         case 24: {  // route information (RFC 4191 section 2.3)
             uint8_t prefix[ip6_address_length] = {};
-            if (units < 1 || units > 3) {
-                ns_print(o, "[ndp opt]");
-                return false;
-            }
+            if (units < 1 || units > 3) return bad_option(o);
             const unsigned prefix_bytes = (units - 1) * 8;
-            if (!have(o, p, 8, prefix_bytes)) {
-                ns_print(o, "[ndp opt]");
-                return false;
-            }
+            if (!have(o, p, 8, prefix_bytes)) return bad_option(o);
             std::memcpy(prefix, p + 8, prefix_bytes);
             ns_print(o, " %s/%u", getname6(o, prefix), unsigned(p[2]));
             ns_print(o, ", pref=%s",
@@ -576,10 +573,7 @@ bool nd_option_body_print(dissector_options* o, const uint8_t* list, const uint8
             const unsigned addresses = (units - 1) / 2;
             for (unsigned i = 0; i < addresses; i++) {
                 const size_t at = 8 + ip6_address_length * size_t(i);
-                if (!have(o, p, at, ip6_address_length)) {
-                    ns_print(o, "[ndp opt]");
-                    return false;
-                }
+                if (!have(o, p, at, ip6_address_length)) return bad_option(o);
                 ns_print(o, " addr: %s", getname6(o, p + at));
             }
             return true;
@@ -592,10 +586,7 @@ bool nd_option_body_print(dissector_options* o, const uint8_t* list, const uint8
             while (name < option_end && *name != 0) {
                 ns_print(o, " ");
                 name = dns_name_print(o, name, list);
-                if (name == nullptr) {
-                    ns_print(o, "[ndp opt]");
-                    return false;
-                }
+                if (name == nullptr) return bad_option(o);
             }
             return true;
         }
