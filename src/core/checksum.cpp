@@ -91,16 +91,14 @@ uint16_t internet_checksum(const checksum_range* ranges, int count) {
 }
 
 uint16_t checksum_should_be(uint16_t field, uint16_t computed) {
-    uint32_t sum = uint32_t(field) + uint32_t(computed);
-    sum = (sum & 0xFFFF) + (sum >> 16);
-    sum = (sum & 0xFFFF) + (sum >> 16);
-    return uint16_t(sum);
+    return fold16(uint32_t(field) + uint32_t(computed));
 }
 
 uint16_t pseudo_header_checksum_v4(dissector_options* o, const uint8_t* ip_header,
                                    const uint8_t* data, unsigned length, unsigned covered,
                                    unsigned protocol) {
     uint8_t ph[12];
+    // The fixed 20 bytes at ip_header are covered by the IP decoder's fixed_view.
     std::memcpy(ph, ip_header + 12, 4);
     const uint8_t* destination = ip_header + 16;
     unsigned header_length = (ip_header[0] & 0x0F) * 4u;
@@ -145,6 +143,7 @@ uint16_t pseudo_header_checksum_v6(dissector_options* o, const uint8_t* ip6_head
                                    const uint8_t* data, unsigned length, unsigned covered,
                                    unsigned next_header) {
     uint8_t ph[40] = {};
+    // The fixed 40 bytes at ip6_header are covered by the IPv6 decoder's fixed_view.
     std::memcpy(ph, ip6_header + 8, 16);
     const uint8_t* destination = ip6_header + 24;
     unsigned nh = ip6_header[6];
