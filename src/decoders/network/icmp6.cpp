@@ -161,7 +161,6 @@ bool find_quoted_ports(dissector_options* o, const uint8_t* p, unsigned& protoco
     if (!have(o, p, 14, 1)) return false;
     unsigned next_header = p[14];
     for (;;) {
-        if (!have(o, p, position, 1)) return false;
         position += step;
         switch (next_header) {
             case 0:
