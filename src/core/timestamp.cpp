@@ -44,9 +44,6 @@ char* finish(char* buf21, const char* text, const char* end) {
     return buf21;
 }
 
-// hh:mm:ss.fraction for a non-negative second count that may exceed the range
-// of int (a delta between two far-apart time stamps); hours are not limited
-// to two digits.
 // The plain printf forms, for inputs outside the hand-converted range
 // (negative seconds, fractions beyond their unit, an unknown precision); the
 // text is cut to 20 characters like every time stamp.
@@ -100,17 +97,12 @@ void print_text(dissector_options* o, const char* text) {
 
 void print_epoch(dissector_options* o, const time_value& t) {
     char buf[time_text_size];
-    if (o->time_precision == 0 && t.fraction < 1000000) {
+    const int precision = o->time_precision;
+    if ((precision == 0 && t.fraction < 1000000) || (precision == 1 && t.fraction < 1000000000)) {
         char text[32];
         char* out = put_decimal(text, t.seconds, 1);
         *out++ = '.';
-        out = put_decimal(out, t.fraction, 6);
-        finish(buf, text, out);
-    } else if (o->time_precision == 1 && t.fraction < 1000000000) {
-        char text[32];
-        char* out = put_decimal(text, t.seconds, 1);
-        *out++ = '.';
-        out = put_decimal(out, t.fraction, 9);
+        out = put_decimal(out, t.fraction, precision == 0 ? 6 : 9);
         finish(buf, text, out);
     } else {
         char text[40];
