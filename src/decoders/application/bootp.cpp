@@ -542,9 +542,13 @@ void cmu_print(dissector_options* o, const uint8_t* bootp) {
 }
 
 // Prints sname or file, a NUL-terminated text in a fixed-size field; false
-// when the capture ended inside it.
+// when the capture ended before or inside it.
 bool header_text_print(dissector_options* o, const char* label, const uint8_t* field,
                        unsigned size) {
+    if (!captured(o, field, 1)) {
+        header_trunc(o);
+        return false;
+    }
     if (field[0] == 0) return true;
     ns_print(o, "\n\t  %s \"", label);
     // Bounded by the field as well as the capture: a field with no NUL must
@@ -601,9 +605,7 @@ void bootp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         ns_print(o, "\n\t  Client-Ethernet-Address %s", etheraddr_string(o, chaddr));
     }
 
-    if (!captured(o, p + off_sname, 1)) return header_trunc(o);
     if (!header_text_print(o, "sname", p + off_sname, sname_size)) return;
-    if (!captured(o, p + off_file, 1)) return header_trunc(o);
     if (!header_text_print(o, "file", p + off_file, file_size)) return;
 
     if (!captured(o, p + off_vendor, 4)) return header_trunc(o);
