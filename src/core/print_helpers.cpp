@@ -224,27 +224,31 @@ int print_escaped(dissector_options* o, const uint8_t* s, const uint8_t* end) {
     return 1;
 }
 
-int print_escaped_n(dissector_options* o, const uint8_t* s, unsigned n, const uint8_t* end) {
+namespace {
+
+// Prints up to n escaped bytes, stopping early at a NUL when stop_at_nul is
+// set; 1 when end cut the text short.
+int print_escaped_up_to(dissector_options* o, const uint8_t* s, unsigned n, const uint8_t* end,
+                        bool stop_at_nul) {
     if (n == 0) return 0;
     if (s == nullptr || (end != nullptr && s > end)) return 1;
     escaped_output out(o);
     for (unsigned i = 0; i < n; ++i) {
         if (!before_end(s + i, end)) return 1;
+        if (stop_at_nul && s[i] == '\0') return 0;
         out.add(s[i]);
     }
     return 0;
 }
 
+}  // namespace
+
+int print_escaped_n(dissector_options* o, const uint8_t* s, unsigned n, const uint8_t* end) {
+    return print_escaped_up_to(o, s, n, end, false);
+}
+
 int print_escaped_zp(dissector_options* o, const uint8_t* s, unsigned n, const uint8_t* end) {
-    if (n == 0) return 0;
-    if (s == nullptr || (end != nullptr && s > end)) return 1;
-    escaped_output out(o);
-    for (unsigned i = 0; i < n; ++i) {
-        if (!before_end(s + i, end)) return 1;
-        if (s[i] == '\0') return 0;
-        out.add(s[i]);
-    }
-    return 0;
+    return print_escaped_up_to(o, s, n, end, true);
 }
 
 void print_safe_char(dissector_options* o, uint8_t c) {
