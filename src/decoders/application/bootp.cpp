@@ -215,6 +215,9 @@ bool quoted(dissector_options* o, const uint8_t* s, unsigned n) {
     return cut == 0;
 }
 
+// The option printers below read `data[0 .. len)`, covered by the
+// `r.has(len)` check in rfc1048_print before any of them is called.
+
 // Netbios-Node (RFC 2132 8.7) and Option-Overload (9.3): one code byte.
 void code_byte_print(dissector_options* o, const code_name* names, const uint8_t* data,
                      unsigned len) {
