@@ -43,7 +43,7 @@ char* put_hex_byte(char* out, uint8_t b) {
 }
 
 // Appends the hex groups of up to 16 bytes: " %02x%02x" per pair and
-// " %02x" for an odd last byte.
+// " %02x" for an odd last byte. Covered by the caller's captured_length().
 char* put_hex_groups(char* out, const uint8_t* p, unsigned n) {
     for (unsigned i = 0; i < n; ++i) {
         if ((i & 1) == 0) *out++ = ' ';
@@ -115,6 +115,7 @@ void dump_ascii(dissector_options* o, const uint8_t* p, unsigned length) {
         if (b == '\r') {
             // A CR that ends a CR LF pair, or that sits among the last two
             // bytes, vanishes; a lone CR inside the text shows as a dot.
+            // p[i + 1] is covered: remaining >= 2 there, within captured_length().
             if (remaining < 2 || p[i + 1] == '\n') continue;
             c = '.';
         } else if ((b >= 0x20 && b < 0x7f) || b == '\t' || b == '\n') {
