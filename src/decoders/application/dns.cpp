@@ -395,8 +395,7 @@ const uint8_t* dns_name_print(dissector_options* o, const uint8_t* name, const u
     const uint8_t* const end = o->snap_end;
     int length = dns_label_length(o, name);
     if (length < 0) return nullptr;
-    uint8_t b;
-    if (!reader(o, name).peek_u8(b)) return nullptr;
+    uint8_t b = *name;  // SAFETY: dns_label_length read this byte
     const uint8_t* cp = name + 1;
     // Where the name ends as it stands in the record: moved on label by label
     // until the first compression pointer, then fixed after that pointer.
