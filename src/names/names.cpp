@@ -310,14 +310,23 @@ void format_q922(const uint8_t* a, unsigned length, char* buf, size_t size) {
     std::snprintf(buf, size, "DLCI %u", dlci);
 }
 
+// The cached text for n, or the one `format(buf, size)` writes, kept from now on.
+template <class Format>
+const char* number_string(dissector_options* o, number_table& table, uint16_t n,
+                          const char* message, Format&& format) {
+    if (const char* t = table.find(n)) return t;
+    char buf[16];
+    format(buf, sizeof buf);
+    const char* text = dup_or_die(o, buf, message);
+    table.insert(o, n, text);
+    return text;
+}
+
 const char* port_string(dissector_options* o, number_table& table, uint16_t port,
                         const char* message) {
-    if (const char* t = table.find(port)) return t;
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%u", unsigned(port));
-    const char* text = dup_or_die(o, buf, message);
-    table.insert(o, port, text);
-    return text;
+    return number_string(o, table, port, message, [port](char* buf, size_t size) {
+        std::snprintf(buf, size, "%u", unsigned(port));
+    });
 }
 
 }  // namespace
@@ -538,25 +547,20 @@ const char* udpport_string(dissector_options* o, uint16_t port) {
 }
 
 const char* ipxsap_string(dissector_options* o, uint16_t type) {
-    name_state& s = state_for(o);
-    if (const char* t = s.ipxsap.find(type)) return t;
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04x", unsigned(type));
-    const char* text = dup_or_die(o, buf, "ipxsap_string: strdup(buf)");
-    s.ipxsap.insert(o, type, text);
-    return text;
+    return number_string(o, state_for(o).ipxsap, type, "ipxsap_string: strdup(buf)",
+                         [type](char* buf, size_t size) {
+                             std::snprintf(buf, size, "%04x", unsigned(type));
+                         });
 }
 
 const char* decnet_addr_string(dissector_options* o, uint16_t address) {
-    name_state& s = state_for(o);
-    if (const char* t = s.decnet.find(address)) return t;
     // Phase IV address: 6-bit area, 10-bit node. Linux keeps no DECnet node
     // database, so the name text is the numeric area.node as well.
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%u.%u", unsigned(address >> 10), unsigned(address & 0x3ff));
-    const char* text = dup_or_die(o, buf, "decnet_addr_string: strdup(buf)");
-    s.decnet.insert(o, address, text);
-    return text;
+    return number_string(o, state_for(o).decnet, address, "decnet_addr_string: strdup(buf)",
+                         [address](char* buf, size_t size) {
+                             std::snprintf(buf, size, "%u.%u", unsigned(address >> 10),
+                                           unsigned(address & 0x3ff));
+                         });
 }
 
 }  // namespace netsift
