@@ -340,6 +340,13 @@ bool labelled_section_print(dissector_options* o, const uint8_t*& cursor, unsign
     return section_print(o, cursor, count, message, multicast, rr_print, ",");
 }
 
+// A question of a response at -vv, under its label.
+const uint8_t* labelled_question_print(dissector_options* o, const uint8_t* q,
+                                       const uint8_t* message, int multicast) {
+    ns_print(o, " q:");
+    return question_print(o, q, message, multicast);
+}
+
 // A question at verbosity 0 and 1 of a response: stepped over unprinted.
 const uint8_t* question_skip(dissector_options* o, const uint8_t* q, const uint8_t*, int) {
     reader r(o, dns_name_skip(o->snap_end, q));
@@ -468,20 +475,8 @@ void dns_print(dissector_options* o, const uint8_t* p, unsigned length, int mult
                  (b2 & flag_aa) ? "*" : "", (b3 & flag_ra) ? "" : "-", (b2 & flag_tc) ? "|" : "",
                  (b3 & flag_ad) ? "$" : "");
         if (qdcount != 1) ns_print(o, " [%dq]", qdcount);
-        const bool show_questions = o->verbosity > 1;
-        for (unsigned i = 0; i < qdcount; i++) {
-            if (i > 0) {
-                if (cursor >= o->snap_end) return end_truncated();
-                ns_print(o, ",");
-            }
-            if (show_questions) {
-                ns_print(o, " q:");
-                cursor = question_print(o, cursor, p, multicast);
-            } else {
-                cursor = question_skip(o, cursor, p, multicast);
-            }
-            if (!cursor) return end_truncated();
-        }
+        const item_printer question = o->verbosity > 1 ? labelled_question_print : question_skip;
+        if (!section_print(o, cursor, qdcount, p, multicast, question, ",")) return end_truncated();
         ns_print(o, " %d/%d/%d", ancount, nscount, arcount);
         if (!section_print(o, cursor, ancount, p, multicast, rr_print, ",")) return end_truncated();
     } else {
