@@ -255,16 +255,25 @@ const ip_demux_row* find_demux_row(unsigned protocol) {
 
 }  // namespace
 
-void ip_demux(dissector_options* o, ip_demux_state* s) {
+namespace {
+
+// Dispatches s, whose protocol's row (or null) the caller has looked up.
+void ip_demux_from(dissector_options* o, ip_demux_state* s, const ip_demux_row* row) {
     for (;;) {
-        const ip_demux_row* row = find_demux_row(s->protocol);
         if (!row) {
             print_protocol_name(o, s->protocol);
             ns_print(o, " %d", int(s->length));
             return;
         }
         if (!row->step(o, s)) return;
+        row = find_demux_row(s->protocol);
     }
+}
+
+}  // namespace
+
+void ip_demux(dissector_options* o, ip_demux_state* s) {
+    ip_demux_from(o, s, find_demux_row(s->protocol));
 }
 
 void ip_demux_payload(dissector_options* o, const uint8_t* payload, unsigned length,
@@ -344,7 +353,7 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
             ns_print(o, "%s > ", getname(o, h.at<12, 4>()));
             ns_print(o, "%s: ", getname(o, h.at<16, 4>()));
         }
-        ip_demux(o, &s);
+        ip_demux_from(o, &s, row);
         return;
     }
     // A later fragment holds no next-layer header.
