@@ -200,10 +200,7 @@ void print_checksum(dissector_options* o, const enclosing_ip& ip, const udp_info
         ns_print(o, "[bad udp cksum 0x%04x -> 0x%04x!] ", field, checksum_should_be(field, sum));
 }
 
-}  // namespace
-
-void udp_endpoint_print(dissector_options* o, const uint8_t* ip_header, int sport, int dport) {
-    const enclosing_ip ip = read_enclosing_ip(o, ip_header, 17);
+void print_endpoints(dissector_options* o, const enclosing_ip& ip, int sport, int dport) {
     if (ip.direct) {
         const char* src = ip.version == 6 ? getname6(o, ip.src) : getname(o, ip.src);
         const char* dst = ip.version == 6 ? getname6(o, ip.dst) : getname(o, ip.dst);
@@ -216,6 +213,12 @@ void udp_endpoint_print(dissector_options* o, const uint8_t* ip_header, int spor
         ns_print(o, "%s > %s: ", udpport_string(o, uint16_t(sport)),
                  udpport_string(o, uint16_t(dport)));
     }
+}
+
+}  // namespace
+
+void udp_endpoint_print(dissector_options* o, const uint8_t* ip_header, int sport, int dport) {
+    print_endpoints(o, read_enclosing_ip(o, ip_header, 17), sport, dport);
 }
 
 bool nfs_over_udp(dissector_options* o, const uint8_t* payload, unsigned paylen, uint16_t sport,
@@ -239,40 +242,40 @@ bool nfs_over_udp(dissector_options* o, const uint8_t* payload, unsigned paylen,
 
 void udp_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t* ip_header,
                unsigned fragmented) {
+    const enclosing_ip ip = read_enclosing_ip(o, ip_header, 17);
     reader r(o, p);
     uint16_t sport, dport, ulen;
     if (!r.be_u16(sport) || !r.be_u16(dport)) {
-        udp_endpoint_print(o, ip_header, -1, -1);
+        print_endpoints(o, ip, -1, -1);
         return trunc(o, "udp");
     }
     if (length <= 7) {
-        udp_endpoint_print(o, ip_header, sport, dport);
+        print_endpoints(o, ip, sport, dport);
         ns_print(o, "truncated-udp %d", int(length));
         return;
     }
     if (!r.be_u16(ulen)) {
-        udp_endpoint_print(o, ip_header, sport, dport);
+        print_endpoints(o, ip, sport, dport);
         return trunc(o, "udp");
     }
     if (ulen <= 7) {
-        udp_endpoint_print(o, ip_header, sport, dport);
+        print_endpoints(o, ip, sport, dport);
         ns_print(o, "truncated-udplength %d", int(ulen));
         return;
     }
     fixed_view<8> uh(nullptr);
     if (!reader(o, p).view(uh)) {
-        udp_endpoint_print(o, ip_header, sport, dport);
+        print_endpoints(o, ip, sport, dport);
         return trunc(o, "udp");
     }
     unsigned paylen = uint16_t(ulen - 8);
     if (length - 8 < paylen) paylen = length - 8;
-    const enclosing_ip ip = read_enclosing_ip(o, ip_header, 17);
     const udp_info d{p, p + 8, paylen, length, ulen, sport, dport, ip_header, ip.version == 6};
 
     if (o->packet_type) {
         for (const forced_type_row& row : forced_type_table) {
             if (row.code != o->packet_type) continue;
-            if (row.prefix || !row.print) udp_endpoint_print(o, ip_header, sport, dport);
+            if (row.prefix || !row.print) print_endpoints(o, ip, sport, dport);
             if (row.print)
                 row.print(o, d);
             else
@@ -282,7 +285,7 @@ void udp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         return;
     }
 
-    udp_endpoint_print(o, ip_header, sport, dport);
+    print_endpoints(o, ip, sport, dport);
     if (!o->quiet &&
         nfs_over_udp(o, d.payload, paylen, sport, dport, ip_header, udp_nfs_request, udp_nfs_reply))
         return;
