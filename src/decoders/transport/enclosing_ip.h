@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/reader.h"
+#include "names/names.h"
 
 namespace netsift {
 
@@ -16,7 +17,10 @@ struct enclosing_ip {
     const uint8_t* dst = nullptr;
     uint16_t ip6_payload_length = 0;  // 0 for a jumbogram (RFC 2675)
 
-    unsigned address_length() const { return version == 6 ? 16 : 4; }
+    // The name of src or dst.
+    const char* name(dissector_options* o, const uint8_t* address) const {
+        return version == 6 ? getname6(o, address) : getname(o, address);
+    }
 };
 
 // Reads the fields TCP and UDP need; protocol is 6 or 17.

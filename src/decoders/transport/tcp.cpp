@@ -414,18 +414,12 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     reader r(o, p);
     uint16_t sport, dport;
     if (!r.be_u16(sport) || !r.be_u16(dport)) {
-        if (ip.version == 4)
-            ns_print(o, "%s > %s: ", getname(o, ip.src), getname(o, ip.dst));
-        else if (ip.version == 6)
-            ns_print(o, "%s > %s: ", getname6(o, ip.src), getname6(o, ip.dst));
+        if (ip.version != 0) ns_print(o, "%s > %s: ", ip.name(o, ip.src), ip.name(o, ip.dst));
         return trunc(o, "tcp");
     }
-    if (ip.direct && ip.version == 6)
-        ns_print(o, "%s.%s > %s.%s: ", getname6(o, ip.src), tcpport_string(o, sport),
-                 getname6(o, ip.dst), tcpport_string(o, dport));
-    else if (ip.direct && ip.version == 4)
-        ns_print(o, "%s.%s > %s.%s: ", getname(o, ip.src), tcpport_string(o, sport),
-                 getname(o, ip.dst), tcpport_string(o, dport));
+    if (ip.direct)  // only with a captured header, so version is 4 or 6
+        ns_print(o, "%s.%s > %s.%s: ", ip.name(o, ip.src), tcpport_string(o, sport),
+                 ip.name(o, ip.dst), tcpport_string(o, dport));
     else
         ns_print(o, "%s > %s: ", tcpport_string(o, sport), tcpport_string(o, dport));
 

@@ -202,8 +202,8 @@ void print_checksum(dissector_options* o, const enclosing_ip& ip, const udp_info
 
 void print_endpoints(dissector_options* o, const enclosing_ip& ip, int sport, int dport) {
     if (ip.direct) {
-        const char* src = ip.version == 6 ? getname6(o, ip.src) : getname(o, ip.src);
-        const char* dst = ip.version == 6 ? getname6(o, ip.dst) : getname(o, ip.dst);
+        const char* src = ip.name(o, ip.src);
+        const char* dst = ip.name(o, ip.dst);
         if (sport == -1)
             ns_print(o, "%s > %s: ", src, dst);
         else
