@@ -21,7 +21,6 @@ struct udp_info {
     uint16_t sport;
     uint16_t dport;
     const uint8_t* ip_header;
-    bool ipv6;
 };
 using udp_payload_printer = void (*)(dissector_options* o, const udp_info& d);
 
@@ -270,7 +269,7 @@ void udp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     }
     unsigned paylen = uint16_t(ulen - 8);
     if (length - 8 < paylen) paylen = length - 8;
-    const udp_info d{p, p + 8, paylen, length, ulen, sport, dport, ip_header, ip.version == 6};
+    const udp_info d{p, p + 8, paylen, length, ulen, sport, dport, ip_header};
 
     if (o->packet_type) {
         for (const forced_type_row& row : forced_type_table) {
