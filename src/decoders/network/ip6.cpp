@@ -170,24 +170,13 @@ void home_address_suboptions_print(dissector_options* o, const uint8_t* p, unsig
             ns_print(o, "[trunc] ");
             return;
         }
-        const unsigned left = n - j;
-        if (type == 0) {
+        // Past this point a sub-option other than Pad1 has its 2 bytes.
+        if (type == 0)
             ns_print(o, ", pad1");
-        } else if (type == 1) {
-            if (left < 2) {
-                ns_print(o, ", padn: trunc");
-                ns_print(o, "[trunc] ");
-                return;
-            }
+        else if (type == 1)
             ns_print(o, ", padn");
-        } else {
-            if (left < 2) {
-                ns_print(o, ", sopt_type %d: trunc)", int(type));
-                ns_print(o, "[trunc] ");
-                return;
-            }
+        else
             ns_print(o, ", sopt_type 0x%02x: len=%d", type, int(p[j + 1]));
-        }
         j += length;
     }
 }
@@ -214,7 +203,8 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
             ns_print(o, "[trunc] ");
             return;
         }
-        // SAFETY: bytes i .. i + option_length - 1 lie inside the captured area.
+        // SAFETY: bytes i .. i + option_length - 1 lie inside the captured area;
+        // an option other than Pad1 thus has r >= option_length >= 2.
         const uint8_t* opt = p + i;
         const unsigned r = length - i;
         const int data_length = type != 0 ? opt[1] : 0;
@@ -223,10 +213,6 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
                 ns_print(o, "(pad1)");
                 break;
             case 1:  // PadN
-                if (r < 2) {
-                    ns_print(o, "(padn: trunc)[trunc] ");
-                    return;
-                }
                 ns_print(o, "(padn)");
                 break;
             case 5:  // router alert (RFC 2711)
@@ -266,10 +252,6 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
                 ns_print(o, ")");
                 break;
             default:
-                if (r < 2) {
-                    ns_print(o, "(type %d: trunc)[trunc] ", int(type));
-                    return;
-                }
                 ns_print(o, "(opt_type 0x%02x: len=%d)", type, data_length);
                 break;
         }
