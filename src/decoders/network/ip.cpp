@@ -62,7 +62,7 @@ bool print_route_option(dissector_options* o, const uint8_t* opt, unsigned lengt
         return true;
     }
     if ((length + 1) % 4) ns_print(o, " [bad length %u]", length);
-    const int pointer = opt[2];
+    const int pointer = opt[2];  // covered by print_ip_options' captured(cp, length), length > 2
     if (pointer - 1 <= 2 || pointer % 4 || pointer - 1 > int(length) + 1)
         ns_print(o, " [bad ptr %u]", unsigned(pointer));
     for (unsigned off = 3; off < length; off += 4) {
@@ -81,6 +81,7 @@ bool print_timestamp_option(dissector_options* o, const uint8_t* opt, unsigned l
         return true;
     }
     ns_print(o, " TS{");
+    // covered by print_ip_options' captured(cp, length), length > 3
     const unsigned flag = opt[3] & 0x0F;
     const unsigned overflow = opt[3] >> 4;
     const unsigned entry = flag == 0 ? 4 : 8;
