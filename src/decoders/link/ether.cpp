@@ -2,6 +2,7 @@
 // tags, and the EtherType dispatch that other encapsulations share.
 #include <cstdio>
 
+#include "core/dispatch.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/link/link.h"
@@ -25,36 +26,18 @@ bool is_vlan_tpid(unsigned type) {
     return (type & ~0x1000u) == 0x8100 || type == 0x88a8 || type == 0x9200;
 }
 
-using ethertype_decoder = void (*)(dissector_options* o, const uint8_t* p, unsigned length,
-                                   unsigned caplen);
-
-void ipv4_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
-    ip_print(o, p, length);
-}
-
-void aarp_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
-    aarp_print(o, p, length);
-}
-
-void ipv6_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
-    ip6_print(o, p, length);
-}
-
-struct ethertype_row {
-    uint16_t ether_type;
-    ethertype_decoder decoder;
-};
-
 // One row per EtherType with a decoder. EtherTypes without a row (PPPoE,
 // MPLS, ... until their decoders exist) are not handled and take the unknown
 // path of ether_print.
-constexpr ethertype_row ethertype_table[] = {
-    {0x0800, ipv4_payload},
-    {0x86dd, ipv6_payload},
+// clang-format off
+constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
+    {0x0800, without_caplen<ip_print>},
+    {0x86dd, without_caplen<ip6_print>},
     {0x0806, arp_print},
     {0x8035, arp_print},
-    {0x80f3, aarp_payload},
+    {0x80f3, without_caplen<aarp_print>},
 };
+// clang-format on
 
 }  // namespace
 
@@ -87,13 +70,10 @@ void ether_header_print(dissector_options* o, const uint8_t* p, unsigned length)
 
 int ethertype_dispatch(dissector_options* o, uint16_t ether_type, const uint8_t* p, unsigned length,
                        unsigned caplen) {
-    for (const ethertype_row& row : ethertype_table) {
-        if (row.ether_type == ether_type) {
-            row.decoder(o, p, length, caplen);
-            return 1;
-        }
-    }
-    return 0;
+    const auto* row = dispatch_find(ethertype_table, ether_type);
+    if (!row || !row->decode) return 0;
+    row->decode(o, p, length, caplen);
+    return 1;
 }
 
 unsigned ether_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen,

@@ -7,6 +7,7 @@
 #include "core/checksum.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "decoders/network/ip_protocols.h"
 #include "decoders/network/network.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
@@ -177,110 +178,28 @@ truncated:
     ns_print(o, ")");
 }
 
-bool demux_icmp(dissector_options* o, ip_demux_state* s) {
-    icmp_print(o, s->payload, s->length, s->ip_header, s->fragment_field & 0x3FFF);
-    return false;
-}
-
-bool demux_ipip(dissector_options* o, ip_demux_state* s) {
-    ip_print(o, s->payload, s->length);
-    if (o->verbosity == 0) ns_print(o, " (ipip-proto-4)");
-    return false;
-}
-
-bool demux_tcp(dissector_options* o, ip_demux_state* s) {
-    tcp_print(o, s->payload, s->length, s->ip_header, s->fragment_field & 0x3FFF);
-    return false;
-}
-
-bool demux_udp(dissector_options* o, ip_demux_state* s) {
-    udp_print(o, s->payload, s->length, s->ip_header, s->fragment_field & 0x3FFF);
-    return false;
-}
-
-bool demux_ip6(dissector_options* o, ip_demux_state* s) {
-    ip6_print(o, s->payload, s->length);
-    return false;
-}
-
-// Compressed payloads are not decompressed (ipcomp_print returns -1), so the
-// step moves on only if a decoder ever tells where the next header starts.
-bool demux_ipcomp(dissector_options* o, ip_demux_state* s) {
-    int next = -1;
-    s->advance = ipcomp_print(o, s->payload, &next);
-    if (s->advance <= 0 || next < 0 || uint32_t(s->advance) > s->length) return false;
-    s->payload += s->advance;
-    s->length -= uint32_t(s->advance);
-    s->protocol = uint8_t(next);
-    return true;
-}
-
-// Protocol 77 is the Sun ND (network disk) protocol of SunOS.
-bool demux_sun_nd(dissector_options* o, ip_demux_state* s) {
-    ns_print(o, " nd %d", int(s->length));
-    return false;
-}
-
-// A row's step returns true when it moved the state on to a further header
-// (AH, ESP, IPComp) that must be dispatched in turn.
-using ip_demux_step = bool (*)(dissector_options* o, ip_demux_state* s);
-
-struct ip_demux_row {
-    uint8_t protocol;
-    ip_demux_step step;
-    // TCP, UDP, SCTP and DCCP print their endpoints with ports, so the IP
-    // layer leaves the addresses to them.
-    bool prints_endpoints = false;
-};
-
-// IP protocol numbers with a decoder. Protocols without a row (IGMP, GRE,
-// AH, ESP, OSPF, ... until their decoders exist) take the generic
-// "ip-proto" path.
-// clang-format off
-const ip_demux_row ip_demux_table[] = {
-    {1, demux_icmp},
-    {4, demux_ipip},
-    {6, demux_tcp, true},
-    {17, demux_udp, true},
-    {41, demux_ip6},
-    {77, demux_sun_nd},
-    {108, demux_ipcomp},
-};
-// clang-format on
-
-const ip_demux_row* find_demux_row(unsigned protocol) {
-    for (const ip_demux_row& r : ip_demux_table)
-        if (r.protocol == protocol) return &r;
-    return nullptr;
-}
-
 }  // namespace
 
-namespace {
-
-// Dispatches s, whose protocol's row (or null) the caller has looked up.
-void ip_demux_from(dissector_options* o, ip_demux_state* s, const ip_demux_row* row) {
+void ip_demux(dissector_options* o, ip_payload& s) {
     for (;;) {
-        if (!row) {
-            print_protocol_name(o, s->protocol);
-            ns_print(o, " %d", int(s->length));
+        const auto* row = find_ip_protocol(s.protocol, 4);
+        if (!row || !row->decode) {
+            print_protocol_name(o, s.protocol);
+            ns_print(o, " %d", int(s.length));
             return;
         }
-        if (!row->step(o, s)) return;
-        row = find_demux_row(s->protocol);
+        // AH, ESP and IPComp hand on to the header after theirs.
+        const int step = row->decode(o, s);
+        if (step <= 0 || unsigned(step) > s.length) return;
+        s.position += step;
+        s.length -= unsigned(step);
     }
-}
-
-}  // namespace
-
-void ip_demux(dissector_options* o, ip_demux_state* s) {
-    ip_demux_from(o, s, find_demux_row(s->protocol));
 }
 
 void ip_demux_payload(dissector_options* o, const uint8_t* payload, unsigned length,
                       unsigned protocol, const uint8_t* ip_header) {
-    ip_demux_state s{ip_header, payload, length, 0, uint8_t(protocol), 0};
-    ip_demux(o, &s);
+    ip_payload s{ip_header, payload, length, 0, protocol, 4};
+    ip_demux(o, s);
 }
 
 void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
@@ -345,16 +264,15 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
     }
 
     if ((fragment_field & 0x1FFF) == 0) {
-        ip_demux_state s{p, p + header_length, payload_length, fragment_field, uint8_t(protocol),
-                         0};
+        ip_payload s{p, p + header_length, payload_length, fragment_field & 0x3FFFu, protocol, 4};
         // A protocol without a decoder of its own endpoints (SCTP and DCCP
         // have none yet) still shows the addresses.
-        const ip_demux_row* row = find_demux_row(protocol);
-        if (!row || !row->prints_endpoints) {
+        const auto* row = find_ip_protocol(protocol, 4);
+        if (!row || !(row->flags & row_prints_endpoints)) {
             ns_print(o, "%s > ", getname(o, h.at<12, 4>()));
             ns_print(o, "%s: ", getname(o, h.at<16, 4>()));
         }
-        ip_demux_from(o, &s, row);
+        ip_demux(o, s);
         return;
     }
     // A later fragment holds no next-layer header.

@@ -4,6 +4,7 @@
 // (RFC 3173), which IPv4 reaches through ip_demux as well.
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "decoders/network/ip_protocols.h"
 #include "decoders/network/network.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
@@ -17,19 +18,6 @@ constexpr unsigned ip6_header_length = 40;
 constexpr unsigned ip6_address_length = 16;
 constexpr unsigned fragment_header_length = 8;
 
-// Where the walk over the next-header chain stands.
-struct ip6_walk {
-    const uint8_t* header;    // the fixed header
-    const uint8_t* position;  // first byte of the header being dispatched
-    unsigned remaining;       // bytes from position to the end of the packet
-    unsigned fragmented;      // a fragment header was passed
-    unsigned next_header;     // type of the header at position
-};
-
-// A row's step returns the length of the header it printed, after which the
-// walk goes on with walk.next_header, or -1 to end the walk.
-using ip6_step = int (*)(dissector_options* o, ip6_walk& w);
-
 // Prints a truncation marker and ends the walk.
 int truncated(dissector_options* o, const char* marker) {
     trunc(o, marker);
@@ -39,104 +27,46 @@ int truncated(dissector_options* o, const char* marker) {
 // Reads the next-header byte of the extension header at the walk's position.
 // The header's decoder has checked it was captured; a walk that cannot read
 // it ends.
-int next_from_header(dissector_options* o, ip6_walk& w, int step) {
+int next_from_header(dissector_options* o, ip_payload& s, int step) {
     uint8_t next;
-    if (step <= 0 || !reader(o, w.position).peek_u8(next)) return -1;
-    w.next_header = next;
+    if (step <= 0 || !reader(o, s.position).peek_u8(next)) return -1;
+    s.protocol = next;
     return step;
 }
 
-int walk_hop_by_hop(dissector_options* o, ip6_walk& w) {
-    return next_from_header(o, w, hop_by_hop_print(o, w.position));
+}  // namespace
+
+int ip6_hop_by_hop_step(dissector_options* o, ip_payload& s) {
+    return next_from_header(o, s, hop_by_hop_print(o, s.position));
 }
 
-int walk_dest_options(dissector_options* o, ip6_walk& w) {
-    return next_from_header(o, w, dest_options_print(o, w.position));
+int ip6_dest_options_step(dissector_options* o, ip_payload& s) {
+    return next_from_header(o, s, dest_options_print(o, s.position));
 }
 
-int walk_routing(dissector_options* o, ip6_walk& w) {
-    return next_from_header(o, w, routing_header_print(o, w.position, w.header));
+int ip6_routing_step(dissector_options* o, ip_payload& s) {
+    return next_from_header(o, s, routing_header_print(o, s.position, s.ip_header));
 }
 
-int walk_fragment(dissector_options* o, ip6_walk& w) {
-    const int step = fragment_header_print(o, w.position, w.header);
+int ip6_fragment_step(dissector_options* o, ip_payload& s) {
+    const int step = fragment_header_print(o, s.position, s.ip_header);
     // A first fragment whose header ends the capture has nothing after it to
     // decode.
-    if (step > 0 && !captured(o, w.position, size_t(step) + 1)) return -1;
-    w.fragmented = 1;
-    return next_from_header(o, w, step);
+    if (step > 0 && !captured(o, s.position, size_t(step) + 1)) return -1;
+    s.fragmented = 1;
+    return next_from_header(o, s, step);
 }
 
-int walk_ipcomp(dissector_options* o, ip6_walk& w) {
+// IPComp (RFC 3173) under either IP version.
+int ipcomp_step(dissector_options* o, ip_payload& s) {
     int next = -1;
-    const int step = ipcomp_print(o, w.position, &next);
+    const int step = ipcomp_print(o, s.position, &next);
     if (step <= 0 || next < 0) return -1;
-    w.next_header = unsigned(next);
+    s.protocol = unsigned(next);
     return step;
 }
 
-int walk_tcp(dissector_options* o, ip6_walk& w) {
-    tcp_print(o, w.position, w.remaining, w.header, w.fragmented);
-    return -1;
-}
-
-int walk_udp(dissector_options* o, ip6_walk& w) {
-    udp_print(o, w.position, w.remaining, w.header, w.fragmented);
-    return -1;
-}
-
-int walk_icmp6(dissector_options* o, ip6_walk& w) {
-    icmp6_print(o, w.position, w.remaining, w.header, w.fragmented);
-    return -1;
-}
-
-int walk_ip6(dissector_options* o, ip6_walk& w) {
-    ip6_print(o, w.position, w.remaining);
-    return -1;
-}
-
-int walk_ip4(dissector_options* o, ip6_walk& w) {
-    ip_print(o, w.position, w.remaining);
-    return -1;
-}
-
-int walk_no_next_header(dissector_options* o, ip6_walk&) {
-    ns_print(o, "no next header");
-    return -1;
-}
-
-struct ip6_next_header_row {
-    uint8_t next_header;
-    ip6_step step;
-    // TCP and UDP print their endpoints with ports, so the IP layer leaves
-    // the addresses to them when they follow the fixed header directly.
-    bool prints_endpoints = false;
-};
-
-// Next-header values with a decoder. Values without a row (AH, ESP,
-// SCTP, DCCP, GRE, OSPFv3, PIM, mobility, ... until their decoders exist)
-// take the generic "ip-proto" path.
-// clang-format off
-const ip6_next_header_row ip6_next_header_table[] = {
-    {0, walk_hop_by_hop},
-    {4, walk_ip4},
-    {6, walk_tcp, true},
-    {17, walk_udp, true},
-    {41, walk_ip6},
-    {43, walk_routing},
-    {44, walk_fragment},
-    {58, walk_icmp6},
-    {59, walk_no_next_header},
-    {60, walk_dest_options},
-    {108, walk_ipcomp},
-};
-// clang-format on
-
-const ip6_next_header_row* find_next_header_row(unsigned next_header) {
-    for (const ip6_next_header_row& r : ip6_next_header_table)
-        if (r.next_header == next_header) return &r;
-    return nullptr;
-}
+namespace {
 
 // Hop-by-hop and destination options headers share one layout (RFC 8200
 // section 4.3 and 4.6): next header, length in 8-octet units beyond the
@@ -360,23 +290,25 @@ void ip6_print(dissector_options* o, const uint8_t* p, unsigned length) {
     // the fixed header.
     if (packet_length < size_t(o->snap_end - p)) o->snap_end = p + packet_length;
 
-    ip6_walk w{p, p, packet_length, 0, first_next_header};
+    ip_payload w{p, p, packet_length, 0, first_next_header, 6};
     int step = int(ip6_header_length);
     while (w.position < o->snap_end && step > 0) {
         w.position += step;
         // Every step lies inside the captured packet, which ends at or before
         // the declared packet end.
-        w.remaining -= unsigned(step);
-        const ip6_next_header_row* row = find_next_header_row(w.next_header);
-        if (w.position == p + ip6_header_length && (!row || !row->prints_endpoints)) {
+        w.length -= unsigned(step);
+        const auto* row = find_ip_protocol(w.protocol, 6);
+        const bool has_decoder = row && row->decode;
+        if (w.position == p + ip6_header_length &&
+            (!has_decoder || !(row->flags & row_prints_endpoints))) {
             ns_print(o, "%s > ", getname6(o, h.at<8, 16>()));
             ns_print(o, "%s: ", getname6(o, h.at<24, 16>()));
         }
-        if (!row) {
-            ns_print(o, "ip-proto-%d %d", int(w.next_header), int(w.remaining));
+        if (!has_decoder) {
+            ns_print(o, "ip-proto-%d %d", int(w.protocol), int(w.length));
             return;
         }
-        step = row->step(o, w);
+        step = row->decode(o, w);
     }
 }
 
