@@ -39,10 +39,14 @@ template <class Decoder>
 struct dispatch_row {
     // A row for one key, or for a range: {0x0800, ip_print},
     // {key_range{7000, 7009}, rx_print}.
-    constexpr dispatch_row(uint32_t key, Decoder d, uint32_t row_flags = 0, int32_t row_arg = 0)
-        : first(key), last(key), decode(d), flags(row_flags), arg(row_arg) {}
-    constexpr dispatch_row(key_range keys, Decoder d, uint32_t row_flags = 0, int32_t row_arg = 0)
-        : first(keys.first), last(keys.last), decode(d), flags(row_flags), arg(row_arg) {}
+    constexpr dispatch_row(uint32_t key, Decoder d, uint32_t row_flags = 0, int32_t row_arg = 0,
+                           uint32_t row_min_length = 0)
+        : first(key), last(key), decode(d), flags(row_flags), arg(row_arg),
+          min_length(row_min_length) {}
+    constexpr dispatch_row(key_range keys, Decoder d, uint32_t row_flags = 0, int32_t row_arg = 0,
+                           uint32_t row_min_length = 0)
+        : first(keys.first), last(keys.last), decode(d), flags(row_flags), arg(row_arg),
+          min_length(row_min_length) {}
 
     uint32_t first;  // lowest key of the row
     uint32_t last;   // highest key, == first for a single value
@@ -50,10 +54,11 @@ struct dispatch_row {
     // caller then takes its no-decoder path, and no later row is tried.
     Decoder decode;
     uint32_t flags;
-    // The row's own argument, handed to the decoder (mDNS's multicast flag,
-    // the protocol ID a SNAP row needs), or a minimum payload length where
-    // the table says so.
+    // The row's own argument, handed to the decoder (mDNS's multicast flag)
+    // or matched by the table (the protocol ID a SNAP row needs).
     int32_t arg;
+    // Port tables: the row holds only for a payload longer than this.
+    uint32_t min_length;
 
     constexpr bool holds(uint32_t key) const { return key >= first && key <= last; }
 };

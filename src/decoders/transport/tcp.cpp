@@ -318,74 +318,6 @@ void print_rst_payload(dissector_options* o, const uint8_t* p, unsigned paylen) 
     ns_print(o, "]");
 }
 
-struct tcp_payload {
-    const uint8_t* payload;
-    unsigned paylen;
-    uint16_t sport;
-    uint16_t dport;
-    const uint8_t* ip_header;
-};
-using tcp_payload_printer = void (*)(dissector_options* o, const tcp_payload& s);
-
-template <void (*print)(dissector_options*, const uint8_t*, unsigned)>
-void colon_then(dissector_options* o, const tcp_payload& s) {
-    ns_print(o, ": ");
-    print(o, s.payload, s.paylen);
-}
-
-// DNS over TCP (RFC 1035 4.2.2): the message follows its 2-byte length
-// prefix. A blank keeps the message id apart from the digits of ", length".
-// The DNS text follows the digits of ", length %u" with nothing between
-// them, a long-standing quirk of this line that scripts reading it expect.
-void dns_row(dissector_options* o, const tcp_payload& s) {
-    dns_print(o, s.payload + 2, s.paylen - 2, 0);
-}
-
-// Sun RPC over TCP to and from NFS, framed by record marking.
-template <rpc_message_printer request, rpc_message_printer reply>
-void nfs_row(dissector_options* o, const tcp_payload& s) {
-    nfs_over_tcp(o, s.payload, s.paylen, s.sport, s.dport, s.ip_header, request, reply);
-}
-
-struct tcp_port_row {
-    uint16_t port_a;
-    uint16_t port_b;
-    unsigned min_paylen;  // the row matches only above this payload length
-    // Null until the protocol's decoder exists: the payload then prints
-    // nothing, as for a port without a row, and no later row is tried.
-    tcp_payload_printer print;
-};
-
-// First matching row wins; a row matches the source or the destination port.
-constexpr tcp_port_row tcp_port_table[] = {
-    {23, 23, 0, nullptr},  // Telnet
-    {25, 25, 0, colon_then<smtp_print>},
-    {179, 179, 0, nullptr},      // BGP: bgp_print(payload, paylen)
-    {1723, 1723, 0, nullptr},    // PPTP
-    {6379, 6379, 0, nullptr},    // RESP
-    {10288, 10288, 0, nullptr},  // BEEP
-    {6633, 6653, 0, nullptr},    // OpenFlow
-    {21, 21, 0, colon_then<ftp_print>},
-    {80, 8080, 0, colon_then<http_print>},
-    {554, 8554, 0, colon_then<rtsp_print>},
-    {53, 53, 2, dns_row},  // only with more than the length prefix
-    {639, 639, 0, nullptr},  // MSDP
-    {323, 323, 0, nullptr},  // RPKI-RTR
-    {646, 646, 0, nullptr},  // LDP
-    // NFS: nfs_row<nfs_request_print, nfs_reply_print>.
-    {2049, 2049, 0, nullptr},
-};
-
-void tcp_port_dispatch(dissector_options* o, const tcp_payload& s) {
-    for (const tcp_port_row& row : tcp_port_table) {
-        bool match = s.sport == row.port_a || s.sport == row.port_b || s.dport == row.port_a ||
-                     s.dport == row.port_b;
-        if (!match || s.paylen <= row.min_paylen) continue;
-        if (row.print) row.print(o, s);
-        return;
-    }
-}
-
 }  // namespace
 
 void nfs_over_tcp(dissector_options* o, const uint8_t* payload, unsigned paylen, uint16_t sport,
@@ -493,7 +425,8 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     // -T zmtp1 and -T resp name the decoder for the stream; neither ZMTP/1.0
     // nor RESP has a decoder yet, and no other forced type applies to TCP.
     if (o->packet_type) return;
-    tcp_port_dispatch(o, {payload, paylen, sport, dport, ip_header});
+    if (const transport_row* row = find_tcp_port(sport, dport, paylen); row && row->decode)
+        row->decode(o, {payload, paylen, length, 0, sport, dport, ip_header, p, row->arg});
 }
 
 }  // namespace netsift
