@@ -28,6 +28,8 @@ enum dispatch_flag : uint32_t {
     // protocol table: the extension headers are IPv6's own).
     row_ipv4_only = 1u << 2,
     row_ipv6_only = 1u << 3,
+    // This bit and those above it are a table's own, named in its file.
+    row_table_flag = 1u << 16,
 };
 
 // An inclusive range of keys, for a row that covers several.

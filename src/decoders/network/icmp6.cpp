@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/checksum.h"
+#include "core/dispatch.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
@@ -478,16 +479,12 @@ tail_end unknown_tail(dissector_options* o, const message_view& m) {
     return dump_message(o, m);
 }
 
-struct icmp6_type_row {
-    uint8_t type;
-    icmp6_tail tail;
-    // Neighbour discovery and mobility messages show their length after the
-    // type name at -v, since their options follow on lines of their own.
-    bool verbose_length_first = false;
-};
+// Neighbour discovery and mobility messages show their length after the
+// type name at -v, since their options follow on lines of their own.
+constexpr uint32_t length_first = row_table_flag;
 
 // clang-format off
-constexpr icmp6_type_row icmp6_type_table[] = {
+constexpr dispatch_row<icmp6_tail> icmp6_type_table[] = {
     {1, unreachable_tail},
     {2, packet_too_big_tail},
     {3, time_exceeded_tail},
@@ -497,26 +494,21 @@ constexpr icmp6_type_row icmp6_type_table[] = {
     {130, mld_query_tail},
     {131, mld_tail},
     {132, mld_tail},
-    {133, router_solicitation_tail, true},
-    {134, router_advertisement_tail, true},
-    {135, neighbor_solicitation_tail, true},
-    {136, neighbor_advertisement_tail, true},
-    {137, redirect_tail, true},
+    {133, router_solicitation_tail, length_first},
+    {134, router_advertisement_tail, length_first},
+    {135, neighbor_solicitation_tail, length_first},
+    {136, neighbor_advertisement_tail, length_first},
+    {137, redirect_tail, length_first},
     {141, nothing_tail},
     {142, nothing_tail},
     {143, mldv2_report_tail},
     {144, identifier_tail},
-    {145, ha_discovery_reply_tail, true},
+    {145, ha_discovery_reply_tail, length_first},
     {146, identifier_tail},
-    {147, mobile_prefix_advertisement_tail, true},
+    {147, mobile_prefix_advertisement_tail, length_first},
 };
 // clang-format on
 
-const icmp6_type_row* find_type_row(unsigned type) {
-    for (const icmp6_type_row& r : icmp6_type_table)
-        if (r.type == type) return &r;
-    return nullptr;
-}
 
 // Marks a neighbour-discovery option that cannot be decoded; the list ends.
 bool bad_option(dissector_options* o) {
@@ -663,13 +655,13 @@ void icmp6_print(dissector_options* o, const uint8_t* p, unsigned length, const 
     }
 
     ns_print(o, "ICMP6, %s", code_to_name(icmp6_type_names, "unknown icmp6 type (%u)", m.type));
-    const icmp6_type_row* row = find_type_row(m.type);
-    if (row == nullptr) {
+    const auto* row = dispatch_find(icmp6_type_table, m.type);
+    if (row == nullptr || row->decode == nullptr) {
         unknown_tail(o, m);
         return;
     }
-    if (o->verbosity >= 1 && row->verbose_length_first) ns_print(o, ", length %u", length);
-    if (row->tail(o, m) == tail_end::complete && o->verbosity == 0)
+    if (o->verbosity >= 1 && (row->flags & length_first)) ns_print(o, ", length %u", length);
+    if (row->decode(o, m) == tail_end::complete && o->verbosity == 0)
         ns_print(o, ", length %u", length);
 }
 
