@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/checksum.h"
+#include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/network/ip_protocols.h"
@@ -126,51 +127,53 @@ bool print_timestamp_option(dissector_options* o, const uint8_t* opt, unsigned l
     return true;
 }
 
+// The option list of `remaining` bytes at cp (RFC 791 section 3.1): EOL
+// and NOP are single bytes, every other option counts itself in its length.
 void print_ip_options(dissector_options* o, const uint8_t* cp, unsigned remaining) {
     ns_print(o, ", options (");
+    option_walker walk(o, cp, remaining, {option_length_rule::whole, 0, 1});
     const char* separator = "";
     for (;;) {
         ns_print(o, "%s", separator);
-        if (!captured(o, cp, 1)) break;
-        const unsigned type = cp[0];
-        ns_print(o, "%s", code_to_name(ip_option_names, "unknown %u", type));
-        unsigned length = 1;
-        if (type > 1) {
-            if (!captured(o, cp + 1, 1)) break;
-            length = cp[1];
-        }
-        if ((type > 1 && length < 2) || length > remaining) {
-            ns_print(o, " [bad length %u])", length);
+        option_item opt;
+        if (walk.kind(opt) != option_status::ok) break;
+        ns_print(o, "%s", code_to_name(ip_option_names, "unknown %u", opt.kind));
+        const option_status status = walk.length(opt);
+        if (status == option_status::cut) break;
+        if (status == option_status::bad) {
+            ns_print(o, " [bad length %u])", opt.size);
             return;
         }
-        if (!captured(o, cp, length)) break;
-        switch (type) {
+        if (!opt.whole()) break;
+        // SAFETY: the whole option, opt.size bytes from opt.start, is captured.
+        const uint8_t* option = opt.start;
+        const unsigned length = opt.size;
+        switch (opt.kind) {
             case 0:
                 ns_print(o, ")");
                 return;
             case 7:
             case 131:
             case 137:
-                if (!print_route_option(o, cp, length)) goto truncated;
+                if (!print_route_option(o, option, length)) goto truncated;
                 break;
             case 68:
-                if (!print_timestamp_option(o, cp, length)) goto truncated;
+                if (!print_timestamp_option(o, option, length)) goto truncated;
                 break;
             case 148:
                 if (length <= 3)
                     ns_print(o, " [bad length %u]", length);
-                else if (uint16_t value = load_be16(cp + 2))
+                else if (uint16_t value = load_be16(option + 2))
                     ns_print(o, " value %u", value);
                 break;
             default:
                 break;
         }
-        remaining -= length;
-        if (remaining == 0) {
+        walk.advance(opt);
+        if (walk.room() == 0) {
             ns_print(o, ")");
             return;
         }
-        cp += length;
         separator = ",";
     }
 truncated:

@@ -1,10 +1,14 @@
 // TCP (RFC 9293): endpoints, flags, sequence numbers relative to the start of
 // each connection, options, checksum and the hand-over to the application
 // decoders by port.
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "core/checksum.h"
+#include "core/dispatch.h"
+#include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
@@ -22,18 +26,6 @@ constexpr code_name tcp_flag_letters[] = {
     {0x20, "U"}, {0x40, "E"}, {0x80, "W"}, {0, nullptr},
 };
 
-constexpr code_name tcp_option_names[] = {
-    {0, "eol"},    {1, "nop"},
-    {2, "mss"},    {3, "wscale"},
-    {4, "sackOK"}, {5, "sack"},
-    {6, "echo"},   {7, "echoreply"},
-    {8, "TS"},     {11, "cc"},
-    {12, "ccnew"}, {13, ""},
-    {19, "md5"},   {20, "enhanced auth"},
-    {28, "uto"},   {30, "mptcp"},
-    {34, "tfo"},   {254, "exp"},
-    {0, nullptr},
-};
 
 // Connection table: remembers each connection's initial sequence numbers so
 // later segments print small relative numbers. Chained hash on the port word;
@@ -142,154 +134,181 @@ void print_user_timeout(dissector_options* o, uint16_t raw) {
 
 enum class option_result { ok, truncated, bad };
 
+// What an option's value printer sees: the value (its fixed size for the
+// kinds that have one, captured in full; else what was captured of it), and
+// for MPTCP the whole option.
+struct tcp_option_value {
+    const uint8_t* bytes;
+    unsigned size;
+    const uint8_t* option;  // the kind byte
+    unsigned length;        // the option's length byte
+    uint8_t tcp_flags;
+    uint32_t sack_base;
+};
+using tcp_option_printer = option_result (*)(dissector_options* o, const tcp_option_value& v);
+
+option_result print_nothing(dissector_options*, const tcp_option_value&) { return option_result::ok; }
+option_result print_u8(dissector_options* o, const tcp_option_value& v) {
+    ns_print(o, " %u", v.bytes[0]);
+    return option_result::ok;
+}
+option_result print_u16(dissector_options* o, const tcp_option_value& v) {
+    ns_print(o, " %u", load_be16(v.bytes));
+    return option_result::ok;
+}
+option_result print_u32(dissector_options* o, const tcp_option_value& v) {
+    ns_print(o, " %u", load_be32(v.bytes));
+    return option_result::ok;
+}
+option_result print_timestamps(dissector_options* o, const tcp_option_value& v) {
+    ns_print(o, " val %u ecr %u", load_be32(v.bytes), load_be32(v.bytes + 4));
+    return option_result::ok;
+}
+// SACK (RFC 2018): blocks of two sequence numbers, relative to the
+// connection's base; blocks are read as far as the capture goes.
+option_result print_sack(dissector_options* o, const tcp_option_value& v) {
+    if (v.size % 8 != 0) {
+        ns_print(o, "invalid sack");
+        return option_result::ok;
+    }
+    ns_print(o, " %d ", int(v.size / 8));
+    reader r(o, v.bytes);
+    for (unsigned i = 0; i < v.size / 8; i++) {
+        uint32_t left, right;
+        if (!r.be_u32(left) || !r.be_u32(right)) return option_result::truncated;
+        ns_print(o, "{%u:%u}", left - v.sack_base, right - v.sack_base);
+    }
+    return option_result::ok;
+}
+option_result print_md5(dissector_options* o, const tcp_option_value& v) {
+    print_hex_bytes(o, v.bytes, v.size);
+    return option_result::ok;
+}
+// RFC 2385's successor draft: a key id byte, then the MAC.
+option_result print_enhanced_auth(dissector_options* o, const tcp_option_value& v) {
+    if (v.size < 1) return option_result::bad;
+    ns_print(o, "keyid %d", v.bytes[0]);
+    print_hex_bytes(o, v.bytes + 1, v.size - 1);
+    return option_result::ok;
+}
+option_result print_uto(dissector_options* o, const tcp_option_value& v) {
+    print_user_timeout(o, load_be16(v.bytes));
+    return option_result::ok;
+}
+option_result print_mptcp(dissector_options* o, const tcp_option_value& v) {
+    return mptcp_print(o, v.option, v.length, v.tcp_flags) ? option_result::ok : option_result::bad;
+}
+option_result print_tfo(dissector_options* o, const tcp_option_value& v) {
+    print_fast_open_cookie(o, v.bytes, v.size);
+    return option_result::ok;
+}
+// Experimental option with a 16-bit ExID (RFC 6994); 0xF989 is Fast Open
+// before it had its own kind.
+option_result print_experimental(dissector_options* o, const tcp_option_value& v) {
+    if (v.size < 2) return option_result::bad;
+    ns_print(o, "-");
+    if (load_be16(v.bytes) == 0xF989) {
+        ns_print(o, "tfo");
+        print_fast_open_cookie(o, v.bytes + 2, v.size - 2);
+    } else {
+        ns_print(o, "%04x", load_be16(v.bytes));
+    }
+    return option_result::ok;
+}
+option_result print_unknown(dissector_options* o, const tcp_option_value& v) {
+    if (v.size > 0) ns_print(o, " 0x");
+    print_hex_bytes(o, v.bytes, v.size);
+    return option_result::ok;
+}
+
+constexpr int8_t length_sized = -1;  // the value is the option's length less 2
+
+// Every option kind in one place: its name, the size of its value and its
+// printer. A kind with a fixed size is decoded at that size whatever its
+// length byte says (a different length is then shown as "[len N]").
+struct tcp_option_kind {
+    uint8_t kind;
+    const char* name;
+    int8_t value_size;
+    tcp_option_printer print;
+};
+// clang-format off
+constexpr tcp_option_kind tcp_option_kinds[] = {
+    {0, "eol", 0, print_nothing},
+    {1, "nop", 0, print_nothing},
+    {2, "mss", 2, print_u16},
+    {3, "wscale", 1, print_u8},
+    {4, "sackOK", 0, print_nothing},
+    {5, "sack", length_sized, print_sack},
+    {6, "echo", 4, print_u32},          // RFC 1072
+    {7, "echoreply", 4, print_u32},
+    {8, "TS", 8, print_timestamps},     // RFC 7323
+    {11, "cc", 4, print_u32},           // T/TCP, RFC 1644
+    {12, "ccnew", 4, print_u32},
+    {13, "", 4, print_u32},
+    {19, "md5", 16, print_md5},         // RFC 2385
+    {20, "enhanced auth", length_sized, print_enhanced_auth},
+    {28, "uto", 2, print_uto},          // RFC 5482
+    {30, "mptcp", length_sized, print_mptcp},  // RFC 8684
+    {34, "tfo", length_sized, print_tfo},      // RFC 7413
+    {254, "exp", length_sized, print_experimental},
+};
+// clang-format on
+
+// The name table of the kinds, built from the rows above.
+constexpr auto tcp_option_names = [] {
+    std::array<code_name, std::size(tcp_option_kinds) + 1> names{};
+    for (size_t i = 0; i < std::size(tcp_option_kinds); i++)
+        names[i] = {tcp_option_kinds[i].kind, tcp_option_kinds[i].name};
+    names.back() = {0, nullptr};
+    return names;
+}();
+
+const tcp_option_kind* find_option_kind(uint8_t kind) {
+    return dispatch_find_if(tcp_option_kinds, [kind](const tcp_option_kind& k) { return k.kind == kind; });
+}
+
 // Decodes the option list; returns false when decoding of the segment must
 // stop (after a truncation or a bad option).
 bool print_tcp_options(dissector_options* o, const uint8_t* cp, unsigned room, uint8_t flags,
                        uint32_t sack_base) {
     ns_print(o, ", options [");
+    // EOL and NOP are single bytes; every other option counts itself in its
+    // length byte.
+    option_walker walk(o, cp, room, {option_length_rule::whole, 0, 1});
     bool separator_printed = false;
     for (;;) {
         option_result result = option_result::ok;
-        uint8_t kind;
-        unsigned len = 1;
-        if (!reader(o, cp).peek_u8(kind)) {
+        option_item opt;
+        if (walk.kind(opt) != option_status::ok) {
             result = option_result::truncated;
-        } else if (kind > 1) {
-            uint8_t len_byte;
-            if (!reader(o, cp + 1).peek_u8(len_byte))
-                result = option_result::truncated;
-            else if (len_byte < 2 || len_byte > room)
+        } else if (const option_status s = walk.length(opt); s != option_status::ok) {
+            result = s == option_status::bad ? option_result::bad : option_result::truncated;
+        } else {
+            ns_print(o, "%s", code_to_name(tcp_option_names.data(), "unknown-%u", opt.kind));
+            const tcp_option_kind* kind = find_option_kind(opt.kind);
+            const unsigned header = opt.lone ? 1 : 2;
+            const unsigned data = kind && kind->value_size != length_sized
+                                      ? unsigned(kind->value_size)
+                                      : opt.size - header;
+            const uint8_t* value = opt.start + header;
+            if (data + header > walk.room()) {
                 result = option_result::bad;
-            else {
-                len = len_byte;
-                room--;
-            }
-        }
-        if (result == option_result::ok) {
-            room--;
-            ns_print(o, "%s", code_to_name(tcp_option_names, "unknown-%u", kind));
-            const uint8_t* value = cp + (kind > 1 ? 2 : 1);
-            unsigned data = 0;
-            switch (kind) {
-                case 0:
-                case 1:
-                case 4:
-                    data = 0;
-                    break;
-                case 2:
-                    data = 2;
-                    break;
-                case 3:
-                    data = 1;
-                    break;
-                case 6:
-                case 7:
-                case 11:
-                case 12:
-                case 13:
-                    data = 4;
-                    break;
-                case 8:
-                    data = 8;
-                    break;
-                case 19:
-                    data = 16;
-                    break;
-                case 28:
-                    data = 2;
-                    break;
-                default:
-                    data = len - 2;
-                    break;
-            }
-            if (data > room) {
-                result = option_result::bad;
-            } else if (kind == 5) {
-                if (data % 8 != 0) {
-                    ns_print(o, "invalid sack");
-                } else {
-                    ns_print(o, " %d ", int(data / 8));
-                    reader r(o, value);
-                    for (unsigned i = 0; i < data / 8; i++) {
-                        uint32_t left, right;
-                        if (!r.be_u32(left) || !r.be_u32(right)) {
-                            result = option_result::truncated;
-                            break;
-                        }
-                        ns_print(o, "{%u:%u}", left - sack_base, right - sack_base);
-                    }
-                }
-            } else if (!captured(o, value, data)) {
+            } else if (opt.kind != 5 && !captured(o, value, data)) {
+                // SACK reads its blocks as far as they were captured.
                 result = option_result::truncated;
             } else {
-                switch (kind) {
-                    case 0:
-                    case 1:
-                    case 4:
-                        break;
-                    case 2:
-                        ns_print(o, " %u", load_be16(value));
-                        break;
-                    case 3:
-                        ns_print(o, " %u", value[0]);
-                        break;
-                    case 6:
-                    case 7:
-                    case 11:
-                    case 12:
-                    case 13:
-                        ns_print(o, " %u", load_be32(value));
-                        break;
-                    case 8:
-                        ns_print(o, " val %u ecr %u", load_be32(value), load_be32(value + 4));
-                        break;
-                    case 19:
-                        print_hex_bytes(o, value, 16);
-                        break;
-                    case 20:
-                        // RFC 2385's successor draft: a key id byte, then the MAC.
-                        if (data < 1) {
-                            result = option_result::bad;
-                            break;
-                        }
-                        ns_print(o, "keyid %d", value[0]);
-                        print_hex_bytes(o, value + 1, data - 1);
-                        break;
-                    case 28:
-                        print_user_timeout(o, load_be16(value));
-                        break;
-                    case 30:
-                        if (!mptcp_print(o, cp, len, flags)) result = option_result::bad;
-                        break;
-                    case 34:
-                        print_fast_open_cookie(o, value, data);
-                        break;
-                    case 254:
-                        // Experimental option with a 16-bit ExID (RFC 6994);
-                        // 0xF989 is Fast Open before it had its own kind.
-                        if (data < 2) {
-                            result = option_result::bad;
-                            break;
-                        }
-                        ns_print(o, "-");
-                        if (load_be16(value) == 0xF989) {
-                            ns_print(o, "tfo");
-                            print_fast_open_cookie(o, value + 2, data - 2);
-                        } else {
-                            ns_print(o, "%04x", load_be16(value));
-                        }
-                        break;
-                    default:
-                        if (data > 0) ns_print(o, " 0x");
-                        print_hex_bytes(o, value, data);
-                        break;
-                }
+                const tcp_option_value v{value, data, opt.start, opt.size, flags, sack_base};
+                result = (kind ? kind->print : print_unknown)(o, v);
             }
             if (result == option_result::ok) {
-                cp = value + data;
-                room -= data;
-                if (data + (kind > 1 ? 2 : 1) != len) ns_print(o, "[len %d]", int(len));
-                if (kind == 0 || room == 0) {
+                // A fixed-size kind moves on by its own size, not by its
+                // length byte.
+                opt.size = header + data;
+                walk.advance(opt);
+                if (header + data != opt.length_byte && !opt.lone)
+                    ns_print(o, "[len %d]", int(opt.length_byte));
+                if (opt.kind == 0 || walk.room() == 0) {
                     ns_print(o, "]");
                     return true;
                 }
