@@ -2,6 +2,9 @@
 // options of RFC 1048 and RFC 2132 and their successors, or the old CMU
 // vendor fields. The options are driven by one table whose names carry a
 // one-letter value format; a handful of options have printers of their own.
+#include <climits>
+
+#include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
@@ -193,6 +196,9 @@ enum : uint8_t {
     TAG_CLASSLESS_STA_RT_MS = 249,
     TAG_END = 255,
 };
+
+// Pad and end are single bytes; every other option gives its data length.
+constexpr option_format bootp_option_format{option_length_rule::after_length, TAG_PAD, TAG_END};
 
 // Relay agent sub-options whose value is text (RFC 3046, RFC 3993).
 constexpr uint8_t agent_circuit_id = 1, agent_remote_id = 2, agent_subscriber_id = 6;
@@ -455,44 +461,55 @@ bool option_value_print(dissector_options* o, uint8_t tag, char format, const ui
     }
 }
 
-// The RFC 1048 option list, walked as far as the capture goes.
+// The RFC 1048 option list, walked as far as the capture goes: pad and end
+// are single bytes, every other option gives the length of its data.
 void rfc1048_print(dissector_options* o, const uint8_t* options) {
-    reader r(o, options);
+    option_walker walk(o, options, UINT_MAX, bootp_option_format);
     for (;;) {
-        uint8_t tag;
-        if (!r.u8(tag)) return;
-        if (tag == TAG_PAD && o->verbosity <= 2) continue;
+        option_item opt;
+        if (walk.kind(opt) != option_status::ok) return;
+        const uint8_t tag = opt.kind;
+        if (tag == TAG_PAD && o->verbosity <= 2) {
+            walk.advance(opt);
+            continue;
+        }
         if (tag == TAG_END && o->verbosity <= 2) return;
 
         const char* name;
         unsigned code = tag;
         if (tag == TAG_EXTENDED_OPTION) {
             // The extended code is the first two data bytes (after the length).
-            if (!captured(o, r.pos() + 1, 2)) return option_trunc(o);
-            code = load_be16(r.pos() + 1);
+            uint16_t extended;
+            if (!reader(o, opt.start + 2).peek_be16(extended)) return option_trunc(o);
+            code = extended;
             name = code_to_name(bootp_extended_option_names, "?xT%u", code);
         } else {
             name = code_to_name(bootp_option_names, "?T%u", tag);
         }
         const char format = name[0];
 
-        uint8_t len = 0;
-        if (tag != TAG_PAD && tag != TAG_END && !r.u8(len)) return option_trunc(o);
+        if (walk.length(opt) != option_status::ok) return option_trunc(o);
+        const uint8_t len = opt.length_byte;
         ns_print(o, "\n\t    %s Option %u, length %u%s", name + 1, code, len, len ? ": " : "");
+        walk.advance(opt);
 
         if (tag == TAG_PAD) {
             unsigned count = 1;
-            uint8_t next;
-            while (r.peek_u8(next) && next == 0 && r.skip(1)) count++;
+            option_item next;
+            while (walk.kind(next) == option_status::ok && next.kind == TAG_PAD) {
+                walk.advance(next);
+                count++;
+            }
             if (count > 1) ns_print(o, ", occurs %u", count);
             continue;
         }
 
-        if (!r.has(len)) {
+        if (!opt.whole()) {
             ns_print(o, "[|rfc1048 %u]", len);
             return;
         }
-        const uint8_t* data = r.pos();
+        // SAFETY: the len data bytes are captured (opt.whole()).
+        const uint8_t* data = opt.start + 2;
 
         if (tag == TAG_EXTENDED_REQUEST) {
             // RFC 2132 never filled this in; pairs of extended codes. An odd
@@ -501,10 +518,9 @@ void rfc1048_print(dissector_options* o, const uint8_t* options) {
                 ns_print(
                     o, "%s%s", i ? "+" : "",
                     code_to_name(bootp_extended_option_names, "?xT%u", load_be16(data + i)) + 1);
-            if (!r.skip(len & ~1u)) return;
+            if (len & 1) walk = option_walker(o, data + len - 1, UINT_MAX, bootp_option_format);
             continue;
         }
-        if (!r.skip(len)) return;
 
         if (tag == TAG_DHCP_MESSAGE && len == 1) {
             ns_print(o, "%s", code_to_name(dhcp_message_type_names, "Unknown (%u)", data[0]));

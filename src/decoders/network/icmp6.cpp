@@ -2,11 +2,13 @@
 // listener discovery (RFC 2710, RFC 3810), neighbour discovery with its
 // options (RFC 4861, RFC 4191 route information, RFC 8106 DNS options) and
 // the Mobile IPv6 home-agent and mobile-prefix messages (RFC 6275).
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "core/checksum.h"
 #include "core/dispatch.h"
+#include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
@@ -616,22 +618,26 @@ void mld_print(dissector_options* o, const uint8_t* p) {
 
 void nd_options_print(dissector_options* o, const uint8_t* p, int length) {
     const uint8_t* const list = p;
+    // Every option counts itself in units of 8 octets. The list is walked
+    // while it has bytes left; an option is bounded by the capture only.
+    option_walker walk(o, p, UINT_MAX, {option_length_rule::eight_octets});
     int remaining = length;
-    while (remaining > 0 && captured(o, p, 2)) {
-        const unsigned type = p[0];
-        const unsigned units = p[1];
-        const unsigned size = units * 8;
-        if (units == 0 || !captured(o, p, size)) {
+    option_item opt;
+    while (remaining > 0 && walk.kind(opt) == option_status::ok) {
+        const option_status status = walk.length(opt);
+        if (status == option_status::cut) return;
+        if (status == option_status::bad || !opt.whole()) {
             ns_print(o, "[ndp opt]");
             return;
         }
         ns_print(o, "\n\t  %s option (%u), length %u (%u): ",
-                 code_to_name(nd_option_names, "unknown", type), type, size, units);
+                 code_to_name(nd_option_names, "unknown", opt.kind), unsigned(opt.kind), opt.size,
+                 unsigned(opt.length_byte));
         // SAFETY: the whole option, at least 8 bytes, is captured from here on.
-        if (!nd_option_body_print(o, list, p, type, size, units)) return;
-        if (o->verbosity >= 2) print_unknown_data(o, p + 2, "\n\t    ", int(size - 2));
-        p += size;
-        remaining -= int(size);
+        if (!nd_option_body_print(o, list, opt.start, opt.kind, opt.size, opt.length_byte)) return;
+        if (o->verbosity >= 2) print_unknown_data(o, opt.start + 2, "\n\t    ", int(opt.size - 2));
+        walk.advance(opt);
+        remaining -= int(opt.size);
     }
 }
 

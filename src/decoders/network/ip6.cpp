@@ -2,6 +2,7 @@
 // the chain of next headers with the extension headers it prints itself
 // (hop-by-hop and destination options, routing, fragment) and IPComp
 // (RFC 3173), which IPv4 reaches through ip_demux as well.
+#include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/network/ip_protocols.h"
@@ -17,6 +18,11 @@ namespace {
 constexpr unsigned ip6_header_length = 40;
 constexpr unsigned ip6_address_length = 16;
 constexpr unsigned fragment_header_length = 8;
+
+// Hop-by-hop and destination options and the home address sub-options
+// (RFC 8200 section 4.2): Pad1 is a single byte, every other option gives
+// the length of its data.
+constexpr option_format ip6_option_format{option_length_rule::after_length, 0};
 
 // Prints a truncation marker and ends the walk.
 int truncated(dissector_options* o, const char* marker) {
@@ -86,28 +92,20 @@ int options_header_print(dissector_options* o, const uint8_t* p, const char* nam
 // Home address option sub-options (RFC 6275 section 6.3), in the n bytes
 // at p, all captured.
 void home_address_suboptions_print(dissector_options* o, const uint8_t* p, unsigned n) {
-    for (unsigned j = 0; j < n;) {
-        const unsigned type = p[j];
-        unsigned length = 1;
-        if (type != 0) {
-            if (j + 1 >= n) {
-                ns_print(o, "[trunc] ");
-                return;
-            }
-            length = p[j + 1] + 2u;
-        }
-        if (j + length > n) {
+    option_walker walk(o, p, n, ip6_option_format);
+    option_item opt;
+    while (walk.kind(opt) == option_status::ok) {
+        if (walk.length(opt) != option_status::ok) {
             ns_print(o, "[trunc] ");
             return;
         }
-        // Past this point a sub-option other than Pad1 has its 2 bytes.
-        if (type == 0)
+        if (opt.kind == 0)
             ns_print(o, ", pad1");
-        else if (type == 1)
+        else if (opt.kind == 1)
             ns_print(o, ", padn");
         else
-            ns_print(o, ", sopt_type 0x%02x: len=%d", type, int(p[j + 1]));
-        j += length;
+            ns_print(o, ", sopt_type 0x%02x: len=%d", opt.kind, int(opt.length_byte));
+        walk.advance(opt);
     }
 }
 
@@ -119,26 +117,20 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
     const size_t captured_length = reader(o, p).remaining();
     const bool clipped = captured_length < length;
     if (clipped) length = unsigned(captured_length);
-    for (unsigned i = 0; i < length;) {
-        const unsigned type = p[i];
-        unsigned option_length = 1;
-        if (type != 0) {
-            if (i + 1 >= length) {
-                ns_print(o, "[trunc] ");
-                return;
-            }
-            option_length = p[i + 1] + 2u;
-        }
-        if (i + option_length > length) {
+    option_walker walk(o, p, length, ip6_option_format);
+    option_item opt;
+    while (walk.kind(opt) == option_status::ok) {
+        // What is left of the area from this option on.
+        const unsigned r = walk.room();
+        if (walk.length(opt) != option_status::ok) {
             ns_print(o, "[trunc] ");
             return;
         }
-        // SAFETY: bytes i .. i + option_length - 1 lie inside the captured area;
-        // an option other than Pad1 thus has r >= option_length >= 2.
-        const uint8_t* opt = p + i;
-        const unsigned r = length - i;
-        const int data_length = type != 0 ? opt[1] : 0;
-        switch (type) {
+        // SAFETY: the whole option lies inside the captured area; an option
+        // other than Pad1 thus has r >= opt.size >= 2.
+        const uint8_t* option = opt.start;
+        const int data_length = opt.length_byte;
+        switch (opt.kind) {
             case 0:  // Pad1
                 ns_print(o, "(pad1)");
                 break;
@@ -154,7 +146,7 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
                     ns_print(o, "(rtalert: invalid len %d)[trunc] ", data_length);
                     return;
                 }
-                ns_print(o, "(rtalert: 0x%04x) ", unsigned(load_be16(opt + 2)));
+                ns_print(o, "(rtalert: 0x%04x) ", unsigned(load_be16(option + 2)));
                 break;
             case 194:  // jumbo payload (RFC 2675)
                 if (r < 6) {
@@ -165,7 +157,7 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
                     ns_print(o, "(jumbo: invalid len %d)[trunc] ", data_length);
                     return;
                 }
-                ns_print(o, "(jumbo: %u) ", load_be32(opt + 2));
+                ns_print(o, "(jumbo: %u) ", load_be32(option + 2));
                 break;
             case 201:  // home address (RFC 6275 section 6.3)
                 if (r < 18) {
@@ -176,16 +168,16 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
                     ns_print(o, "(homeaddr: invalid len %d)[trunc] ", data_length);
                     return;
                 }
-                ns_print(o, "(homeaddr: %s", getname6(o, opt + 2));
+                ns_print(o, "(homeaddr: %s", getname6(o, option + 2));
                 if (data_length > 16)
-                    home_address_suboptions_print(o, opt + 18, option_length - 18);
+                    home_address_suboptions_print(o, option + 18, opt.size - 18);
                 ns_print(o, ")");
                 break;
             default:
-                ns_print(o, "(opt_type 0x%02x: len=%d)", type, data_length);
+                ns_print(o, "(opt_type 0x%02x: len=%d)", opt.kind, data_length);
                 break;
         }
-        i += option_length;
+        walk.advance(opt);
     }
     ns_print(o, clipped ? "[trunc] " : " ");
 }
