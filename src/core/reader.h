@@ -188,14 +188,24 @@ inline byte_view captured_view(const dissector_options* o, const uint8_t* p) {
     return reader(o, p).rest();
 }
 
-// Restores the packet's snap_end when a decoder that lowered it returns.
+// Restores the packet's snap_end, and snaplen, when a decoder that lowered
+// them returns.
 class snap_end_guard {
 public:
-    explicit snap_end_guard(dissector_options* o) : o_(o), saved_(o->snap_end) {}
-    ~snap_end_guard() { o_->snap_end = saved_; }
+    explicit snap_end_guard(dissector_options* o)
+        : o_(o), saved_(o->snap_end), saved_snaplen_(o->snaplen) {}
+    ~snap_end_guard() {
+        o_->snap_end = saved_;
+        o_->snaplen = saved_snaplen_;
+    }
     // Lowers snap_end to p + n when that is below the current end.
     void lower_to(const uint8_t* p, size_t n) {
         if (p <= o_->snap_end && n < size_t(o_->snap_end - p)) o_->snap_end = p + n;
+    }
+    // Sets snaplen to what is captured from p on, for a decoder that works on
+    // an inner packet (a quoted datagram) as on a packet of its own.
+    void limit_snaplen_from(const uint8_t* p) {
+        if (p <= o_->snap_end) o_->snaplen = int(o_->snap_end - p);
     }
     snap_end_guard(const snap_end_guard&) = delete;
     snap_end_guard& operator=(const snap_end_guard&) = delete;
@@ -203,6 +213,7 @@ public:
 private:
     dissector_options* o_;
     const uint8_t* saved_;
+    int saved_snaplen_;
 };
 
 // Prints the truncation marker "[|name]"; returns nothing so decoders can
