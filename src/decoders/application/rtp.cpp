@@ -52,9 +52,10 @@ void rtp_print(dissector_options* o, const uint8_t* payload, unsigned paylen,
     int remaining = int(paylen / 4) - header_words;
     // The cursor counts bytes from the payload start; reads check it first.
     size_t cursor = 4 * size_t(header_words);
+    const byte_view bytes = captured_view(o, payload);
     auto read_word = [&](uint32_t& w) {
-        if (!captured(o, payload, cursor + 4)) return false;
-        w = load_be32(payload + cursor);
+        if (!bytes.has(cursor, 4)) return false;
+        w = bytes.be_u32(cursor);
         return true;
     };
     if (has_options) {
@@ -84,8 +85,8 @@ void rtp_print(dissector_options* o, const uint8_t* payload, unsigned paylen,
     }
     if (payload_type == 31) {
         // H.261 (RFC 4587): the first half of its 32-bit payload header.
-        if (!captured(o, payload, cursor + 2)) return trunc(o, "udp");
-        ns_print(o, " 0x%04x", load_be16(payload + cursor));
+        if (!bytes.has(cursor, 2)) return trunc(o, "udp");
+        ns_print(o, " 0x%04x", bytes.be_u16(cursor));
     }
 }
 
@@ -98,16 +99,17 @@ void rtcp_print(dissector_options* o, const uint8_t* payload, unsigned length,
     if (udp_header <= end && length < size_t(end - udp_header)) end = udp_header + length;
     if (payload > end) return;
     const size_t total = size_t(end - payload);
+    const byte_view v(payload, total);
     size_t at = 0;
     while (at < total) {
         if (total - at < 8) {
             ns_print(o, " [|rtcp]");
             return;
         }
-        const uint8_t* h = payload + at;
-        const uint16_t flags = load_be16(h);
-        const uint32_t ssrc = load_be32(h + 4);
-        const size_t len = (size_t(load_be16(h + 2)) + 1) * 4;
+        const byte_view h = v.sub(at);
+        const uint16_t flags = h.be_u16(0);
+        const uint32_t ssrc = h.be_u32(4);
+        const size_t len = (size_t(h.be_u16(2)) + 1) * 4;
         const unsigned count = (flags >> 8) & 0x1f;
         const unsigned pt = flags & 0xff;
         size_t blocks = 0;  // offset of the first report block, 0 for none
@@ -121,8 +123,8 @@ void rtcp_print(dissector_options* o, const uint8_t* payload, unsigned length,
                     return;
                 }
                 ns_print(o, " @%.2f %u %up %ub",
-                         double(load_be32(h + 8)) + double(load_be32(h + 12)) / 4294967296.0,
-                         load_be32(h + 16), load_be32(h + 20), load_be32(h + 24));
+                         double(h.be_u32(8)) + double(h.be_u32(12)) / 4294967296.0,
+                         h.be_u32(16), h.be_u32(20), h.be_u32(24));
                 blocks = at + 28;
                 break;
             case 201:
@@ -149,11 +151,10 @@ void rtcp_print(dissector_options* o, const uint8_t* payload, unsigned length,
                     ns_print(o, " [|rtcp]");
                     return;
                 }
-                const uint8_t* b = payload + blocks;
-                if (o->verbosity >= 1) ns_print(o, " %u", load_be32(b));
-                ns_print(o, " %ul %us %uj @%.2f+%.2f", load_be32(b + 4) & 0xffffff,
-                         load_be32(b + 8), load_be32(b + 12), double(load_be32(b + 16)) / 65536,
-                         double(load_be32(b + 20)) / 65536);
+                const byte_view b = v.sub(blocks, 24);
+                if (o->verbosity >= 1) ns_print(o, " %u", b.be_u32(0));
+                ns_print(o, " %ul %us %uj @%.2f+%.2f", b.be_u32(4) & 0xffffff, b.be_u32(8),
+                         b.be_u32(12), double(b.be_u32(16)) / 65536, double(b.be_u32(20)) / 65536);
             }
         }
         at += len;

@@ -29,9 +29,9 @@ constexpr dispatch_row<link_payload_decoder> family_table[] = {
 // DLT_NULL stores the family in the writer's byte order, DLT_LOOP in network
 // order. Families are small numbers, so a value with any of its upper 16 bits
 // set was written in the other byte order than ours.
-uint32_t family_from_header(const uint8_t* field) {
+uint32_t family_from_header(const fixed_view<4>& field) {
     uint32_t family =
-        std::endian::native == std::endian::little ? load_le32(field) : load_be32(field);
+        std::endian::native == std::endian::little ? field.le_u32<0>() : field.be_u32<0>();
     if (family & 0xFFFF0000u) family = __builtin_bswap32(family);
     return family;
 }
@@ -53,7 +53,7 @@ unsigned null_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8
         trunc(o, "null");
         return null_header_length;
     }
-    const uint32_t family = family_from_header(header.at<0, 4>());
+    const uint32_t family = family_from_header(header);
     if (o->link_header) null_header_print(o, family, h->len);
 
     const uint8_t* payload = r.pos();

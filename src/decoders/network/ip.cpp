@@ -58,18 +58,19 @@ void print_protocol_name(dissector_options* o, unsigned protocol) {
 // Record route, loose and strict source route (RFC 791 section 3.1): the
 // addresses before the pointer have been used and are followed by ",".
 // Returns false when an address slot runs past the captured bytes.
-bool print_route_option(dissector_options* o, const uint8_t* opt, unsigned length) {
+bool print_route_option(dissector_options* o, const byte_view& opt) {
+    const unsigned length = unsigned(opt.size());
     if (length <= 2) {
         ns_print(o, " [bad length %u]", length);
         return true;
     }
     if ((length + 1) % 4) ns_print(o, " [bad length %u]", length);
-    const int pointer = opt[2];  // covered by print_ip_options' captured(cp, length), length > 2
+    const int pointer = opt.u8(2);
     if (pointer - 1 <= 2 || pointer % 4 || pointer - 1 > int(length) + 1)
         ns_print(o, " [bad ptr %u]", unsigned(pointer));
     for (unsigned off = 3; off < length; off += 4) {
-        if (!captured(o, opt + off, 4)) return false;
-        ns_print(o, " %s", getname(o, opt + off));
+        if (!captured(o, opt.data() + off, 4)) return false;
+        ns_print(o, " %s", getname(o, opt.data() + off));
         if (int(off) < pointer - 1) ns_print(o, ",");
     }
     return true;
@@ -77,18 +78,18 @@ bool print_route_option(dissector_options* o, const uint8_t* opt, unsigned lengt
 
 // Internet timestamp option (RFC 791 section 3.1). Returns false when an
 // entry runs past the captured bytes.
-bool print_timestamp_option(dissector_options* o, const uint8_t* opt, unsigned length) {
+bool print_timestamp_option(dissector_options* o, const byte_view& opt) {
+    const unsigned length = unsigned(opt.size());
     if (length <= 3) {
         ns_print(o, "[bad length %u]", length);
         return true;
     }
     ns_print(o, " TS{");
-    // covered by print_ip_options' captured(cp, length), length > 3
-    const unsigned flag = opt[3] & 0x0F;
-    const unsigned overflow = opt[3] >> 4;
+    const unsigned flag = opt.u8(3) & 0x0F;
+    const unsigned overflow = opt.u8(3) >> 4;
     const unsigned entry = flag == 0 ? 4 : 8;
     if ((length - 4) % entry) ns_print(o, "[bad length %u]", length);
-    const int pointer = opt[2];
+    const int pointer = opt.u8(2);
     if (pointer - 1 <= 3 || (pointer - 5) % int(entry) || pointer - 1 > int(length) + 1)
         ns_print(o, "[bad ptr %u]", unsigned(pointer));
     unsigned end = 0;
@@ -112,10 +113,10 @@ bool print_timestamp_option(dissector_options* o, const uint8_t* opt, unsigned l
     if (flag <= 3) {
         unsigned off = 4;
         for (; off < length; off += entry) {
-            if (!captured(o, opt + off, entry)) return false;
-            const int32_t stamp = int32_t(load_be32(opt + off + entry - 4));
+            if (!captured(o, opt.data() + off, entry)) return false;
+            const int32_t stamp = int32_t(captured_view(o, opt.data() + off).be_u32(entry - 4));
             ns_print(o, "%s%d@%s", int(off) == pointer - 1 ? " ^ " : " ", stamp,
-                     entry == 8 ? getname(o, opt + off) : "");
+                     entry == 8 ? getname(o, opt.data() + off) : "");
         }
         end = off;
     }
@@ -145,8 +146,7 @@ void print_ip_options(dissector_options* o, const uint8_t* cp, unsigned remainin
             return;
         }
         if (!opt.whole()) break;
-        // SAFETY: the whole option, opt.size bytes from opt.start, is captured.
-        const uint8_t* option = opt.start;
+        const byte_view option(opt.start, opt.size);  // wholly captured (opt.whole())
         const unsigned length = opt.size;
         switch (opt.kind) {
             case 0:
@@ -155,15 +155,15 @@ void print_ip_options(dissector_options* o, const uint8_t* cp, unsigned remainin
             case 7:
             case 131:
             case 137:
-                if (!print_route_option(o, option, length)) goto truncated;
+                if (!print_route_option(o, option)) goto truncated;
                 break;
             case 68:
-                if (!print_timestamp_option(o, option, length)) goto truncated;
+                if (!print_timestamp_option(o, option)) goto truncated;
                 break;
             case 148:
                 if (length <= 3)
                     ns_print(o, " [bad length %u]", length);
-                else if (uint16_t value = load_be16(option + 2))
+                else if (uint16_t value = option.be_u16(2))
                     ns_print(o, " value %u", value);
                 break;
             default:
@@ -206,8 +206,9 @@ void ip_demux_payload(dissector_options* o, const uint8_t* payload, unsigned len
 }
 
 void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
-    if (!captured(o, p, 1)) return trunc(o, "ip");
-    const unsigned version = p[0] >> 4;
+    uint8_t first;
+    if (!reader(o, p).peek_u8(first)) return trunc(o, "ip");
+    const unsigned version = first >> 4;
     if (version == 4) {
         if (!o->link_header) ns_print(o, "IP ");
     } else if (version == 6) {
@@ -290,8 +291,9 @@ void ip_any_print(dissector_options* o, const uint8_t* p, unsigned length) {
         ns_print(o, "truncated-ip %d", int(length));
         return;
     }
-    if (!captured(o, p, 1)) return trunc(o, "ip");
-    const unsigned version = p[0] >> 4;
+    uint8_t first;
+    if (!reader(o, p).peek_u8(first)) return trunc(o, "ip");
+    const unsigned version = first >> 4;
     if (version == 4)
         ip_print(o, p, length);
     else if (version == 6)

@@ -126,9 +126,8 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
             ns_print(o, "[trunc] ");
             return;
         }
-        // SAFETY: the whole option lies inside the captured area; an option
-        // other than Pad1 thus has r >= opt.size >= 2.
-        const uint8_t* option = opt.start;
+        // The whole option lies inside the captured area.
+        const byte_view option(opt.start, opt.size);
         const int data_length = opt.length_byte;
         switch (opt.kind) {
             case 0:  // Pad1
@@ -146,7 +145,7 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
                     ns_print(o, "(rtalert: invalid len %d)[trunc] ", data_length);
                     return;
                 }
-                ns_print(o, "(rtalert: 0x%04x) ", unsigned(load_be16(option + 2)));
+                ns_print(o, "(rtalert: 0x%04x) ", unsigned(option.be_u16(2)));
                 break;
             case 194:  // jumbo payload (RFC 2675)
                 if (r < 6) {
@@ -157,7 +156,7 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
                     ns_print(o, "(jumbo: invalid len %d)[trunc] ", data_length);
                     return;
                 }
-                ns_print(o, "(jumbo: %u) ", load_be32(option + 2));
+                ns_print(o, "(jumbo: %u) ", option.be_u32(2));
                 break;
             case 201:  // home address (RFC 6275 section 6.3)
                 if (r < 18) {
@@ -168,9 +167,9 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
                     ns_print(o, "(homeaddr: invalid len %d)[trunc] ", data_length);
                     return;
                 }
-                ns_print(o, "(homeaddr: %s", getname6(o, option + 2));
+                ns_print(o, "(homeaddr: %s", getname6(o, option.at(2, 16)));
                 if (data_length > 16)
-                    home_address_suboptions_print(o, option + 18, opt.size - 18);
+                    home_address_suboptions_print(o, opt.start + 18, opt.size - 18);
                 ns_print(o, ")");
                 break;
             default:
@@ -242,8 +241,9 @@ int fragment_header_print(dissector_options* o, const uint8_t* p, const uint8_t*
 // The compressed payload is not decompressed, so the walk always ends here.
 int ipcomp_print(dissector_options* o, const uint8_t* p, int*) {
     // Only with more than the 4-byte header captured is the CPI shown.
-    if (!captured(o, p, 9)) return truncated(o, "IPCOMP");
-    ns_print(o, "IPComp(cpi=0x%04x)", unsigned(load_be16(p + 2)));
+    fixed_view<9> h(nullptr);
+    if (!reader(o, p).view(h)) return truncated(o, "IPCOMP");
+    ns_print(o, "IPComp(cpi=0x%04x)", unsigned(h.be_u16<2>()));
     return -1;
 }
 

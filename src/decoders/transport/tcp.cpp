@@ -107,20 +107,21 @@ seq_numbers translate(dissector_options* o, tcp_seq_table<AddrLen>& table, const
     return {seq - sender_base, ack - receiver_base, receiver_base};
 }
 
-void print_hex_bytes(dissector_options* o, const uint8_t* p, unsigned n) {
-    for (unsigned i = 0; i < n; i++) ns_print(o, "%02x", p[i]);
+void print_hex_bytes(dissector_options* o, const byte_view& bytes) {
+    for (size_t i = 0; i < bytes.size(); i++) ns_print(o, "%02x", bytes.u8(i));
 }
 
 // TCP Fast Open cookie (RFC 7413): empty is a cookie request; a cookie is an
 // even number of bytes from 4 to 16.
-void print_fast_open_cookie(dissector_options* o, const uint8_t* p, unsigned n) {
+void print_fast_open_cookie(dissector_options* o, const byte_view& cookie) {
+    const size_t n = cookie.size();
     if (n == 0)
         ns_print(o, " cookiereq");
     else if (n % 2 != 0 || n < 4 || n > 16)
         ns_print(o, " invalid");
     else {
         ns_print(o, " cookie ");
-        print_hex_bytes(o, p, n);
+        print_hex_bytes(o, cookie);
     }
 }
 
@@ -138,7 +139,7 @@ enum class option_result { ok, truncated, bad };
 // kinds that have one, captured in full; else what was captured of it), and
 // for MPTCP the whole option.
 struct tcp_option_value {
-    const uint8_t* bytes;
+    byte_view bytes;
     unsigned size;
     const uint8_t* option;  // the kind byte
     unsigned length;        // the option's length byte
@@ -149,19 +150,19 @@ using tcp_option_printer = option_result (*)(dissector_options* o, const tcp_opt
 
 option_result print_nothing(dissector_options*, const tcp_option_value&) { return option_result::ok; }
 option_result print_u8(dissector_options* o, const tcp_option_value& v) {
-    ns_print(o, " %u", v.bytes[0]);
+    ns_print(o, " %u", v.bytes.u8(0));
     return option_result::ok;
 }
 option_result print_u16(dissector_options* o, const tcp_option_value& v) {
-    ns_print(o, " %u", load_be16(v.bytes));
+    ns_print(o, " %u", v.bytes.be_u16(0));
     return option_result::ok;
 }
 option_result print_u32(dissector_options* o, const tcp_option_value& v) {
-    ns_print(o, " %u", load_be32(v.bytes));
+    ns_print(o, " %u", v.bytes.be_u32(0));
     return option_result::ok;
 }
 option_result print_timestamps(dissector_options* o, const tcp_option_value& v) {
-    ns_print(o, " val %u ecr %u", load_be32(v.bytes), load_be32(v.bytes + 4));
+    ns_print(o, " val %u ecr %u", v.bytes.be_u32(0), v.bytes.be_u32(4));
     return option_result::ok;
 }
 // SACK (RFC 2018): blocks of two sequence numbers, relative to the
@@ -172,7 +173,7 @@ option_result print_sack(dissector_options* o, const tcp_option_value& v) {
         return option_result::ok;
     }
     ns_print(o, " %d ", int(v.size / 8));
-    reader r(o, v.bytes);
+    reader r(o, v.bytes.data());
     for (unsigned i = 0; i < v.size / 8; i++) {
         uint32_t left, right;
         if (!r.be_u32(left) || !r.be_u32(right)) return option_result::truncated;
@@ -181,25 +182,25 @@ option_result print_sack(dissector_options* o, const tcp_option_value& v) {
     return option_result::ok;
 }
 option_result print_md5(dissector_options* o, const tcp_option_value& v) {
-    print_hex_bytes(o, v.bytes, v.size);
+    print_hex_bytes(o, v.bytes);
     return option_result::ok;
 }
 // RFC 2385's successor draft: a key id byte, then the MAC.
 option_result print_enhanced_auth(dissector_options* o, const tcp_option_value& v) {
     if (v.size < 1) return option_result::bad;
-    ns_print(o, "keyid %d", v.bytes[0]);
-    print_hex_bytes(o, v.bytes + 1, v.size - 1);
+    ns_print(o, "keyid %d", v.bytes.u8(0));
+    print_hex_bytes(o, v.bytes.sub(1));
     return option_result::ok;
 }
 option_result print_uto(dissector_options* o, const tcp_option_value& v) {
-    print_user_timeout(o, load_be16(v.bytes));
+    print_user_timeout(o, v.bytes.be_u16(0));
     return option_result::ok;
 }
 option_result print_mptcp(dissector_options* o, const tcp_option_value& v) {
     return mptcp_print(o, v.option, v.length, v.tcp_flags) ? option_result::ok : option_result::bad;
 }
 option_result print_tfo(dissector_options* o, const tcp_option_value& v) {
-    print_fast_open_cookie(o, v.bytes, v.size);
+    print_fast_open_cookie(o, v.bytes);
     return option_result::ok;
 }
 // Experimental option with a 16-bit ExID (RFC 6994); 0xF989 is Fast Open
@@ -207,17 +208,17 @@ option_result print_tfo(dissector_options* o, const tcp_option_value& v) {
 option_result print_experimental(dissector_options* o, const tcp_option_value& v) {
     if (v.size < 2) return option_result::bad;
     ns_print(o, "-");
-    if (load_be16(v.bytes) == 0xF989) {
+    if (v.bytes.be_u16(0) == 0xF989) {
         ns_print(o, "tfo");
-        print_fast_open_cookie(o, v.bytes + 2, v.size - 2);
+        print_fast_open_cookie(o, v.bytes.sub(2));
     } else {
-        ns_print(o, "%04x", load_be16(v.bytes));
+        ns_print(o, "%04x", v.bytes.be_u16(0));
     }
     return option_result::ok;
 }
 option_result print_unknown(dissector_options* o, const tcp_option_value& v) {
     if (v.size > 0) ns_print(o, " 0x");
-    print_hex_bytes(o, v.bytes, v.size);
+    print_hex_bytes(o, v.bytes);
     return option_result::ok;
 }
 
@@ -298,7 +299,9 @@ bool print_tcp_options(dissector_options* o, const uint8_t* cp, unsigned room, u
                 // SACK reads its blocks as far as they were captured.
                 result = option_result::truncated;
             } else {
-                const tcp_option_value v{value, data, opt.start, opt.size, flags, sack_base};
+                // Every kind but SACK has its whole value captured here.
+                const tcp_option_value v{captured_view(o, value).sub(0, data), data, opt.start,
+                                         opt.size, flags, sack_base};
                 result = (kind ? kind->print : print_unknown)(o, v);
             }
             if (result == option_result::ok) {
