@@ -188,6 +188,15 @@ inline byte_view captured_view(const dissector_options* o, const uint8_t* p) {
     return reader(o, p).rest();
 }
 
+// Lowers snap_end to p + n, when that is below it, for the rest of the
+// packet: a datagram's own length ends what IPv4 and IPv6 decode (link
+// padding after it is never read), and an 802.11 FCS is never decoded.
+// print_packet_entry sets snap_end afresh after the link decoder. A decoder
+// that lowers it only while it works on an inner part uses snap_end_guard.
+inline void lower_snap_end_for_packet(dissector_options* o, const uint8_t* p, size_t n) {
+    if (p <= o->snap_end && n < size_t(o->snap_end - p)) o->snap_end = p + n;
+}
+
 // Restores the packet's snap_end, and snaplen, when a decoder that lowered
 // them returns.
 class snap_end_guard {
@@ -199,9 +208,7 @@ public:
         o_->snaplen = saved_snaplen_;
     }
     // Lowers snap_end to p + n when that is below the current end.
-    void lower_to(const uint8_t* p, size_t n) {
-        if (p <= o_->snap_end && n < size_t(o_->snap_end - p)) o_->snap_end = p + n;
-    }
+    void lower_to(const uint8_t* p, size_t n) { lower_snap_end_for_packet(o_, p, n); }
     // Sets snaplen to what is captured from p on, for a decoder that works on
     // an inner packet (a quoted datagram) as on a packet of its own.
     void limit_snaplen_from(const uint8_t* p) {

@@ -238,7 +238,7 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
     }
     // The datagram ends at its total length: link-layer padding after it is
     // never decoded.
-    if (total_length < size_t(o->snap_end - p)) o->snap_end = p + total_length;
+    lower_snap_end_for_packet(o, p, total_length);
     const unsigned payload_length = total_length - header_length;
     const uint16_t fragment_field = h.be_u16<6>();
     const unsigned protocol = h.u8<9>();

@@ -280,7 +280,7 @@ void ip6_print(dissector_options* o, const uint8_t* p, unsigned length) {
     // The packet ends at its payload length: link-layer padding after it is
     // never decoded, and a jumbogram (payload length 0, RFC 2675) leaves only
     // the fixed header.
-    if (packet_length < size_t(o->snap_end - p)) o->snap_end = p + packet_length;
+    lower_snap_end_for_packet(o, p, packet_length);
 
     ip_payload w{p, p, packet_length, 0, first_next_header, 6};
     int step = int(ip6_header_length);
