@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/decoding_context.h"
 #include "core/dump.h"
 #include "core/fast_format.h"
 
@@ -19,6 +20,7 @@ void init_dissector_options(dissector_options* o) {
     o->printf_hook = stdout_printf_hook;
     o->error_hook = stderr_error_hook;
     o->snaplen = 262144;
+    o->context = &default_decoding_context();
 }
 
 int stdout_printf_hook(dissector_options* o, const char* fmt, ...) {

@@ -9,6 +9,7 @@
 namespace netsift {
 
 struct dissector_options;
+class decoding_context;
 
 // A link decoder gets the libpcap header and the first byte of the frame and
 // returns how many bytes of link-level header it consumed.
@@ -46,6 +47,9 @@ struct dissector_options {
     payload_printer default_payload_printer;
     printf_hook_fn printf_hook;
     error_hook_fn error_hook;
+    // What the decoders keep across packets (decoding_context.h); set by
+    // init_dissector_options to the program's default context.
+    decoding_context* context;
 };
 
 // -T packet types (codes 1 to 17 of the command line).

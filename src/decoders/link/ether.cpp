@@ -42,7 +42,7 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
 }  // namespace
 
 const char* vlan_tci_string(uint16_t tci) {
-    static char buf[128];
+    thread_local static char buf[128];
     std::snprintf(buf, sizeof buf, "vlan %u, p %u%s", tci & 0x0FFFu, unsigned(tci >> 13),
                   (tci & 0x1000) ? ", DEI" : "");
     return buf;

@@ -113,7 +113,7 @@ int snap_ethertype(dissector_options* o, uint16_t pid, const uint8_t* p, unsigne
 // thousand levels deep and exhaust the stack. Real bridging stacks a level or
 // two; frames nested deeper than this are left undecoded.
 constexpr unsigned max_bridged_depth = 32;
-unsigned bridged_depth = 0;
+thread_local unsigned bridged_depth = 0;
 
 // A bridged 802.3/Ethernet MAC frame, after `bridge_pad` bytes of padding.
 int snap_bridged_ether(dissector_options* o, uint16_t, const uint8_t* p, unsigned length,

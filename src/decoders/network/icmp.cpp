@@ -279,7 +279,7 @@ void print_mpls_extension(dissector_options* o, const uint8_t* p, unsigned lengt
 }  // namespace
 
 const char* icmp_time_string(uint32_t ms) {
-    static char buf[64];
+    thread_local static char buf[64];
     std::snprintf(buf, sizeof buf, "%02u:%02u:%02u.%03u", unsigned(ms / 3600000),
                   unsigned((ms / 60000) % 60), unsigned((ms / 1000) % 60), unsigned(ms % 1000));
     return buf;

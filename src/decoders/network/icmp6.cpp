@@ -597,7 +597,7 @@ bool nd_option_body_print(dissector_options* o, const uint8_t* list, const uint8
 }  // namespace
 
 const char* nd_lifetime_string(uint32_t seconds) {
-    static char buf[20];
+    thread_local static char buf[20];
     if (seconds == 0xFFFFFFFF) return "infinity";
     std::snprintf(buf, sizeof buf, "%us", seconds);
     return buf;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/checksum.h"
+#include "core/decoding_context.h"
 #include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
@@ -34,21 +35,25 @@ constexpr code_name ip_fragment_flag_names[] = {
 
 // Name of an IP protocol from the system protocol database, looked up once
 // per number for the run (the database is a file read on every call).
-const char* system_protocol_name(unsigned protocol) {
-    static const char* names[256];
-    static bool looked_up[256];
+struct protocol_names {
+    const char* names[256] = {};
+    bool looked_up[256] = {};
+};
+
+const char* system_protocol_name(dissector_options* o, unsigned protocol) {
+    protocol_names& cache = o->context->state<protocol_names>();
     protocol &= 0xFF;
-    if (!looked_up[protocol]) {
-        looked_up[protocol] = true;
+    if (!cache.looked_up[protocol]) {
+        cache.looked_up[protocol] = true;
         if (const protoent* pe = getprotobynumber(int(protocol)))
-            names[protocol] = strdup(pe->p_name);
+            cache.names[protocol] = strdup(pe->p_name);
     }
-    return names[protocol];
+    return cache.names[protocol];
 }
 
 // " %s" with the database name, or " ip-proto-%d" with -n or without one.
 void print_protocol_name(dissector_options* o, unsigned protocol) {
-    const char* name = o->numeric ? nullptr : system_protocol_name(protocol);
+    const char* name = o->numeric ? nullptr : system_protocol_name(o, protocol);
     if (name)
         ns_print(o, " %s", name);
     else

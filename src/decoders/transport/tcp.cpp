@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/checksum.h"
+#include "core/decoding_context.h"
 #include "core/dispatch.h"
 #include "core/option_walker.h"
 #include "core/print_helpers.h"
@@ -49,6 +50,19 @@ class tcp_seq_table {
     };
     static constexpr uint32_t bucket_count = 919;
 
+    tcp_seq_table() = default;
+    tcp_seq_table(const tcp_seq_table&) = delete;
+    tcp_seq_table& operator=(const tcp_seq_table&) = delete;
+    ~tcp_seq_table() {
+        for (entry& bucket : buckets_) {
+            for (entry* e = bucket.next; e != nullptr;) {
+                entry* next = e->next;
+                std::free(e);
+                e = next;
+            }
+        }
+    }
+
     // Finds the entry for k; adds one (filled with k and zero bases) when the
     // connection is new and sets *fresh.
     entry* find_or_add(dissector_options* o, const key& k, bool* fresh) {
@@ -70,8 +84,11 @@ class tcp_seq_table {
     entry buckets_[bucket_count] = {};
 };
 
-tcp_seq_table<4> tcp_seq_table_v4;
-tcp_seq_table<16> tcp_seq_table_v6;
+// The connections of a decoding context, by IP version.
+struct tcp_connections {
+    tcp_seq_table<4> v4;
+    tcp_seq_table<16> v6;
+};
 
 struct seq_numbers {
     uint32_t seq;
@@ -398,9 +415,9 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     seq_numbers n{th.be_u32<4>(), th.be_u32<8>(), 0};
     if (!o->absolute_seq && (flags & TH_ACK)) {
         if (ip.version == 4)
-            n = translate(o, tcp_seq_table_v4, ip, sport, dport, n.seq, n.ack, flags);
+            n = translate(o, o->context->state<tcp_connections>().v4, ip, sport, dport, n.seq, n.ack, flags);
         else if (ip.version == 6)
-            n = translate(o, tcp_seq_table_v6, ip, sport, dport, n.seq, n.ack, flags);
+            n = translate(o, o->context->state<tcp_connections>().v6, ip, sport, dport, n.seq, n.ack, flags);
     }
 
     if (hlen > length) {
