@@ -338,6 +338,54 @@ std::vector<seed> seeds() {
                           with(eth, {0xde, 0xad, 0xbe, 0xef}))});
     }
     v.push_back({"ppp-bsdos", 16, ip});
+
+    // Paths the other seeds do not reach: the AppleTalk ARP bodies, an
+    // 802.1 bridged frame under SNAP, the CMU BOOTP vendor area, TCP's
+    // experimental option with its ExID, DNS extended labels.
+    for (uint16_t op : {1, 2, 3}) {
+        builder aarp;
+        aarp.be16(1).be16(0x809b).u8(6).u8(4).be16(op);
+        aarp.raw({0x08, 0x00, 0x07, 0x01, 0x02, 0x03}).raw({0, 0x12, 0x34, 0x56});
+        aarp.zeros(6).raw({0, 0x12, 0x34, 0x78});
+        v.push_back({"aarp-op" + std::to_string(op), 1, ether_frame(mac_addr("09:00:07:ff:ff:ff"), a, 0x80f3, aarp)});
+    }
+    {
+        const bytes inner =
+            eth_ipv4_udp("10.1.0.7", "10.0.0.53", 40003, 53, dns_query(7, "example.com", 1));
+        for (uint16_t pid : {0x0001, 0x0007}) {
+            builder llc;
+            llc.raw({0xaa, 0xaa, 0x03, 0x00, 0x80, 0xc2}).be16(pid).zeros(2).raw(inner);
+            if (pid == 0x0001) llc.raw({0x12, 0x34, 0x56, 0x78});  // the bridged frame's FCS
+            const bytes llc_bytes = llc;
+            v.push_back({"snap-bridged-" + std::to_string(pid), 1,
+                         ether_frame(b, a, uint16_t(llc_bytes.size()), llc_bytes)});
+        }
+    }
+    {
+        builder cmu;
+        cmu.u8(2).u8(1).u8(6).u8(0).be32(0x11223344).be16(3).be16(0);
+        cmu.zeros(16).raw({0x00, 0x1b, 0x21, 0x3c, 0x4d, 0x5e}).zeros(10 + 64 + 128);
+        cmu.be32(0x434d5500).be32(1);  // "CMU\0", flags: subnet mask valid
+        for (int i = 0; i < 8; i++) cmu.raw({192, 0, 2, uint8_t(i + 1)});
+        cmu.zeros(64 - 8 - 32);
+        v.push_back({"ether-udp-bootp-cmu", 1, eth_ipv4_udp("192.0.2.67", "10.1.0.7", 67, 68, cmu)});
+    }
+    {
+        bytes options = {254, 6, 0x12, 0x34, 0xab, 0xcd, 254, 8, 0xf9, 0x89, 1, 2, 3, 4, 1, 0};
+        v.push_back({"ether-tcp-experimental-option", 1,
+                     eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40000, 443, {},
+                                  {.seq = 5, .flags = SYN, .options = options})});
+    }
+    {
+        // A query whose name holds a bit-string label (ELT 0x41, RFC 2673)
+        // and one of an unknown extended type.
+        builder q;
+        q.be16(0x4242).be16(0x0100).be16(2).be16(0).be16(0).be16(0);
+        q.raw({0x41, 16, 0xc0, 0x00, 3, 'a', 'r', 'p', 0}).be16(12).be16(1);
+        q.raw({0x42, 3, 'x', 'y', 'z', 0}).be16(1).be16(1);
+        v.push_back({"ether-udp-dns-extended-labels", 1,
+                     eth_ipv4_udp("10.1.0.7", "10.0.0.53", 40003, 53, q)});
+    }
     return v;
 }
 
