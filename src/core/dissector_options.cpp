@@ -37,6 +37,15 @@ int stdout_printf_hook(dissector_options* o, const char* fmt, ...) {
     return n;
 }
 
+void ns_write(dissector_options* o, const char* text, size_t n) {
+    if (o->printf_hook != stdout_printf_hook) {
+        ns_print(o, "%.*s", int(n), text);
+        return;
+    }
+    if (n != 0 && fwrite_unlocked(text, 1, n, stdout) != n)
+        o->error_hook(o, "Unable to write output: %s", pcap_strerror(errno));
+}
+
 void stderr_error_hook(dissector_options* o, const char* fmt, ...) {
     if (o->program_name) std::fprintf(stderr, "%s: ", o->program_name);
     va_list ap;

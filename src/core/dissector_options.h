@@ -93,3 +93,10 @@ void stderr_error_hook(dissector_options* o, const char* fmt, ...)
 // All decoder output goes through the record's printf_hook; the macro keeps
 // the compiler's format check at every call site.
 #define ns_print(o, ...) ((o)->printf_hook((o), __VA_ARGS__))
+
+namespace netsift {
+// Writes n bytes of ready text: straight into stdout's buffer when the record
+// prints to stdout (a failed write is fatal as for printf_hook), else through
+// printf_hook, so a test's capturing hook sees the same bytes.
+void ns_write(dissector_options* o, const char* text, size_t n);
+}  // namespace netsift
