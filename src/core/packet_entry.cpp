@@ -6,6 +6,7 @@
 #include "core/dump.h"
 #include "core/timestamp.h"
 #include "decoders/link/link.h"
+#include "decoders/link/ppp.h"
 #include "names/names.h"
 
 namespace netsift {
@@ -23,6 +24,9 @@ const link_decoder_entry link_decoder_table[] = {
     {raw_link_print, 228},                      // DLT_IPV4
     {raw_link_print, 229},                      // DLT_IPV6
     {sll_link_print, 113},                      // DLT_LINUX_SLL
+    {ppp_link_print, 9},                        // DLT_PPP
+    {ppp_serial_link_print, 50},                // DLT_PPP_SERIAL
+    {pppoe_link_print, 51},                     // DLT_PPP_ETHER
     {nullptr, 0},
 };
 

@@ -5,6 +5,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/link/link.h"
+#include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
 #include "names/names.h"
 #include "names/registries.h"
@@ -40,13 +41,24 @@ void ipv6_payload(dissector_options* o, const uint8_t* p, unsigned length, unsig
     ip6_print(o, p, length);
 }
 
+void pppoe_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    pppoe_print(o, p, length);
+}
+
+// PPP straight in the frame (0x880b); an empty payload prints nothing.
+void ppp_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    if (length == 0) return;
+    ns_print(o, ": ");
+    ppp_print(o, p, length);
+}
+
 struct ethertype_row {
     uint16_t ether_type;
     ethertype_decoder decoder;
 };
 
-// One row per EtherType with a decoder. EtherTypes without a row (PPPoE,
-// MPLS, ... until their decoders exist) are not handled and take the unknown
+// One row per EtherType with a decoder. EtherTypes without a row (MPLS, ...
+// until their decoders exist) are not handled and take the unknown
 // path of ether_print.
 constexpr ethertype_row ethertype_table[] = {
     {0x0800, ipv4_payload},
@@ -54,6 +66,11 @@ constexpr ethertype_row ethertype_table[] = {
     {0x0806, arp_print},
     {0x8035, arp_print},
     {0x80f3, aarp_payload},
+    {0x8863, pppoe_payload},  // PPPoE discovery
+    {0x8864, pppoe_payload},  // PPPoE session
+    {0x3c12, pppoe_payload},  // PPPoE discovery and session, 3Com's pre-standard numbers
+    {0x3c13, pppoe_payload},
+    {0x880b, ppp_payload},
 };
 
 }  // namespace
