@@ -134,6 +134,10 @@ void ppp_hdlc_print(dissector_options* o, const uint8_t* p, unsigned length) {
         out[copied++] = c;
     }
 
+    // What the frame holds once un-escaped: the copied bytes, and at most one
+    // byte for each byte of the frame the capture cut off.
+    const size_t unescaped = copied + (length - taken);
+
     u.busy = true;
     snap_end_guard guard(o);
     guard.switch_to(out, copied);
@@ -142,9 +146,9 @@ void ppp_hdlc_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (!r.u8(first)) {
         trunc(o, "ppp");
     } else if (first == 0x21) {
-        ip_print(o, r.pos(), unsigned(copied - 1));
+        ip_print(o, r.pos(), unsigned(unescaped - 1));
     } else if (first == 0x57) {
-        ip6_print(o, r.pos(), unsigned(copied - 1));
+        ip6_print(o, r.pos(), unsigned(unescaped - 1));
     } else if (copied == 1) {
         trunc(o, "ppp");
     } else {
@@ -155,11 +159,11 @@ void ppp_hdlc_print(dissector_options* o, const uint8_t* p, unsigned length) {
             trunc(o, "ppp");
         } else if (ac.u8<0>() == 0xff && ac.u8<1>() == 0x03) {
             if (h.be_u16(protocol))
-                ppp_payload_print(o, protocol, h.pos(), unsigned(copied - 4));
+                ppp_payload_print(o, protocol, h.pos(), unsigned(unescaped - 4));
             else
                 trunc(o, "ppp");
         } else {
-            ppp_payload_print(o, ac.be_u16<0>(), h.pos(), unsigned(copied - 2));
+            ppp_payload_print(o, ac.be_u16<0>(), h.pos(), unsigned(unescaped - 2));
         }
     }
     u.busy = false;
