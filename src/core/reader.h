@@ -214,6 +214,9 @@ public:
     void limit_snaplen_from(const uint8_t* p) {
         if (p <= o_->snap_end) o_->snaplen = int(o_->snap_end - p);
     }
+    // Points snap_end at the end of n bytes at p, a private copy of packet
+    // bytes (an un-escaped HDLC frame) that the decoders then read instead.
+    void switch_to(const uint8_t* p, size_t n) { o_->snap_end = p + n; }
     snap_end_guard(const snap_end_guard&) = delete;
     snap_end_guard& operator=(const snap_end_guard&) = delete;
 

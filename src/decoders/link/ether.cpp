@@ -6,6 +6,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/link/link.h"
+#include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
 #include "names/names.h"
 #include "names/registries.h"
@@ -26,8 +27,15 @@ bool is_vlan_tpid(unsigned type) {
     return (type & ~0x1000u) == 0x8100 || type == 0x88a8 || type == 0x9200;
 }
 
-// One row per EtherType with a decoder. EtherTypes without a row (PPPoE,
-// MPLS, ... until their decoders exist) are not handled and take the unknown
+// PPP straight in the frame (0x880b); an empty payload prints nothing.
+void ppp_over_ether(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    if (length == 0) return;
+    ns_print(o, ": ");
+    ppp_print(o, p, length);
+}
+
+// One row per EtherType with a decoder. EtherTypes without a row (MPLS, ...
+// until their decoders exist) are not handled and take the unknown
 // path of ether_print.
 // clang-format off
 constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
@@ -36,6 +44,12 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x0806, arp_print},
     {0x8035, arp_print},
     {0x80f3, without_caplen<aarp_print>},
+    {0x8863, without_caplen<pppoe_print>},  // PPPoE discovery
+    {0x8864, without_caplen<pppoe_print>},  // PPPoE session
+    // PPPoE discovery and session, 3Com's pre-standard numbers
+    {0x3c12, without_caplen<pppoe_print>},
+    {0x3c13, without_caplen<pppoe_print>},
+    {0x880b, ppp_over_ether},
 };
 // clang-format on
 

@@ -16,9 +16,10 @@ using link_payload_decoder = void (*)(dissector_options* o, const uint8_t* p, un
 // A link-level row for a decoder that bounds itself by its own length fields
 // and the capture end, and so takes no captured length: {0x0800,
 // without_caplen<ip_print>}.
-template <void (*decode)(dissector_options*, const uint8_t*, unsigned)>
+// (A decoder's own result, such as a header length, is not needed here.)
+template <auto decode>
 void without_caplen(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
-    decode(o, p, length);
+    (void)decode(o, p, length);
 }
 
 // DLT_PPP_BSDOS: prints nothing, consumes nothing.

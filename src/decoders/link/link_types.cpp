@@ -5,6 +5,7 @@
 
 #include "core/packet_entry.h"
 #include "decoders/link/link.h"
+#include "decoders/link/ppp.h"
 
 namespace netsift {
 
@@ -21,6 +22,9 @@ const link_decoder_entry link_decoder_table[] = {
     {228, raw_link_print},                      // DLT_IPV4
     {229, raw_link_print},                      // DLT_IPV6
     {113, sll_link_print},                      // DLT_LINUX_SLL
+    {9, ppp_link_print},                        // DLT_PPP
+    {50, ppp_serial_link_print},                // DLT_PPP_SERIAL
+    {51, pppoe_link_print},                     // DLT_PPP_ETHER
     {0, nullptr},
 };
 
