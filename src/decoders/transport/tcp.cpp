@@ -8,6 +8,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
+#include "decoders/application/sunrpc.h"
 #include "decoders/transport/enclosing_ip.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
@@ -342,9 +343,8 @@ void dns_row(dissector_options* o, const tcp_payload& s) {
 }
 
 // Sun RPC over TCP to and from NFS, framed by record marking.
-template <rpc_message_printer request, rpc_message_printer reply>
 void nfs_row(dissector_options* o, const tcp_payload& s) {
-    nfs_over_tcp(o, s.payload, s.paylen, s.sport, s.dport, s.ip_header, request, reply);
+    nfs_over_tcp(o, s.payload, s.paylen, s.sport, s.dport, s.ip_header);
 }
 
 struct tcp_port_row {
@@ -372,8 +372,7 @@ constexpr tcp_port_row tcp_port_table[] = {
     {639, 639, 0, nullptr},  // MSDP
     {323, 323, 0, nullptr},  // RPKI-RTR
     {646, 646, 0, nullptr},  // LDP
-    // NFS: nfs_row<nfs_request_print, nfs_reply_print>.
-    {2049, 2049, 0, nullptr},
+    {2049, 2049, 0, nfs_row},
 };
 
 void tcp_port_dispatch(dissector_options* o, const tcp_payload& s) {
@@ -387,26 +386,6 @@ void tcp_port_dispatch(dissector_options* o, const tcp_payload& s) {
 }
 
 }  // namespace
-
-void nfs_over_tcp(dissector_options* o, const uint8_t* payload, unsigned paylen, uint16_t sport,
-                  uint16_t dport, const uint8_t* ip_header, rpc_message_printer request,
-                  rpc_message_printer reply) {
-    reader r(o, payload);
-    uint32_t record_mark, xid, direction;
-    if (paylen <= 3 || !r.be_u32(record_mark)) return;
-    // The top bit marks the last fragment of a record; the rest is its length.
-    uint32_t fragment_length = record_mark & 0x7fffffff;
-    if (fragment_length > paylen - 4) fragment_length = paylen - 4;
-    const uint8_t* message = r.pos();
-    if (!r.be_u32(xid) || !r.be_u32(direction)) return;
-    if (direction == 0 && dport == 2049 && request) {
-        ns_print(o, ": NFS request xid %u ", xid);
-        request(o, message, fragment_length, ip_header);
-    } else if (direction == 1 && sport == 2049 && reply) {
-        ns_print(o, ": NFS reply xid %u ", xid);
-        reply(o, message, fragment_length, ip_header);
-    }
-}
 
 void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t* ip_header,
                unsigned fragmented) {

@@ -5,6 +5,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
+#include "decoders/application/sunrpc.h"
 #include "decoders/transport/enclosing_ip.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
@@ -44,6 +45,9 @@ void mdns_row(dissector_options* o, const udp_info& d) {
 }
 void bootp_row(dissector_options* o, const udp_info& d) {
     bootp_print(o, d.payload, d.paylen);
+}
+void rpc_row(dissector_options* o, const udp_info& d) {
+    sunrpc_print(o, d.payload, d.paylen, d.ip_header);
 }
 
 enum class udp_match : uint8_t {
@@ -148,7 +152,7 @@ constexpr forced_type_row forced_type_table[] = {
     {PT_WB, true, nullptr},
     // Sun RPC: no prefix; the direction word chooses sunrpc_request_print or
     // nfs_reply_line_print, which print their own address line.
-    {PT_RPC, false, nullptr},
+    {PT_RPC, false, rpc_row},
     {PT_RTP, true, rtp_row},
     {PT_RTCP, true, rtcp_row},
     {PT_SNMP, true, nullptr},  // snmp_print
@@ -161,10 +165,6 @@ constexpr forced_type_row forced_type_table[] = {
     {PT_PGM_ZMTP1, true, nullptr},  // as PGM
     {PT_LMP, true, nullptr},
 };
-
-// Sun RPC to and from NFS over UDP; set when the NFS decoder exists.
-constexpr rpc_message_printer udp_nfs_request = nullptr;
-constexpr rpc_message_printer udp_nfs_reply = nullptr;
 
 void print_length_line(dissector_options* o, const udp_info& d) {
     if (unsigned(d.ulen) - 8 > d.length - 8)
@@ -220,25 +220,6 @@ void udp_endpoint_print(dissector_options* o, const uint8_t* ip_header, int spor
     print_endpoints(o, read_enclosing_ip(o, ip_header, 17), sport, dport);
 }
 
-bool nfs_over_udp(dissector_options* o, const uint8_t* payload, unsigned paylen, uint16_t sport,
-                  uint16_t dport, const uint8_t* ip_header, rpc_message_printer request,
-                  rpc_message_printer reply) {
-    fixed_view<8> rpc(nullptr);
-    if (!reader(o, payload).view(rpc)) return false;
-    const uint32_t xid = rpc.be_u32<0>(), direction = rpc.be_u32<4>();
-    if (direction == 0 && dport == 2049 && request) {
-        ns_print(o, "NFS request xid %u ", xid);
-        request(o, payload, paylen, ip_header);
-        return true;
-    }
-    if (direction == 1 && sport == 2049 && reply) {
-        ns_print(o, "NFS reply xid %u ", xid);
-        reply(o, payload, paylen, ip_header);
-        return true;
-    }
-    return false;
-}
-
 void udp_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t* ip_header,
                unsigned fragmented) {
     const enclosing_ip ip = read_enclosing_ip(o, ip_header, 17);
@@ -285,9 +266,7 @@ void udp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     }
 
     print_endpoints(o, ip, sport, dport);
-    if (!o->quiet &&
-        nfs_over_udp(o, d.payload, paylen, sport, dport, ip_header, udp_nfs_request, udp_nfs_reply))
-        return;
+    if (!o->quiet && nfs_over_udp(o, d.payload, paylen, sport, dport, ip_header)) return;
     if (o->verbosity >= 1 && !fragmented && !o->no_checksum_verify)
         print_checksum(o, ip, d, uh.be_u16<6>());
     if (!o->quiet && udp_port_dispatch(o, d)) return;
