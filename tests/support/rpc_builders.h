@@ -29,8 +29,8 @@ inline bytes auth_unix(uint32_t stamp, const std::string& machine, uint32_t uid,
 }
 
 inline bytes call(uint32_t xid, uint32_t program, uint32_t version, uint32_t procedure,
-                  const bytes& args, const bytes& credential = auth(0), const bytes& verifier = auth(0),
-                  uint32_t rpc_version = 2) {
+                  const bytes& args, const bytes& credential = auth(0),
+                  const bytes& verifier = auth(0), uint32_t rpc_version = 2) {
     return builder()
         .be32(xid)
         .be32(0)
@@ -82,17 +82,21 @@ inline bytes fattr3(uint32_t type = 1, uint32_t mode = 0644, uint64_t size = 409
     return builder()
         .be32(type)
         .be32(mode)
-        .be32(1)      // nlink
-        .be32(1000)   // uid
-        .be32(1000)   // gid
+        .be32(1)     // nlink
+        .be32(1000)  // uid
+        .be32(1000)  // gid
         .be64(size)
-        .be64(4096)   // used
-        .be32(0).be32(0)  // rdev
-        .be64(0x1234)     // fsid
-        .be64(0x99)       // fileid
-        .be32(100).be32(5)
-        .be32(200).be32(6)
-        .be32(300).be32(7);
+        .be64(4096)  // used
+        .be32(0)
+        .be32(0)       // rdev
+        .be64(0x1234)  // fsid
+        .be64(0x99)    // fileid
+        .be32(100)
+        .be32(5)
+        .be32(200)
+        .be32(6)
+        .be32(300)
+        .be32(7);
 }
 inline bytes post_op(const bytes& attrs = fattr3()) {
     return builder().be32(1).raw(attrs);
@@ -109,15 +113,18 @@ inline bytes fattr2() {
         .be32(1)
         .be32(1000)
         .be32(1000)
-        .be32(100)    // size
-        .be32(4096)   // blocksize
-        .be32(0)      // rdev
-        .be32(8)      // blocks
-        .be32(0x10)   // fsid
-        .be32(0x20)   // fileid
-        .be32(1).be32(2)
-        .be32(3).be32(4)
-        .be32(5).be32(6);
+        .be32(100)   // size
+        .be32(4096)  // blocksize
+        .be32(0)     // rdev
+        .be32(8)     // blocks
+        .be32(0x10)  // fsid
+        .be32(0x20)  // fileid
+        .be32(1)
+        .be32(2)
+        .be32(3)
+        .be32(4)
+        .be32(5)
+        .be32(6);
 }
 
 }  // namespace netsift::support::rpc

@@ -20,11 +20,12 @@ using message_printer = void (*)(dissector_options*, const uint8_t*, unsigned, c
 
 // Runs an RPC message decoder on `message` inside an IPv4 or IPv6 header
 // from src to dst, the capture cut to caplen bytes of the message.
-std::string message_text(decode_session& s, message_printer print, const char* src,
-                         const char* dst, const bytes& message, size_t caplen = size_t(-1)) {
+std::string message_text(decode_session& s, message_printer print, const char* src, const char* dst,
+                         const bytes& message, size_t caplen = size_t(-1)) {
     const bool v6 = support::is_ipv6_text(src);
-    const bytes packet = v6 ? support::ipv6_packet(support::ip6(src), support::ip6(dst), 17, message)
-                            : support::ipv4_packet(support::ip4(src), support::ip4(dst), 17, message);
+    const bytes packet =
+        v6 ? support::ipv6_packet(support::ip6(src), support::ip6(dst), 17, message)
+           : support::ipv4_packet(support::ip4(src), support::ip4(dst), 17, message);
     const size_t ih = v6 ? 40 : 20;
     return s.run(
         packet,
@@ -52,7 +53,8 @@ const std::string A2 =
 const std::string W1 = " POST:" + A1;
 const std::string W2 = " PRE: sz 4096 mtime 200.000006 ctime 300.000007 POST:" + A2;
 const std::string B1 = " REG 644 ids 1000/1000 sz 100";
-const std::string B2 = B1 + " nlink 1 rdev 0x0 fsid 0x10 nodeid 0x20 a/m/ctime 1.000002 3.000004 5.000006";
+const std::string B2 =
+    B1 + " nlink 1 rdev 0x0 fsid 0x10 nodeid 0x20 a/m/ctime 1.000002 3.000004 5.000006";
 
 const bytes verf8 = builder().be32(0x11223344).be32(0x55667788);
 // sattr3 with only the mode set.
@@ -93,86 +95,199 @@ TEST(NfsV3, CallAndReplyOfEveryProcedure) {
     const std::string C0 = FH, C1 = FH + A1, C2 = FH + A2 + " dir attr:" + W2;
     const exchange rows[] = {
         {"null", 0, {}, {" null", " null"}, {}, {"", "", ""}},
-        {"getattr", 1, fh3(), {" getattr" + FH, " getattr" + FH},
-         builder().be32(0).raw(fattr3()), {A1, A1, A1}},
-        {"setattr", 2, builder(fh3()).raw(mode_only).be32(0), {" setattr" + FH, " setattr" + FH},
-         builder().be32(0).raw(wcc()), {"", W1, W2}},
-        {"lookup", 3, builder(fh3()).raw(name_a), {" lookup" + FH + " \"a.txt\"", " lookup" + FH + " \"a.txt\""},
+        {"getattr",
+         1,
+         fh3(),
+         {" getattr" + FH, " getattr" + FH},
+         builder().be32(0).raw(fattr3()),
+         {A1, A1, A1}},
+        {"setattr",
+         2,
+         builder(fh3()).raw(mode_only).be32(0),
+         {" setattr" + FH, " setattr" + FH},
+         builder().be32(0).raw(wcc()),
+         {"", W1, W2}},
+        {"lookup",
+         3,
+         builder(fh3()).raw(name_a),
+         {" lookup" + FH + " \"a.txt\"", " lookup" + FH + " \"a.txt\""},
          builder().be32(0).raw(fh3()).raw(post_op()).raw(post_op()),
          {FH, FH + A1, FH + A2 + " post dattr:" + A2}},
-        {"access", 4, builder(fh3()).be32(0x03),
+        {"access",
+         4,
+         builder(fh3()).be32(0x03),
          {" access" + FH + " NFS_ACCESS_READ|NFS_ACCESS_LOOKUP",
           " access" + FH + " NFS_ACCESS_READ|NFS_ACCESS_LOOKUP"},
-         builder().be32(0).raw(post_op()).be32(0x1f), {" c 001f", " attr:" + A1 + " c 001f", " attr:" + A2 + " c 001f"}},
-        {"readlink", 5, fh3(), {" readlink" + FH, " readlink" + FH},
+         builder().be32(0).raw(post_op()).be32(0x1f),
+         {" c 001f", " attr:" + A1 + " c 001f", " attr:" + A2 + " c 001f"}},
+        {"readlink",
+         5,
+         fh3(),
+         {" readlink" + FH, " readlink" + FH},
          builder().be32(0).raw(post_op()).raw(string("target")),
          {" \"target\"", A1 + " \"target\"", A2 + " \"target\""}},
-        {"read", 6, builder(fh3()).be64(8192).be32(4096),
+        {"read",
+         6,
+         builder(fh3()).be64(8192).be32(4096),
          {" read" + FH + " 4096 bytes @ 8192", " read" + FH + " 4096 bytes @ 8192"},
          builder().be32(0).raw(post_op()).be32(4).be32(1).raw(opaque({1, 2, 3, 4})),
          {"", A1 + " 4 bytes EOF", A2 + " 4 bytes EOF"}},
-        {"write", 7, builder(fh3()).be64(0).be32(512).be32(2).raw(opaque(bytes(512, 0x61))),
-         {" write" + FH + " 512 (512) bytes @ 0", " write" + FH + " 512 (512) bytes @ 0 <filesync>"},
+        {"write",
+         7,
+         builder(fh3()).be64(0).be32(512).be32(2).raw(opaque(bytes(512, 0x61))),
+         {" write" + FH + " 512 (512) bytes @ 0",
+          " write" + FH + " 512 (512) bytes @ 0 <filesync>"},
          builder().be32(0).raw(wcc()).be32(512).be32(2).raw(verf8),
          {"", W1 + " 512 bytes", W2 + " 512 bytes <filesync>"}},
-        {"create", 8, builder(fh3()).raw(string("new")).be32(0).raw(mode_only),
-         {" create" + FH + " \"new\"", " create" + FH + " \"new\""}, created, {C0, C1, C2}},
-        {"mkdir", 9, builder(fh3()).raw(string("dir")).raw(mode_only),
-         {" mkdir" + FH + " \"dir\"", " mkdir" + FH + " \"dir\""}, created, {C0, C1, C2}},
-        {"symlink", 10, builder(fh3()).raw(string("ln")).raw(mode_only).raw(string("target")),
-         {" symlink" + FH + " \"ln\" ->\"target\"", " symlink" + FH + " \"ln\" ->\"target\" mode 777"},
-         created, {C0, C1, C2}},
-        {"mknod", 11,
+        {"create",
+         8,
+         builder(fh3()).raw(string("new")).be32(0).raw(mode_only),
+         {" create" + FH + " \"new\"", " create" + FH + " \"new\""},
+         created,
+         {C0, C1, C2}},
+        {"mkdir",
+         9,
+         builder(fh3()).raw(string("dir")).raw(mode_only),
+         {" mkdir" + FH + " \"dir\"", " mkdir" + FH + " \"dir\""},
+         created,
+         {C0, C1, C2}},
+        {"symlink",
+         10,
+         builder(fh3()).raw(string("ln")).raw(mode_only).raw(string("target")),
+         {" symlink" + FH + " \"ln\" ->\"target\"",
+          " symlink" + FH + " \"ln\" ->\"target\" mode 777"},
+         created,
+         {C0, C1, C2}},
+        {"mknod",
+         11,
          builder(fh3())
              .raw(string("dev"))
              .be32(4)
-             .be32(1).be32(0600).be32(1).be32(0).be32(0).be32(0).be32(0).be32(0)
-             .be32(1).be32(3),
+             .be32(1)
+             .be32(0600)
+             .be32(1)
+             .be32(0)
+             .be32(0)
+             .be32(0)
+             .be32(0)
+             .be32(0)
+             .be32(1)
+             .be32(3),
          {" mknod" + FH + " \"dev\" CHR", " mknod" + FH + " \"dev\" CHR 1/3 mode 600 uid 0"},
-         created, {C0, C1, C2}},
-        {"remove", 12, builder(fh3()).raw(string("old")), {" remove" + FH + " \"old\"", " remove" + FH + " \"old\""},
-         builder().be32(0).raw(wcc()), {"", W1, W2}},
-        {"rmdir", 13, builder(fh3()).raw(string("d")), {" rmdir" + FH + " \"d\"", " rmdir" + FH + " \"d\""},
-         builder().be32(0).raw(wcc()), {"", W1, W2}},
-        {"rename", 14, builder(fh3()).raw(string("a")).raw(fh3()).raw(string("b")),
-         {" rename" + FH + " \"a\" ->" + FH + " \"b\"", " rename" + FH + " \"a\" ->" + FH + " \"b\""},
-         builder().be32(0).raw(wcc()).raw(wcc()), {"", " from:" + W1 + " to:" + W1, " from:" + W2 + " to:" + W2}},
-        {"link", 15, builder(fh3()).raw(fh3()).raw(string("l")),
+         created,
+         {C0, C1, C2}},
+        {"remove",
+         12,
+         builder(fh3()).raw(string("old")),
+         {" remove" + FH + " \"old\"", " remove" + FH + " \"old\""},
+         builder().be32(0).raw(wcc()),
+         {"", W1, W2}},
+        {"rmdir",
+         13,
+         builder(fh3()).raw(string("d")),
+         {" rmdir" + FH + " \"d\"", " rmdir" + FH + " \"d\""},
+         builder().be32(0).raw(wcc()),
+         {"", W1, W2}},
+        {"rename",
+         14,
+         builder(fh3()).raw(string("a")).raw(fh3()).raw(string("b")),
+         {" rename" + FH + " \"a\" ->" + FH + " \"b\"",
+          " rename" + FH + " \"a\" ->" + FH + " \"b\""},
+         builder().be32(0).raw(wcc()).raw(wcc()),
+         {"", " from:" + W1 + " to:" + W1, " from:" + W2 + " to:" + W2}},
+        {"link",
+         15,
+         builder(fh3()).raw(fh3()).raw(string("l")),
          {" link" + FH + " ->" + FH + " \"l\"", " link" + FH + " ->" + FH + " \"l\""},
          builder().be32(0).raw(post_op()).raw(wcc()),
          {"", " file POST:" + A1 + " dir:" + W1, " file POST:" + A2 + " dir:" + W2}},
-        {"readdir", 16, builder(fh3()).be64(0).raw(verf8).be32(4096),
-         {" readdir" + FH + " 4096 bytes @ 0", " readdir" + FH + " 4096 bytes @ 0 verf 1122334455667788"},
-         builder().be32(0).raw(post_op()).raw(verf8).be32(1).be64(7).raw(string(".")).be64(1).be32(0).be32(1),
+        {"readdir",
+         16,
+         builder(fh3()).be64(0).raw(verf8).be32(4096),
+         {" readdir" + FH + " 4096 bytes @ 0",
+          " readdir" + FH + " 4096 bytes @ 0 verf 1122334455667788"},
+         builder()
+             .be32(0)
+             .raw(post_op())
+             .raw(verf8)
+             .be32(1)
+             .be64(7)
+             .raw(string("."))
+             .be64(1)
+             .be32(0)
+             .be32(1),
          {"", " POST:" + A1 + " verf 1122334455667788", " POST:" + A2 + " verf 1122334455667788"}},
-        {"readdirplus", 17, builder(fh3()).be64(0).raw(verf8).be32(1024).be32(8192),
+        {"readdirplus",
+         17,
+         builder(fh3()).be64(0).raw(verf8).be32(1024).be32(8192),
          {" readdirplus" + FH + " 1024 bytes @ 0",
           " readdirplus" + FH + " 1024 bytes @ 0 max 8192 verf 1122334455667788"},
          builder().be32(0).raw(post_op()).raw(verf8).be32(0).be32(1),
          {"", " POST:" + A1 + " verf 1122334455667788", " POST:" + A2 + " verf 1122334455667788"}},
-        {"fsstat", 18, fh3(), {" fsstat" + FH, " fsstat" + FH},
-         builder().be32(0).raw(post_op()).be64(1000).be64(500).be64(400).be64(100).be64(50).be64(40).be32(0),
+        {"fsstat",
+         18,
+         fh3(),
+         {" fsstat" + FH, " fsstat" + FH},
+         builder()
+             .be32(0)
+             .raw(post_op())
+             .be64(1000)
+             .be64(500)
+             .be64(400)
+             .be64(100)
+             .be64(50)
+             .be64(40)
+             .be32(0),
          {" tbytes 1000 fbytes 500 abytes 400",
-          " POST:" + A1 + " tbytes 1000 fbytes 500 abytes 400 tfiles 100 ffiles 50 afiles 40 invar 0",
-          " POST:" + A2 + " tbytes 1000 fbytes 500 abytes 400 tfiles 100 ffiles 50 afiles 40 invar 0"}},
-        {"fsinfo", 19, fh3(), {" fsinfo" + FH, " fsinfo" + FH},
-         builder().be32(0).raw(post_op()).be32(65536).be32(32768).be32(4096).be32(65535).be32(16384)
-             .be32(512).be32(8192).be64(1ull << 40).be32(0).be32(1).be32(0x1b),
+          " POST:" + A1 +
+              " tbytes 1000 fbytes 500 abytes 400 tfiles 100 ffiles 50 afiles 40 invar 0",
+          " POST:" + A2 +
+              " tbytes 1000 fbytes 500 abytes 400 tfiles 100 ffiles 50 afiles 40 invar 0"}},
+        {"fsinfo",
+         19,
+         fh3(),
+         {" fsinfo" + FH, " fsinfo" + FH},
+         builder()
+             .be32(0)
+             .raw(post_op())
+             .be32(65536)
+             .be32(32768)
+             .be32(4096)
+             .be32(65535)
+             .be32(16384)
+             .be32(512)
+             .be32(8192)
+             .be64(1ull << 40)
+             .be32(0)
+             .be32(1)
+             .be32(0x1b),
          {" rtmax 65536 rtpref 32768 wtmax 65535 wtpref 16384 dtpref 8192",
-          " POST:" + A1 + " rtmax 65536 rtpref 32768 wtmax 65535 wtpref 16384 dtpref 8192"
+          " POST:" + A1 +
+              " rtmax 65536 rtpref 32768 wtmax 65535 wtpref 16384 dtpref 8192"
               " rtmult 4096 wtmult 512 maxfsz 1099511627776 delta 0.000001 ",
-          " POST:" + A2 + " rtmax 65536 rtpref 32768 wtmax 65535 wtpref 16384 dtpref 8192"
+          " POST:" + A2 +
+              " rtmax 65536 rtpref 32768 wtmax 65535 wtpref 16384 dtpref 8192"
               " rtmult 4096 wtmult 512 maxfsz 1099511627776 delta 0.000001 "}},
-        {"pathconf", 20, fh3(), {" pathconf" + FH, " pathconf" + FH},
+        {"pathconf",
+         20,
+         fh3(),
+         {" pathconf" + FH, " pathconf" + FH},
          builder().be32(0).raw(post_op()).be32(32000).be32(255).be32(1).be32(1).be32(0).be32(1),
          {" linkmax 32000 namemax 255 notrunc chownres  keepcase",
           " POST:" + A1 + " linkmax 32000 namemax 255 notrunc chownres  keepcase",
           " POST:" + A2 + " linkmax 32000 namemax 255 notrunc chownres  keepcase"}},
-        {"commit", 21, builder(fh3()).be64(4096).be32(8192),
+        {"commit",
+         21,
+         builder(fh3()).be64(4096).be32(8192),
          {" commit" + FH + " 8192 bytes @ 4096", " commit" + FH + " 8192 bytes @ 4096"},
-         builder().be32(0).raw(wcc()).raw(verf8), {"", W1, W2}},
-        {"procedure 22 has no arguments or results", 22, bytes(8, 1), {" proc-22", " proc-22"},
-         bytes(8, 1), {"", "", ""}},
+         builder().be32(0).raw(wcc()).raw(verf8),
+         {"", W1, W2}},
+        {"procedure 22 has no arguments or results",
+         22,
+         bytes(8, 1),
+         {" proc-22", " proc-22"},
+         bytes(8, 1),
+         {"", "", ""}},
     };
     check_exchanges(3, rows, std::size(rows));
 }
@@ -182,45 +297,96 @@ TEST(NfsV2, CallsAndRepliesInVersion3Numbering) {
     const bytes dirop = builder().be32(0).raw(fh2).raw(fattr2());
     const bytes sattr2 = builder().be32(0644).be32(~0u).be32(~0u).be32(~0u).zeros(16);
     const exchange rows[] = {
-        {"getattr", 1, fh2, {" getattr" + FH, " getattr" + FH}, builder().be32(0).raw(fattr2()),
+        {"getattr",
+         1,
+         fh2,
+         {" getattr" + FH, " getattr" + FH},
+         builder().be32(0).raw(fattr2()),
          {B1, B1, B1}},
-        {"setattr", 2, builder(fh2).raw(sattr2), {" setattr" + FH, " setattr" + FH},
-         builder().be32(0).raw(fattr2()), {B1, B1, B1}},
+        {"setattr",
+         2,
+         builder(fh2).raw(sattr2),
+         {" setattr" + FH, " setattr" + FH},
+         builder().be32(0).raw(fattr2()),
+         {B1, B1, B1}},
         {"root is gone in version 3", 3, {}, {" nop", " nop"}, {}, {"", "", ""}},
-        {"lookup", 4, builder(fh2).raw(string("a")), {" lookup" + FH + " \"a\"", " lookup" + FH + " \"a\""},
-         dirop, {FH, FH + B1, FH + B2}},
-        {"readlink", 5, fh2, {" readlink" + FH, " readlink" + FH},
-         builder().be32(0).raw(string("t")), {" \"t\"", " \"t\"", " \"t\""}},
-        {"read", 6, builder(fh2).be32(0).be32(8192).be32(0),
+        {"lookup",
+         4,
+         builder(fh2).raw(string("a")),
+         {" lookup" + FH + " \"a\"", " lookup" + FH + " \"a\""},
+         dirop,
+         {FH, FH + B1, FH + B2}},
+        {"readlink",
+         5,
+         fh2,
+         {" readlink" + FH, " readlink" + FH},
+         builder().be32(0).raw(string("t")),
+         {" \"t\"", " \"t\"", " \"t\""}},
+        {"read",
+         6,
+         builder(fh2).be32(0).be32(8192).be32(0),
          {" read" + FH + " 8192 bytes @ 0", " read" + FH + " 8192 bytes @ 0"},
-         builder().be32(0).raw(fattr2()).raw(opaque({1})), {"", B1, B2}},
-        {"write", 8, builder(fh2).be32(0).be32(512).be32(0).raw(opaque({1, 2, 3, 4})),
+         builder().be32(0).raw(fattr2()).raw(opaque({1})),
+         {"", B1, B2}},
+        {"write",
+         8,
+         builder(fh2).be32(0).be32(512).be32(0).raw(opaque({1, 2, 3, 4})),
          {" write" + FH + " 4 (0) bytes @ 512 (0)", " write" + FH + " 4 (0) bytes @ 512 (0)"},
-         builder().be32(0).raw(fattr2()), {"", B1, B2}},
-        {"create", 9, builder(fh2).raw(string("n")).raw(sattr2),
-         {" create" + FH + " \"n\"", " create" + FH + " \"n\""}, dirop, {FH, FH + B1, FH + B2}},
-        {"remove", 10, builder(fh2).raw(string("n")), {" remove" + FH + " \"n\"", " remove" + FH + " \"n\""},
-         builder().be32(0), {"", "", ""}},
-        {"rename", 11, builder(fh2).raw(string("a")).raw(fh2).raw(string("b")),
-         {" rename" + FH + " \"a\" ->" + FH + " \"b\"", " rename" + FH + " \"a\" ->" + FH + " \"b\""},
-         builder().be32(0), {"", "", ""}},
-        {"symlink", 13, builder(fh2).raw(string("l")).raw(string("t")).raw(sattr2),
+         builder().be32(0).raw(fattr2()),
+         {"", B1, B2}},
+        {"create",
+         9,
+         builder(fh2).raw(string("n")).raw(sattr2),
+         {" create" + FH + " \"n\"", " create" + FH + " \"n\""},
+         dirop,
+         {FH, FH + B1, FH + B2}},
+        {"remove",
+         10,
+         builder(fh2).raw(string("n")),
+         {" remove" + FH + " \"n\"", " remove" + FH + " \"n\""},
+         builder().be32(0),
+         {"", "", ""}},
+        {"rename",
+         11,
+         builder(fh2).raw(string("a")).raw(fh2).raw(string("b")),
+         {" rename" + FH + " \"a\" ->" + FH + " \"b\"",
+          " rename" + FH + " \"a\" ->" + FH + " \"b\""},
+         builder().be32(0),
+         {"", "", ""}},
+        {"symlink",
+         13,
+         builder(fh2).raw(string("l")).raw(string("t")).raw(sattr2),
          {" symlink" + FH + " \"l\" ->\"t\"", " symlink" + FH + " \"l\" ->\"t\""},
-         builder().be32(0), {"", "", ""}},
-        {"mkdir", 14, builder(fh2).raw(string("d")).raw(sattr2),
-         {" mkdir" + FH + " \"d\"", " mkdir" + FH + " \"d\""}, dirop, {FH, FH + B1, FH + B2}},
+         builder().be32(0),
+         {"", "", ""}},
+        {"mkdir",
+         14,
+         builder(fh2).raw(string("d")).raw(sattr2),
+         {" mkdir" + FH + " \"d\"", " mkdir" + FH + " \"d\""},
+         dirop,
+         {FH, FH + B1, FH + B2}},
         // The first entry's words stand where the offset and size are read:
         // value-follows 1, file id 2, then the name length 1 as the end flag.
-        {"readdir", 16, builder(fh2).be32(0).be32(1024),
+        {"readdir",
+         16,
+         builder(fh2).be32(0).be32(1024),
          {" readdir" + FH + " 1024 bytes @ 0", " readdir" + FH + " 1024 bytes @ 0"},
          builder().be32(0).be32(1).be32(2).raw(string(".")).be32(1).be32(0).be32(1),
          {" offset 0x1 size 2  eof", " offset 0x1 size 2  eof", " offset 0x1 size 2  eof"}},
-        {"statfs", 17, fh2, {" fsstat" + FH, " fsstat" + FH},
+        {"statfs",
+         17,
+         fh2,
+         {" fsstat" + FH, " fsstat" + FH},
          builder().be32(0).be32(8192).be32(4096).be32(1000).be32(500).be32(400),
          {" tsize 8192 bsize 4096 blocks 1000 bfree 500 bavail 400",
           " tsize 8192 bsize 4096 blocks 1000 bfree 500 bavail 400",
           " tsize 8192 bsize 4096 blocks 1000 bfree 500 bavail 400"}},
-        {"a procedure version 2 never had", 30, {}, {" proc-30", " proc-30"}, bytes(4, 0), {"", "", ""}},
+        {"a procedure version 2 never had",
+         30,
+         {},
+         {" proc-30", " proc-30"},
+         bytes(4, 0),
+         {"", "", ""}},
     };
     check_exchanges(2, rows, std::size(rows));
 }
@@ -245,7 +411,8 @@ TEST(NfsCall, AccessBitsAndStability) {
     // An unknown stability prints as a number.
     decode_session s;
     s.opts.verbosity = 1;
-    const bytes c = nfs_call(1, 3, 7, builder(fh3()).be64(0).be32(4).be32(9).raw(opaque({1, 2, 3, 4})));
+    const bytes c =
+        nfs_call(1, 3, 7, builder(fh3()).be64(0).be32(4).be32(9).raw(opaque({1, 2, 3, 4})));
     EXPECT_EQ(call_text(s, c), std::to_string(c.size()) + " write" + FH + " 4 (4) bytes @ 0 <#9>");
 }
 
@@ -278,8 +445,7 @@ TEST(NfsFileHandle, KindsGuessedFromTheBytes) {
         {"Ultrix", handle({{0, 3}, {1, 4}, {6, 1}, {4, 0x10}}), 0, " fh 4,3/65552"},
         {"SunOS 4", handle({{2, 1}, {3, 2}, {4, 1}, {15, 5}}), 0, " fh 1,2/5"},
         {"IRIX 4", handle({{2, 1}, {3, 2}, {5, 8}, {11, 6}}), 0, " fh 1,2/6"},
-        {"OSF/1", handle({{0, 0x05}, {2, 0x30}, {3, 0x01}, {8, 12}, {12, 0x21}}), 0,
-         " fh 19,5/33"},
+        {"OSF/1", handle({{0, 0x05}, {2, 0x30}, {3, 0x01}, {8, 12}, {12, 0x21}}), 0, " fh 19,5/33"},
         {"HP-UX 9", handle({{0, 2}, {3, 3}, {9, 10}, {15, 4}}), 0, " fh 2,3/4"},
     };
     for (const row& r : rows) {
@@ -314,7 +480,8 @@ TEST(NfsFileHandle, Version3Lengths) {
         s.opts.nfs_raw_handles = r.raw;
         const bytes c = nfs_call(1, 3, 3, builder(r.handle).raw(string("x")));
         const std::string name = r.expected == " [|nfs]" ? "" : " \"x\"";
-        EXPECT_EQ(call_text(s, c), std::to_string(c.size()) + " lookup" + r.expected + name) << r.what;
+        EXPECT_EQ(call_text(s, c), std::to_string(c.size()) + " lookup" + r.expected + name)
+            << r.what;
     }
 }
 
@@ -351,8 +518,9 @@ TEST(NfsReply, ErrorsDenialsAndUnmatchedReplies) {
         {"another reply status", builder().be32(7).be32(1).be32(4), 0, size_t(-1),
          "reply Unknown rpc response code=4 12"},
         {"reply status cut", builder().be32(7).be32(1).be32(0), 0, 10, " [|nfs]"},
-        {"verifier longer than the message", accepted(7, {}, 0, builder().be32(1).be32(40).zeros(8)),
-         0, size_t(-1), "reply ok 32 getattr [|nfs]"},
+        {"verifier longer than the message",
+         accepted(7, {}, 0, builder().be32(1).be32(40).zeros(8)), 0, size_t(-1),
+         "reply ok 32 getattr [|nfs]"},
     };
     for (const row& r : rows) {
         decode_session s;
@@ -383,11 +551,12 @@ TEST(NfsCall, MalformedArgumentsEndWithTheMarker) {
         {"credential as long as the message",
          call(1, 100003, 3, 1, fh3(), builder().be32(1).be32(1000)), " getattr [|nfs]"},
         {"verifier as long as the message",
-         call(1, 100003, 3, 1, fh3(), auth(0), builder().be32(0).be32(1000)),
-         " getattr [|nfs]"},
-        {"name length beyond the data", nfs_call(1, 3, 3, builder(fh3()).be32(0xfffffffd).text("ab")),
+         call(1, 100003, 3, 1, fh3(), auth(0), builder().be32(0).be32(1000)), " getattr [|nfs]"},
+        {"name length beyond the data",
+         nfs_call(1, 3, 3, builder(fh3()).be32(0xfffffffd).text("ab")),
          " lookup" + FH + "  [|nfs]"},
-        {"name cut", nfs_call(1, 3, 3, builder(fh3()).be32(8).text("abc")), " lookup" + FH + "  [|nfs]"},
+        {"name cut", nfs_call(1, 3, 3, builder(fh3()).be32(8).text("abc")),
+         " lookup" + FH + "  [|nfs]"},
         {"access word missing", nfs_call(1, 3, 4, fh3()), " access" + FH + " [|nfs]"},
         {"write data length missing", nfs_call(1, 3, 7, builder(fh3()).be64(0).be32(4).be32(0)),
          " write" + FH + " [|nfs]"},
@@ -494,7 +663,8 @@ TEST(NfsCallTable, FloodOfCallsKeepsOnlyTheLatest) {
     message_text(s, nfs_request_print, client, server, nfs_call(1, 3, 1, fh3()));
     std::mt19937 random(20);
     for (unsigned i = 0; i < nfs_call_table::capacity - 1; i++)
-        message_text(s, nfs_request_print, client, server, nfs_call(uint32_t(random()) | 0x10000, 3, 6, fh3()));
+        message_text(s, nfs_request_print, client, server,
+                     nfs_call(uint32_t(random()) | 0x10000, 3, 6, fh3()));
     s.take();
     // Still among the last 64 calls.
     EXPECT_EQ(reply_text(s, ok), "reply ok 28 getattr ERROR: No such file or directory");

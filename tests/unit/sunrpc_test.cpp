@@ -1,9 +1,10 @@
+#include "decoders/application/sunrpc.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "decode.h"
-#include "decoders/application/sunrpc.h"
 #include "decoders/transport/transport.h"
 #include "names/resolver_seams.h"
 #include "rpc_builders.h"
@@ -94,8 +95,7 @@ TEST(SunrpcOverUdp, CallsAndRepliesOfTheNfsPort) {
         // The reply carries no checksum text, even at -vv.
         {"reply", getattr_reply, 2049, 800, 0, 2,
          "NFS reply xid 42 reply ok 28 getattr ERROR: No such file or directory"},
-        {"call from the NFS port", getattr_call, 2049, 800, 0, 0,
-         "UDP, length " + n},
+        {"call from the NFS port", getattr_call, 2049, 800, 0, 0, "UDP, length " + n},
         {"-q leaves RPC alone", getattr_call, 800, 2049, 1, 0, "UDP, length " + n},
         {"shorter than the direction word", {0, 0, 0, 42, 0, 0}, 800, 2049, 0, 0, "UDP, length 6"},
     };
@@ -104,16 +104,17 @@ TEST(SunrpcOverUdp, CallsAndRepliesOfTheNfsPort) {
         s.opts.quiet = r.quiet;
         s.opts.verbosity = r.verbosity;
         nfs_calls().clear();
-        support::transport_text(
-            s, udp_print, support::ip_udp("192.0.2.1", "192.0.2.2", 800, 2049, getattr_call));
-        const std::string out = support::transport_text(
-            s, udp_print, support::ip_udp(r.sport == 2049 ? "192.0.2.2" : "192.0.2.1",
-                                          r.sport == 2049 ? "192.0.2.1" : "192.0.2.2", r.sport,
-                                          r.dport, r.payload));
-        const std::string prefix = r.sport == 2049 ? "192.0.2.2.2049 > 192.0.2.1.800: "
-                                                   : "192.0.2.1." + std::to_string(r.sport) +
-                                                         " > 192.0.2.2." +
-                                                         std::to_string(r.dport) + ": ";
+        support::transport_text(s, udp_print,
+                                support::ip_udp("192.0.2.1", "192.0.2.2", 800, 2049, getattr_call));
+        const std::string out =
+            support::transport_text(s, udp_print,
+                                    support::ip_udp(r.sport == 2049 ? "192.0.2.2" : "192.0.2.1",
+                                                    r.sport == 2049 ? "192.0.2.1" : "192.0.2.2",
+                                                    r.sport, r.dport, r.payload));
+        const std::string prefix = r.sport == 2049
+                                       ? "192.0.2.2.2049 > 192.0.2.1.800: "
+                                       : "192.0.2.1." + std::to_string(r.sport) + " > 192.0.2.2." +
+                                             std::to_string(r.dport) + ": ";
         EXPECT_EQ(out, prefix + r.expected) << r.what;
     }
 }

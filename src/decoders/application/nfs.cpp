@@ -18,25 +18,29 @@
 namespace netsift {
 
 const code_name nfs_proc_names[] = {
-    {0, "null"},     {1, "getattr"},  {2, "setattr"},      {3, "lookup"},  {4, "access"},
-    {5, "readlink"}, {6, "read"},     {7, "write"},        {8, "create"},  {9, "mkdir"},
-    {10, "symlink"}, {11, "mknod"},   {12, "remove"},      {13, "rmdir"},  {14, "rename"},
-    {15, "link"},    {16, "readdir"}, {17, "readdirplus"}, {18, "fsstat"}, {19, "fsinfo"},
-    {20, "pathconf"}, {21, "commit"}, {25, "nop"},         {0, nullptr},
+    {0, "null"},      {1, "getattr"},  {2, "setattr"},      {3, "lookup"},  {4, "access"},
+    {5, "readlink"},  {6, "read"},     {7, "write"},        {8, "create"},  {9, "mkdir"},
+    {10, "symlink"},  {11, "mknod"},   {12, "remove"},      {13, "rmdir"},  {14, "rename"},
+    {15, "link"},     {16, "readdir"}, {17, "readdirplus"}, {18, "fsstat"}, {19, "fsinfo"},
+    {20, "pathconf"}, {21, "commit"},  {25, "nop"},         {0, nullptr},
 };
 
 // Version-2 procedures in version-3 numbering; 25 ("nop") stands for the
 // version-2 procedures version 3 dropped (root, writecache) and for numbers
 // version 2 never had.
-const uint32_t nfs_v2_to_v3_procs[26] = {0,  1,  2,  25, 3,  5,  6,  25, 7,  8,  12, 14, 15,
-                                         10, 9,  13, 16, 18, 25, 25, 25, 25, 25, 25, 25, 25};
+const uint32_t nfs_v2_to_v3_procs[26] = {0,  1, 2,  25, 3,  5,  6,  25, 7,  8,  12, 14, 15,
+                                         10, 9, 13, 16, 18, 25, 25, 25, 25, 25, 25, 25, 25};
 
 const code_name nfs_file_type_names[] = {
-    {0, "NON"}, {1, "REG"}, {2, "DIR"}, {3, "BLK"}, {4, "CHR"}, {5, "LNK"}, {7, "FIFO"}, {0, nullptr},
+    {0, "NON"}, {1, "REG"}, {2, "DIR"},  {3, "BLK"},
+    {4, "CHR"}, {5, "LNK"}, {7, "FIFO"}, {0, nullptr},
 };
 
 const code_name nfs_stable_how_names[] = {
-    {0, "unstable"}, {1, "datasync"}, {2, "filesync"}, {0, nullptr},
+    {0, "unstable"},
+    {1, "datasync"},
+    {2, "filesync"},
+    {0, nullptr},
 };
 
 const code_name nfs_status_names[] = {
@@ -126,7 +130,7 @@ nfs_call_table& nfs_calls() {
 
 namespace {
 
-constexpr unsigned nfs3_fh_max = 64;  // NFS3_FHSIZE (RFC 1813 2.4)
+constexpr unsigned nfs3_fh_max = 64;   // NFS3_FHSIZE (RFC 1813 2.4)
 constexpr unsigned nfs2_fh_size = 32;  // FHSIZE (RFC 1094 2.3.3)
 
 size_t round_up4(uint32_t n) {
@@ -587,7 +591,8 @@ bool print_call_arguments(nfs_message& m, reader& r, unsigned length, uint32_t p
                 ns_print(o, " %u (%u) bytes @ %llu", a.be_u32<16>(), a.be_u32<8>(),
                          (unsigned long long)a.be_u64<0>());
                 if (o->verbosity >= 1)
-                    ns_print(o, " <%s>", code_to_name(nfs_stable_how_names, nullptr, a.be_u32<12>()));
+                    ns_print(o, " <%s>",
+                             code_to_name(nfs_stable_how_names, nullptr, a.be_u32<12>()));
             } else {
                 fixed_view<16> a(nullptr);
                 if (!r.view(a)) return false;
@@ -633,8 +638,7 @@ bool print_call_arguments(nfs_message& m, reader& r, unsigned length, uint32_t p
                 fixed_view<20> a(nullptr);
                 if (!r.view(a)) return false;
                 ns_print(o, " %u bytes @ %lld", a.be_u32<16>(), (long long)a.be_u64<0>());
-                if (o->verbosity >= 1)
-                    ns_print(o, " verf %08x%08x", a.be_u32<8>(), a.be_u32<12>());
+                if (o->verbosity >= 1) ns_print(o, " verf %08x%08x", a.be_u32<8>(), a.be_u32<12>());
             } else {
                 fixed_view<8> a(nullptr);
                 if (!r.view(a)) return false;
@@ -650,8 +654,7 @@ bool print_call_arguments(nfs_message& m, reader& r, unsigned length, uint32_t p
             if (o->verbosity >= 1) {
                 fixed_view<24> b(nullptr);
                 if (!reader(args).view(b)) return false;
-                ns_print(o, " max %u verf %08x%08x", b.be_u32<20>(), b.be_u32<8>(),
-                         b.be_u32<12>());
+                ns_print(o, " max %u verf %08x%08x", b.be_u32<20>(), b.be_u32<8>(), b.be_u32<12>());
             }
             return true;
         }
@@ -684,7 +687,8 @@ bool print_reply_results(nfs_message& m, reader& r, unsigned length, uint32_t pr
         case 3:  // lookup
             if (!v3) return print_dirop_result(m, r);
             if (!parse_status(m, r, status)) return false;
-            if (status == 0 && (!print_file_handle(m, r, true) || !print_post_op_attrs(m, r, verbosity)))
+            if (status == 0 &&
+                (!print_file_handle(m, r, true) || !print_post_op_attrs(m, r, verbosity)))
                 return false;
             if (verbosity >= 2) {
                 ns_print(o, " post dattr:");

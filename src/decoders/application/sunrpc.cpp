@@ -1,12 +1,13 @@
 // Sun RPC (RFC 5531): the framing of RPC messages over TCP (record marking)
 // and UDP to and from the NFS port, the -T rpc forced type, and the
 // port-mapper style summary of a call (RFC 1833).
+#include "decoders/application/sunrpc.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "core/print_helpers.h"
 #include "core/reader.h"
-#include "decoders/application/sunrpc.h"
 #include "names/names.h"
 #include "names/resolver_seams.h"
 

@@ -50,14 +50,14 @@ void nfs_reply_print(dissector_options* o, const uint8_t* message, unsigned leng
 // decoded by the procedure and version of the call with its xid that went
 // from the reply's destination to the reply's source.
 class nfs_call_table {
-public:
+  public:
     static constexpr unsigned capacity = 64;
     struct call {
-        uint32_t xid;      // as on the wire
-        int ip_version;    // 4 or 6; 0 in a slot never filled
+        uint32_t xid;        // as on the wire
+        int ip_version;      // 4 or 6; 0 in a slot never filled
         uint8_t client[16];  // the call's source address (IPv4: first 4 bytes)
         uint8_t server[16];  // the call's destination address
-        uint32_t proc;     // as sent, before any version-2 mapping
+        uint32_t proc;       // as sent, before any version-2 mapping
         uint32_t vers;
     };
 
@@ -73,7 +73,7 @@ public:
     // Slots filled so far (never more than capacity).
     unsigned used() const;
 
-private:
+  private:
     call slots_[capacity] = {};
     unsigned next_ = 0;  // the slot the next call overwrites
     unsigned hint_ = 0;  // where the next search starts
