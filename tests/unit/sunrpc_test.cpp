@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "decode.h"
@@ -152,11 +153,22 @@ TEST(SunrpcForcedType, PortMapperSummaryAndReplyLine) {
          "192.0.2.2.2049 > 192.0.2.1.31: reply ok 28"},
         {"reply line with names", denied_auth(0x1f, 1), 0, "192.0.2.2", "192.0.2.1",
          "192.0.2.2.nfs > 192.0.2.1.31: reply ERR 20: Auth Bogus Credentials (seal broken)"},
+        {"reply line from a long host name", accepted(0x1f, {}), 0, "192.0.2.77", "192.0.2.1",
+         "a-host-name-of-fifty-characters.lab.example.n.nfs > 192.0.2.1.31: reply ok 24"},
+        {"call from a long host name", call(0x26, 100000, 2, 4, {}), 0, "192.0.2.77", "192.0.2.1",
+         "a-host-name-of-fifty-characters.lab.example.net.x.0x26 > 192.0.2.1.sunrpc: 40 dump"},
+        {"reply line from a long host name", accepted(0x1f, {}), 0, "192.0.2.77", "192.0.2.1",
+         "a-host-name-of-fifty-characters.lab.example.n.nfs > 192.0.2.1.31: reply ok 24"},
+        {"call from a long host name", call(0x26, 100000, 2, 4, {}), 0, "192.0.2.77", "192.0.2.1",
+         "a-host-name-of-fifty-characters.lab.example.net.x.0x26 > 192.0.2.1.sunrpc: 40 dump"},
         {"direction not captured", {0, 0, 0, 1, 0, 0}, 1, "192.0.2.2", "192.0.2.1", "[|udp]"},
     };
     resolver_seams saved = name_resolver_seams;
-    name_resolver_seams.host_by_address = [](const void*, socklen_t, int) -> hostent* {
-        return nullptr;
+    // One host has a name of 49 characters; the reply line keeps 45 of them.
+    name_resolver_seams.host_by_address = [](const void* a, socklen_t, int) -> hostent* {
+        static char name[] = "a-host-name-of-fifty-characters.lab.example.net.x";
+        static hostent entry{name, nullptr, AF_INET, 4, nullptr};
+        return std::memcmp(a, "\xc0\x00\x02\x4d", 4) == 0 ? &entry : nullptr;
     };
     name_resolver_seams.rpc_by_number = [](int number) -> rpcent* {
         static char name[] = "portmapper";

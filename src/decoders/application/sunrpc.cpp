@@ -24,24 +24,22 @@ const char* copy_text(char* buf, size_t size, const char* text) {
     return buf;
 }
 
-// Address texts of the enclosing header; "?" for a header that is neither
-// IPv4 nor IPv6. Each is copied into a buffer of its own, since the second
-// lookup may reuse the storage of the first.
-struct address_texts {
-    char src[46];
-    char dst[46];
+// The names of the enclosing header's addresses; "?" for a header that is
+// neither IPv4 nor IPv6. The name formatters keep their texts for the run.
+struct address_names {
+    const char* src = "?";
+    const char* dst = "?";
 };
-void address_texts_of(dissector_options* o, const rpc_ip_addresses& ip, address_texts& t) {
+address_names address_names_of(dissector_options* o, const rpc_ip_addresses& ip) {
+    address_names n;
     if (ip.version == 4) {
-        copy_text(t.src, sizeof t.src, getname(o, ip.src));
-        copy_text(t.dst, sizeof t.dst, getname(o, ip.dst));
+        n.src = getname(o, ip.src);
+        n.dst = getname(o, ip.dst);
     } else if (ip.version == 6) {
-        copy_text(t.src, sizeof t.src, getname6(o, ip.src));
-        copy_text(t.dst, sizeof t.dst, getname6(o, ip.dst));
-    } else {
-        copy_text(t.src, sizeof t.src, "?");
-        copy_text(t.dst, sizeof t.dst, "?");
+        n.src = getname6(o, ip.src);
+        n.dst = getname6(o, ip.dst);
     }
+    return n;
 }
 
 }  // namespace
@@ -152,9 +150,8 @@ void sunrpc_request_print(dissector_options* o, const uint8_t* message, unsigned
         std::snprintf(destination_id, sizeof destination_id, "0x%x", 111u);
     else
         copy_text(destination_id, sizeof destination_id, "sunrpc");
-    address_texts t;
-    address_texts_of(o, rpc_ip_addresses_of(o, ip_header), t);
-    ns_print(o, "%s.%s > %s.%s: %d", t.src, source_id, t.dst, destination_id, int(length));
+    const address_names names = address_names_of(o, rpc_ip_addresses_of(o, ip_header));
+    ns_print(o, "%s.%s > %s.%s: %d", names.src, source_id, names.dst, destination_id, int(length));
 
     fixed_view<24> call(nullptr);
     if (!reader(o, message).view(call)) {
@@ -201,9 +198,12 @@ void nfs_reply_line_print(dissector_options* o, const uint8_t* message, unsigned
     else
         copy_text(source_id, sizeof source_id, "nfs");
     std::snprintf(destination_id, sizeof destination_id, "%u", xid);
-    address_texts t;
-    address_texts_of(o, rpc_ip_addresses_of(o, ip_header), t);
-    ns_print(o, "%s.%s > %s.%s: ", t.src, source_id, t.dst, destination_id);
+    // The reply line shows at most 45 characters of each address's name.
+    const address_names names = address_names_of(o, rpc_ip_addresses_of(o, ip_header));
+    char src[46], dst[46];
+    copy_text(src, sizeof src, names.src);
+    copy_text(dst, sizeof dst, names.dst);
+    ns_print(o, "%s.%s > %s.%s: ", src, source_id, dst, destination_id);
     nfs_reply_print(o, message, length, ip_header);
 }
 
