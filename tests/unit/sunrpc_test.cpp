@@ -154,19 +154,15 @@ TEST(SunrpcForcedType, PortMapperSummaryAndReplyLine) {
         {"reply line with names", denied_auth(0x1f, 1), 0, "192.0.2.2", "192.0.2.1",
          "192.0.2.2.nfs > 192.0.2.1.31: reply ERR 20: Auth Bogus Credentials (seal broken)"},
         {"reply line from a long host name", accepted(0x1f, {}), 0, "192.0.2.77", "192.0.2.1",
-         "a-host-name-of-fifty-characters.lab.example.n.nfs > 192.0.2.1.31: reply ok 24"},
+         "a-long-host-name-of-the-reply-line.lab.exampl.nfs > 192.0.2.1.31: reply ok 24"},
         {"call from a long host name", call(0x26, 100000, 2, 4, {}), 0, "192.0.2.77", "192.0.2.1",
-         "a-host-name-of-fifty-characters.lab.example.net.x.0x26 > 192.0.2.1.sunrpc: 40 dump"},
-        {"reply line from a long host name", accepted(0x1f, {}), 0, "192.0.2.77", "192.0.2.1",
-         "a-host-name-of-fifty-characters.lab.example.n.nfs > 192.0.2.1.31: reply ok 24"},
-        {"call from a long host name", call(0x26, 100000, 2, 4, {}), 0, "192.0.2.77", "192.0.2.1",
-         "a-host-name-of-fifty-characters.lab.example.net.x.0x26 > 192.0.2.1.sunrpc: 40 dump"},
+         "a-long-host-name-of-the-reply-line.lab.example.net.0x26 > 192.0.2.1.sunrpc: 40 dump"},
         {"direction not captured", {0, 0, 0, 1, 0, 0}, 1, "192.0.2.2", "192.0.2.1", "[|udp]"},
     };
     resolver_seams saved = name_resolver_seams;
-    // One host has a name of 49 characters; the reply line keeps 45 of them.
+    // One host has a name of 50 characters; the reply line keeps 45 of them.
     name_resolver_seams.host_by_address = [](const void* a, socklen_t, int) -> hostent* {
-        static char name[] = "a-host-name-of-fifty-characters.lab.example.net.x";
+        static char name[] = "a-long-host-name-of-the-reply-line.lab.example.net";
         static hostent entry{name, nullptr, AF_INET, 4, nullptr};
         return std::memcmp(a, "\xc0\x00\x02\x4d", 4) == 0 ? &entry : nullptr;
     };
