@@ -137,6 +137,13 @@ size_t round_up4(uint32_t n) {
     return (size_t(n) + 3) & ~size_t(3);
 }
 
+// Steps over n bytes that are not shown. When they are not all captured the
+// reader is left failed, so the next field read fails as it would past the
+// capture; the step itself still counts as done.
+void jump(reader& r, size_t n) {
+    static_cast<void>(r.skip(n));
+}
+
 // One NFS message being decoded.
 struct nfs_message {
     dissector_options* o;
@@ -147,11 +154,6 @@ struct nfs_message {
     void end_truncated() const {
         if (!error_seen) ns_print(o, " [|nfs]");
     }
-};
-
-// The call header's fixed part, through the procedure word.
-struct call_header {
-    uint32_t xid, rpc_version, program, version, procedure;
 };
 
 // Moves r past the call header, credential and verifier to the procedure's
@@ -201,13 +203,6 @@ struct handle_identity {
     char handle_hex[65] = {};
 };
 
-uint32_t be32_of(const uint8_t* b) {
-    return load_be32(b);
-}
-uint32_t le32_of(const uint8_t* b) {
-    return load_le32(b);
-}
-
 // The VMS test: b1 to b13 printable or NUL, nothing printable after a NUL.
 bool looks_like_vms(const uint8_t* b) {
     bool nul_seen = false;
@@ -253,34 +248,34 @@ handle_identity classify_file_handle(const uint8_t (&b)[32]) {
     }
     switch (k) {
         case auspex:
-            id.major = b[6], id.minor = b[7], id.inode = be32_of(b + 12);
+            id.major = b[6], id.minor = b[7], id.inode = load_be32(b + 12);
             break;
         case osf1: {
-            const uint32_t t = le32_of(b);
-            id.major = t >> 20, id.minor = t & 0xfffff, id.inode = le32_of(b + 12);
+            const uint32_t t = load_le32(b);
+            id.major = t >> 20, id.minor = t & 0xfffff, id.inode = load_le32(b + 12);
             break;
         }
         case irix4:
-            id.major = b[2], id.minor = b[3], id.inode = be32_of(b + 8);
+            id.major = b[2], id.minor = b[3], id.inode = load_be32(b + 8);
             break;
         case sunos4:
-            id.major = b[2], id.minor = b[3], id.inode = be32_of(b + 12);
+            id.major = b[2], id.minor = b[3], id.inode = load_be32(b + 12);
             break;
         case bsd44:
-            id.major = b[1], id.minor = b[0], id.inode = le32_of(b + 12);
+            id.major = b[1], id.minor = b[0], id.inode = load_le32(b + 12);
             break;
         case ultrix:
-            id.major = b[1], id.minor = b[0], id.inode = le32_of(b + 4);
+            id.major = b[1], id.minor = b[0], id.inode = load_le32(b + 4);
             break;
         case sunos5:
             id.major = ((uint32_t(b[0]) << 8) | b[1]) >> 2;
             id.minor = ((uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]) & 0x3ffff;
-            id.inode = be32_of(b + 12);
+            id.inode = load_be32(b + 12);
             break;
         case hpux9:
             id.major = b[0];
             id.minor = (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
-            id.inode = be32_of(b + 12);
+            id.inode = load_be32(b + 12);
             break;
         case vms:
             id.vms = true;
@@ -438,9 +433,7 @@ bool print_attrs(nfs_message& m, reader& r, int level, bool v3) {
             }
         }
     }
-    // The jump past the record: a cut record makes the next read fail.
-    if (!r.skip(record_size)) {
-    }
+    jump(r, record_size);
     return true;
 }
 
@@ -465,8 +458,7 @@ bool print_post_op_attrs(nfs_message& m, reader& r, int level) {
     if (!r.be_u32(attributes_follow)) return false;
     if (attributes_follow == 0) return true;
     if (level >= 1) return print_attrs(m, r, level, true);
-    if (!r.skip(84)) {
-    }
+    jump(r, 84);
     return true;
 }
 
