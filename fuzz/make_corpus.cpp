@@ -8,6 +8,7 @@
 
 #include "fuzz_input.h"
 #include "packet_builder.h"
+#include "rpc_builders.h"
 #include "traffic.h"
 
 using namespace netsift::support;
@@ -145,6 +146,57 @@ std::vector<seed> ppp_seeds(const mac& a, const mac& b, const bytes& ip) {
                                    lcp_request}))});
     v.push_back({"ether-ppp", 1, ether_frame(a, b, 0x880b, join({ac, {0x00, 0x21}, ip}))});
     return v;
+// NFS calls over UDP and TCP, each followed by its reply from the same
+// server, so the reply finds its call in the table when the seeds run in
+// order; and a version-2 exchange.
+void add_nfs_seeds(std::vector<seed>& v) {
+    namespace rpc = netsift::support::rpc;
+    const char* c = "10.1.0.7";
+    const char* s = "192.0.2.20";
+    const bytes fh = rpc::fh3();
+    const bytes verf = builder().be32(1).be32(2);
+    struct exchange {
+        const char* name;
+        uint32_t version, proc;
+        bytes args, results;
+    };
+    const exchange exchanges[] = {
+        {"nfs3-lookup", 3, 3, builder(fh).raw(rpc::string("file.txt")),
+         builder().be32(0).raw(fh).raw(rpc::post_op()).raw(rpc::post_op())},
+        {"nfs3-read", 3, 6, builder(fh).be64(0).be32(16),
+         builder().be32(0).raw(rpc::post_op()).be32(16).be32(1).raw(rpc::opaque(bytes(16, 'x')))},
+        {"nfs3-write", 3, 7, builder(fh).be64(4096).be32(8).be32(2).raw(rpc::opaque(bytes(8, 'y'))),
+         builder().be32(0).raw(rpc::wcc()).be32(8).be32(2).raw(verf)},
+        {"nfs3-create", 3, 8, builder(fh).raw(rpc::string("new")).be32(1).be32(1).be32(0644).zeros(20),
+         builder().be32(0).be32(1).raw(fh).raw(rpc::post_op()).raw(rpc::wcc())},
+        {"nfs3-readdirplus", 3, 17, builder(fh).be64(0).raw(verf).be32(512).be32(4096),
+         builder().be32(0).raw(rpc::post_op()).raw(verf).be32(1).be64(5).raw(rpc::string("a"))
+             .be64(1).be32(1).raw(rpc::fattr3()).be32(1).raw(fh).be32(0).be32(1)},
+        {"nfs3-fsinfo", 3, 19, fh, builder().be32(0).raw(rpc::post_op()).be32(65536).zeros(44)},
+        {"nfs3-mknod", 3, 11, builder(fh).raw(rpc::string("dev")).be32(3).be32(1).be32(0600).zeros(20).be32(8).be32(1),
+         builder().be32(70).be32(0).be32(0)},
+        {"nfs2-getattr", 2, 1, rpc::sunos5_handle(), builder().be32(0).raw(rpc::fattr2())},
+        {"nfs2-readdir", 2, 16, builder(rpc::sunos5_handle()).be32(0).be32(1024),
+         builder().be32(0).be32(1).be32(2).raw(rpc::string(".")).be32(1).be32(0).be32(1)},
+    };
+    uint32_t xid = 0x5000;
+    for (const exchange& e : exchanges) {
+        const bytes call = rpc::nfs_call(xid, e.version, e.proc, e.args);
+        const bytes reply = rpc::accepted(xid, e.results);
+        v.push_back({std::string("ether-udp-") + e.name + "-call", 1, eth_ipv4_udp(c, s, 800, 2049, call)});
+        v.push_back({std::string("ether-udp-") + e.name + "-reply", 1, eth_ipv4_udp(s, c, 2049, 800, reply)});
+        v.push_back({std::string("ether-tcp-") + e.name + "-call", 1,
+                     eth_ipv4_tcp(c, s, 801, 2049, rpc::record(call), {.seq = xid, .ack = 1})});
+        v.push_back({std::string("ether-tcp-") + e.name + "-reply", 1,
+                     eth_ipv4_tcp(s, c, 2049, 801, rpc::record(reply), {.seq = 1, .ack = xid})});
+        xid++;
+    }
+    v.push_back({"ether-udp-nfs-denied", 1, eth_ipv4_udp(s, c, 2049, 800, rpc::denied_auth(0x5000, 2))});
+    v.push_back({"ether-tcp-nfs-two-records", 1,
+                 eth_ipv4_tcp(c, s, 802, 2049,
+                              builder(rpc::record(rpc::nfs_call(0x6000, 3, 1, fh)))
+                                  .raw(rpc::record(rpc::nfs_call(0x6001, 3, 4, builder(fh).be32(0x1f)))),
+                              {.seq = 7, .ack = 1})});
 }
 
 std::vector<seed> seeds() {
@@ -469,6 +521,7 @@ std::vector<seed> seeds() {
                      eth_ipv4_udp("10.1.0.7", "10.0.0.53", 40003, 53, q)});
     }
     for (const seed& sd : ppp_seeds(a, b, ip)) v.push_back(sd);
+    add_nfs_seeds(v);
     return v;
 }
 
@@ -509,6 +562,14 @@ std::vector<seed> forced_type_seeds() {
     builder rtp;  // RFC 3550 version 2, payload type 0
     rtp.u8(0x80).u8(0x00).be16(7).be32(160).be32(0x11223344).zeros(40);
     v.push_back({"forced-udp", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40030, 40031, rtp)});
+    namespace rpc = netsift::support::rpc;
+    const bytes getport =
+        rpc::call(0x1f, 100000, 2, 3, builder().be32(100003).be32(3).be32(17).be32(0));
+    v.push_back({"forced-udp-rpc-getport", 1,
+                 eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40032, 111, getport)});
+    v.push_back({"forced-udp-rpc-reply", 1,
+                 eth_ipv4_udp("192.0.2.10", "10.1.0.7", 111, 40032,
+                              rpc::accepted(0x1f, builder().be32(2049)))});
     return v;
 }
 

@@ -20,7 +20,8 @@
 
 namespace netsift {
 
-resolver_seams name_resolver_seams = {gethostbyaddr, getservent, endservent, "/etc/ethers"};
+resolver_seams name_resolver_seams = {gethostbyaddr, getservent, endservent, "/etc/ethers",
+                                      getrpcbynumber};
 
 namespace {
 

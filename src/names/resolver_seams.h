@@ -1,9 +1,11 @@
 // The system databases name resolution reads, reached through pointers so
-// that tests can answer in place of the resolver, the services database and
-// /etc/ethers. The program leaves them at the C library's functions.
+// that tests can answer in place of the resolver, the services database,
+// /etc/ethers and the RPC program database. The program leaves them at the C
+// library's functions.
 #pragma once
 
 #include <netdb.h>
+#include <rpc/netdb.h>
 #include <sys/socket.h>
 
 namespace netsift {
@@ -13,6 +15,7 @@ struct resolver_seams {
     servent* (*next_service)();
     void (*end_services)();
     const char* ethers_path;
+    rpcent* (*rpc_by_number)(int number);  // the RPC program database
 };
 
 extern resolver_seams name_resolver_seams;

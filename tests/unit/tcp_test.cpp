@@ -556,54 +556,6 @@ TEST(TcpTruncation, EveryPrefixLength) {
     }
 }
 
-TEST(TcpNfs, RecordMarkingFramesTheRpcMessage) {
-    static std::string calls;
-    static const uint8_t* base;
-    auto request = [](dissector_options*, const uint8_t* m, unsigned len, const uint8_t*) {
-        calls += "request@" + std::to_string(m - base) + "/" + std::to_string(len);
-    };
-    auto reply = [](dissector_options*, const uint8_t* m, unsigned len, const uint8_t*) {
-        calls += "reply@" + std::to_string(m - base) + "/" + std::to_string(len);
-    };
-    struct row {
-        const char* what;
-        bytes payload;
-        uint16_t sport;
-        uint16_t dport;
-        size_t cut;
-        const char* expected_text;
-        const char* expected_call;
-    };
-    const bytes call = builder().be32(0x80000010).be32(42).be32(0).zeros(8);
-    const bytes answer = builder().be32(0x80000010).be32(43).be32(1).zeros(8);
-    const row rows[] = {
-        {"call to the NFS port", call, 800, 2049, 0, ": NFS request xid 42 ", "request@4/16"},
-        {"reply from the NFS port", answer, 2049, 800, 0, ": NFS reply xid 43 ", "reply@4/16"},
-        {"record mark longer than the segment",
-         builder().be32(0x80001000).be32(44).be32(0).zeros(4), 800, 2049, 0,
-         ": NFS request xid 44 ", "request@4/12"},
-        {"call from the NFS port", call, 2049, 800, 0, "", ""},
-        {"reply to the NFS port", answer, 800, 2049, 0, "", ""},
-        {"other direction", builder().be32(0x80000010).be32(45).be32(7).zeros(8), 800, 2049, 0, "",
-         ""},
-        {"no room for a record mark", {0x80, 0, 0}, 800, 2049, 0, "", ""},
-        {"direction not captured", call, 800, 2049, 13, "", ""},
-    };
-    for (const row& r : rows) {
-        decode_session s;
-        calls.clear();
-        std::string out = s.run(
-            r.payload,
-            [&](dissector_options* o, const uint8_t* p, unsigned len) {
-                base = p;
-                nfs_over_tcp(o, p, len, r.sport, r.dport, nullptr, request, reply);
-            },
-            r.payload.size() - r.cut);
-        EXPECT_EQ(out, r.expected_text) << r.what;
-        EXPECT_EQ(calls, r.expected_call) << r.what;
-    }
-}
-
 // Ethernet, IPv4 and TCP through the whole per-packet entry.
 TEST(TcpThroughIp, HttpRequestOnEthernet) {
     decode_session s;

@@ -265,50 +265,6 @@ TEST(UdpForcedTypes, RtpRtcpVatAndTheSilentTypes) {
     }
 }
 
-TEST(UdpNfs, CallsAndRepliesToTheNfsPort) {
-    static std::string calls;
-    rpc_message_printer request = [](dissector_options*, const uint8_t*, unsigned len,
-                                     const uint8_t*) { calls += "request/" + std::to_string(len); };
-    rpc_message_printer reply = [](dissector_options*, const uint8_t*, unsigned len,
-                                   const uint8_t*) { calls += "reply/" + std::to_string(len); };
-    struct row {
-        const char* what;
-        bytes payload;
-        uint16_t sport;
-        uint16_t dport;
-        bool printers;
-        size_t cut;
-        bool handled;
-        const char* expected_text;
-        const char* expected_call;
-    };
-    const bytes call = builder().be32(5).be32(0).zeros(12);
-    const bytes answer = builder().be32(6).be32(1).zeros(12);
-    const row rows[] = {
-        {"call", call, 800, 2049, true, 0, true, "NFS request xid 5 ", "request/20"},
-        {"reply", answer, 2049, 800, true, 0, true, "NFS reply xid 6 ", "reply/20"},
-        {"call from the NFS port", call, 2049, 800, true, 0, false, "", ""},
-        {"no NFS decoder", call, 800, 2049, false, 0, false, "", ""},
-        {"direction not captured", call, 800, 2049, true, 13, false, "", ""},
-    };
-    for (const row& r : rows) {
-        decode_session s;
-        calls.clear();
-        bool handled = false;
-        const std::string out = s.run(
-            r.payload,
-            [&](dissector_options* o, const uint8_t* p, unsigned len) {
-                handled =
-                    nfs_over_udp(o, p, len, r.sport, r.dport, nullptr,
-                                 r.printers ? request : nullptr, r.printers ? reply : nullptr);
-            },
-            r.payload.size() - r.cut);
-        EXPECT_EQ(handled, r.handled) << r.what;
-        EXPECT_EQ(out, r.expected_text) << r.what;
-        EXPECT_EQ(calls, r.expected_call) << r.what;
-    }
-}
-
 // Every prefix of a SIP datagram: the full text up to the point reached,
 // then the marker of what was cut.
 TEST(UdpTruncation, EveryPrefixLength) {

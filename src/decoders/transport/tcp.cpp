@@ -359,26 +359,6 @@ void print_rst_payload(dissector_options* o, const uint8_t* p, unsigned paylen) 
 
 }  // namespace
 
-void nfs_over_tcp(dissector_options* o, const uint8_t* payload, unsigned paylen, uint16_t sport,
-                  uint16_t dport, const uint8_t* ip_header, rpc_message_printer request,
-                  rpc_message_printer reply) {
-    reader r(o, payload);
-    uint32_t record_mark, xid, direction;
-    if (paylen <= 3 || !r.be_u32(record_mark)) return;
-    // The top bit marks the last fragment of a record; the rest is its length.
-    uint32_t fragment_length = record_mark & 0x7fffffff;
-    if (fragment_length > paylen - 4) fragment_length = paylen - 4;
-    const uint8_t* message = r.pos();
-    if (!r.be_u32(xid) || !r.be_u32(direction)) return;
-    if (direction == 0 && dport == 2049 && request) {
-        ns_print(o, ": NFS request xid %u ", xid);
-        request(o, message, fragment_length, ip_header);
-    } else if (direction == 1 && sport == 2049 && reply) {
-        ns_print(o, ": NFS reply xid %u ", xid);
-        reply(o, message, fragment_length, ip_header);
-    }
-}
-
 void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t* ip_header,
                unsigned fragmented) {
     const enclosing_ip ip = read_enclosing_ip(o, ip_header, 6);

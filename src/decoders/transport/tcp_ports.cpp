@@ -1,5 +1,6 @@
 // The TCP port table: which decoder a segment's payload goes to.
 #include "decoders/application/application.h"
+#include "decoders/application/sunrpc.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -18,6 +19,11 @@ void colon_then(dissector_options* o, const transport_payload& s) {
 // expect.
 void dns_row(dissector_options* o, const transport_payload& s) {
     dns_print(o, s.payload + 2, s.paylen - 2, 0);
+}
+
+// Sun RPC over TCP to and from NFS, framed by record marking.
+void nfs_row(dissector_options* o, const transport_payload& s) {
+    nfs_over_tcp(o, s.payload, s.paylen, s.sport, s.dport, s.ip_header);
 }
 
 // A row matches the source or the destination port; the first matching row
@@ -44,7 +50,7 @@ constexpr transport_row tcp_port_table[] = {
     {639, nullptr},   // MSDP
     {323, nullptr},   // RPKI-RTR
     {646, nullptr},   // LDP
-    {2049, nullptr},  // NFS: Sun RPC with record marking
+    {2049, nfs_row},
 };
 // clang-format on
 

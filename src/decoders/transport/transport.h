@@ -53,23 +53,5 @@ void udp_endpoint_print(dissector_options* o, const uint8_t* ip_header, int spor
 // length captured; false when the option is malformed.
 bool mptcp_print(dissector_options* o, const uint8_t* option, unsigned length, uint8_t tcp_flags);
 
-// Sun RPC message printers (the NFS call and reply decoders): message start,
-// message length, enclosing IP header.
-using rpc_message_printer = void (*)(dissector_options* o, const uint8_t* message, unsigned length,
-                                     const uint8_t* ip_header);
-
-// Sun RPC over TCP with record marking (RFC 5531 section 11) to or from the
-// NFS port: prints ": NFS request xid %u " or ": NFS reply xid %u " and hands
-// the message to the matching printer. Prints nothing when the record is too
-// short or the direction does not fit the ports.
-void nfs_over_tcp(dissector_options* o, const uint8_t* payload, unsigned paylen, uint16_t sport,
-                  uint16_t dport, const uint8_t* ip_header, rpc_message_printer request,
-                  rpc_message_printer reply);
-// Sun RPC over UDP to or from the NFS port; true when it printed the message
-// (the datagram is then done), false when it is not an NFS call or reply or
-// no printer is given.
-bool nfs_over_udp(dissector_options* o, const uint8_t* payload, unsigned paylen, uint16_t sport,
-                  uint16_t dport, const uint8_t* ip_header, rpc_message_printer request,
-                  rpc_message_printer reply);
 
 }  // namespace netsift

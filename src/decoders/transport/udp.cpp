@@ -5,16 +5,13 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
+#include "decoders/application/sunrpc.h"
 #include "decoders/transport/enclosing_ip.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
 
 namespace netsift {
 namespace {
-
-// Sun RPC to and from NFS over UDP; set when the NFS decoder exists.
-constexpr rpc_message_printer udp_nfs_request = nullptr;
-constexpr rpc_message_printer udp_nfs_reply = nullptr;
 
 void print_length_line(dissector_options* o, const transport_payload& d) {
     if (unsigned(d.ulen) - 8 > d.length - 8)
@@ -70,25 +67,6 @@ void udp_endpoint_print(dissector_options* o, const uint8_t* ip_header, int spor
     print_endpoints(o, read_enclosing_ip(o, ip_header, 17), sport, dport);
 }
 
-bool nfs_over_udp(dissector_options* o, const uint8_t* payload, unsigned paylen, uint16_t sport,
-                  uint16_t dport, const uint8_t* ip_header, rpc_message_printer request,
-                  rpc_message_printer reply) {
-    fixed_view<8> rpc(nullptr);
-    if (!reader(o, payload).view(rpc)) return false;
-    const uint32_t xid = rpc.be_u32<0>(), direction = rpc.be_u32<4>();
-    if (direction == 0 && dport == 2049 && request) {
-        ns_print(o, "NFS request xid %u ", xid);
-        request(o, payload, paylen, ip_header);
-        return true;
-    }
-    if (direction == 1 && sport == 2049 && reply) {
-        ns_print(o, "NFS reply xid %u ", xid);
-        reply(o, payload, paylen, ip_header);
-        return true;
-    }
-    return false;
-}
-
 void udp_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t* ip_header,
                unsigned fragmented) {
     const enclosing_ip ip = read_enclosing_ip(o, ip_header, 17);
@@ -135,9 +113,7 @@ void udp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     }
 
     print_endpoints(o, ip, sport, dport);
-    if (!o->quiet &&
-        nfs_over_udp(o, d.payload, paylen, sport, dport, ip_header, udp_nfs_request, udp_nfs_reply))
-        return;
+    if (!o->quiet && nfs_over_udp(o, d.payload, paylen, sport, dport, ip_header)) return;
     if (o->verbosity >= 1 && !fragmented && !o->no_checksum_verify)
         print_checksum(o, ip, d, uh.be_u16<6>());
     if (!o->quiet) {

@@ -1,6 +1,7 @@
 // The UDP port table and the -T forced types: which decoder a datagram's
 // payload goes to.
 #include "decoders/application/application.h"
+#include "decoders/application/sunrpc.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -19,6 +20,11 @@ void rtp_row(dissector_options* o, const transport_payload& d) {
 }
 void rtcp_row(dissector_options* o, const transport_payload& d) {
     rtcp_print(o, d.payload, d.length, d.transport_header);
+}
+// Sun RPC: the direction word chooses the call or reply printer, which
+// print their own address line.
+void rpc_row(dissector_options* o, const transport_payload& d) {
+    sunrpc_print(o, d.payload, d.paylen, d.ip_header);
 }
 
 // A row matches the source or the destination port, or only the
@@ -95,7 +101,7 @@ constexpr transport_row udp_port_table[] = {
 constexpr transport_row forced_type_table[] = {
     {PT_VAT, vat_row},
     {PT_WB, nullptr},
-    {PT_RPC, nullptr, row_prints_endpoints},
+    {PT_RPC, rpc_row, row_prints_endpoints},
     {PT_RTP, rtp_row},
     {PT_RTCP, rtcp_row},
     {PT_SNMP, nullptr},  // snmp_print
