@@ -29,10 +29,11 @@ constexpr code_name tcp_flag_letters[] = {
 
 
 // Connection table: remembers each connection's initial sequence numbers so
-// later segments print small relative numbers. Chained hash on the port word;
-// each bucket is itself an entry and every chain ends in an empty entry (next
-// is null). The key is the whole address and port tuple, so two connections
-// whose ports hash alike never share bases.
+// later segments print small relative numbers. Open addressing with linear
+// probing over a power-of-two array that doubles at half load, keyed on the
+// whole address and port tuple and hashed over all of it: the cost of a
+// segment stays the same from one connection to a million, and memory grows
+// with the connections seen (40 bytes a slot for IPv4, 64 for IPv6).
 template <size_t AddrLen>
 class tcp_seq_table {
   public:
@@ -43,45 +44,76 @@ class tcp_seq_table {
     };
     static_assert(sizeof(key) == 2 * AddrLen + 4, "the key is compared as one byte block");
     struct entry {
-        entry* next;
         key k;
         uint32_t base_a;
         uint32_t base_b;
+        uint32_t used;  // 0: an empty slot
     };
-    static constexpr uint32_t bucket_count = 919;
 
     tcp_seq_table() = default;
     tcp_seq_table(const tcp_seq_table&) = delete;
     tcp_seq_table& operator=(const tcp_seq_table&) = delete;
-    ~tcp_seq_table() {
-        for (entry& bucket : buckets_) {
-            for (entry* e = bucket.next; e != nullptr;) {
-                entry* next = e->next;
-                std::free(e);
-                e = next;
+    ~tcp_seq_table() { std::free(slots_); }
+
+    // Finds the entry for k; adds one (filled with k and zero bases) when the
+    // connection is new and sets *fresh. The entry stays valid until the
+    // next call.
+    entry* find_or_add(dissector_options* o, const key& k, bool* fresh) {
+        if ((count_ + 1) * 2 > capacity_) grow(o);
+        const uint64_t h = hash(k);
+        for (size_t i = size_t(h) & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
+            entry& e = slots_[i];
+            if (!e.used) {
+                e.k = k;
+                e.base_a = e.base_b = 0;
+                e.used = 1;
+                ++count_;
+                *fresh = true;
+                return &e;
+            }
+            if (std::memcmp(&e.k, &k, sizeof k) == 0) {
+                *fresh = false;
+                return &e;
             }
         }
     }
 
-    // Finds the entry for k; adds one (filled with k and zero bases) when the
-    // connection is new and sets *fresh.
-    entry* find_or_add(dissector_options* o, const key& k, bool* fresh) {
-        entry* e = &buckets_[k.ports % bucket_count];
-        for (; e->next; e = e->next)
-            if (std::memcmp(&e->k, &k, sizeof k) == 0) {
-                *fresh = false;
-                return e;
-            }
-        auto* tail = static_cast<entry*>(std::calloc(1, sizeof(entry)));
-        if (!tail) o->error_hook(o, "tcp_print: calloc");
-        e->next = tail;
-        e->k = k;
-        *fresh = true;
-        return e;
+  private:
+    // FNV-1a over the key, 8 bytes at a time, then a final mix so the low
+    // bits used for the slot depend on every byte.
+    static uint64_t hash(const key& k) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&k);
+        uint64_t h = 0xcbf29ce484222325ull;
+        size_t i = 0;
+        for (; i + 8 <= sizeof k; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            h = (h ^ w) * 0x100000001b3ull;
+        }
+        for (; i < sizeof k; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ull;
+        return h ^ (h >> 32);
     }
 
-  private:
-    entry buckets_[bucket_count] = {};
+    void grow(dissector_options* o) {
+        const size_t new_capacity = capacity_ ? capacity_ * 2 : 1024;
+        auto* fresh = static_cast<entry*>(std::calloc(new_capacity, sizeof(entry)));
+        if (!fresh) o->error_hook(o, "tcp_print: calloc");
+        for (size_t i = 0; i < capacity_; ++i) {
+            if (!slots_[i].used) continue;
+            size_t j = size_t(hash(slots_[i].k)) & (new_capacity - 1);
+            while (fresh[j].used) j = (j + 1) & (new_capacity - 1);
+            fresh[j] = slots_[i];
+        }
+        std::free(slots_);
+        slots_ = fresh;
+        capacity_ = new_capacity;
+    }
+
+    entry* slots_ = nullptr;
+    size_t capacity_ = 0;
+    size_t count_ = 0;
 };
 
 // The connections of a decoding context, by IP version.
