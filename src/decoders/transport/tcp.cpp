@@ -27,6 +27,24 @@ constexpr code_name tcp_flag_letters[] = {
     {0x20, "U"}, {0x40, "E"}, {0x80, "W"}, {0, nullptr},
 };
 
+// "Flags [...]" for every value of the flag byte, made once from the letters
+// above: the letters of the set bits in table order, "none" for no bit.
+struct tcp_flag_texts {
+    char text[256][9];
+    constexpr tcp_flag_texts() : text{} {
+        for (unsigned v = 0; v < 256; v++) {
+            unsigned n = 0;
+            for (const code_name* c = tcp_flag_letters; c->name; ++c)
+                if (v & c->code) text[v][n++] = c->name[0];
+            if (n == 0) {
+                const char none[] = "none";
+                for (unsigned i = 0; i < 4; i++) text[v][i] = none[i];
+            }
+        }
+    }
+};
+constexpr tcp_flag_texts tcp_flags_text;
+
 
 // Connection table: remembers each connection's initial sequence numbers so
 // later segments print small relative numbers. Open addressing with linear
@@ -422,7 +440,7 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         return;
     }
     const uint8_t flags = th.u8<13>();
-    ns_print(o, "Flags [%s]", bits_to_names_nosep(tcp_flag_letters, "none", flags));
+    ns_print(o, "Flags [%s]", tcp_flags_text.text[flags]);
 
     seq_numbers n{th.be_u32<4>(), th.be_u32<8>(), 0};
     if (!o->absolute_seq && (flags & TH_ACK)) {
