@@ -3,6 +3,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <stdio_ext.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,6 +136,9 @@ pcap_t* open_savefile(const char* name, int precision, char* errbuf) {
         if (!f) return pcap_open_offline_with_tstamp_precision(name, u_int(precision), errbuf);
         setvbuf(f, savefile_buffer, _IOFBF, sizeof savefile_buffer);
     }
+    // One thread reads the stream: libpcap's fread calls need not take the
+    // stream's lock each time.
+    __fsetlocking(f, FSETLOCKING_BYCALLER);
     pcap_t* p = pcap_fopen_offline_with_tstamp_precision(f, u_int(precision), errbuf);
     if (!p && f != stdin) std::fclose(f);
     return p;
