@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,7 @@ public:
 
 private:
     FILE* f_;
+    std::unique_ptr<char[]> buffer_;  // declared after f_: freed after close()
 };
 void write_savefile(const std::string& path, int link_type, const std::vector<record>& records,
                     bool nanosecond = false, uint32_t snaplen = 262144);
