@@ -17,7 +17,7 @@ using support::decode_session;
 
 // Calendar texts are local time; the tests run in UTC.
 class utc_zone {
-public:
+  public:
     utc_zone() {
         if (const char* z = std::getenv("TZ")) saved_ = z, had_ = true;
         setenv("TZ", "UTC0", 1);
@@ -31,7 +31,7 @@ public:
         tzset();
     }
 
-private:
+  private:
     std::string saved_;
     bool had_ = false;
 };
@@ -181,8 +181,7 @@ TEST(NtpMessage, RootValuesAndReferenceIdByStratum) {
         const std::string out = ntp_text(message(m), 1);
         const size_t from = out.find("Root Delay: ") + 12;
         const size_t to = out.find("\n\t  Reference Timestamp");
-        EXPECT_EQ(out.substr(from, to == std::string::npos ? to : to - from), r.expected)
-            << r.what;
+        EXPECT_EQ(out.substr(from, to == std::string::npos ? to : to - from), r.expected) << r.what;
     }
 }
 
@@ -224,8 +223,8 @@ TEST(NtpTimes, TimeStampsAndTheirDifferences) {
         decode_session s;
         bytes both = r.first;
         both.insert(both.end(), r.second.begin(), r.second.end());
-        const std::string time = s.run(
-            r.second, [](dissector_options* o, const uint8_t* p, unsigned) { ntp_time_print(o, p); });
+        const std::string time = s.run(r.second, [](dissector_options* o, const uint8_t* p,
+                                                    unsigned) { ntp_time_print(o, p); });
         const std::string delta = s.run(both, [](dissector_options* o, const uint8_t* p, unsigned) {
             ntp_delta_print(o, p, p + 8);
         });
@@ -287,8 +286,8 @@ TEST(NtpOverUdp, PortRowAndQuiet) {
     for (const row& r : rows) {
         decode_session s;
         s.opts.quiet = r.quiet;
-        const bytes packet = support::ip_udp("192.0.2.1", "192.0.2.2", r.sport, r.dport,
-                                             message(client));
+        const bytes packet =
+            support::ip_udp("192.0.2.1", "192.0.2.2", r.sport, r.dport, message(client));
         const std::string out = support::transport_text(s, udp_print, packet);
         EXPECT_EQ(out.substr(out.find(": ") + 2), r.expected) << r.what;
     }

@@ -29,8 +29,13 @@ bytes message(uint8_t command, uint8_t version, std::initializer_list<bytes> ent
 }
 bytes route(uint16_t family, uint16_t tag, const char* address, const char* mask,
             const char* next_hop, uint32_t metric) {
-    return builder().be16(family).be16(tag).be32(a4(address)).be32(a4(mask)).be32(a4(next_hop)).be32(
-        metric);
+    return builder()
+        .be16(family)
+        .be16(tag)
+        .be32(a4(address))
+        .be32(a4(mask))
+        .be32(a4(next_hop))
+        .be32(metric);
 }
 bytes v1_route(const char* address, uint32_t metric, uint16_t family = 2) {
     return route(family, 0, address, "0.0.0.0", "0.0.0.0", metric);
@@ -67,8 +72,9 @@ std::string ripng_text(const bytes& m, int verbosity, size_t caplen = size_t(-1)
 }
 
 const bytes v2_response =
-    message(2, 2, {route(2, 0, "10.0.0.0", "255.255.0.0", "0.0.0.0", 1),
-                   route(2, 0x1234, "192.0.2.0", "255.255.255.0", "192.0.2.254", 3)});
+    message(2, 2,
+            {route(2, 0, "10.0.0.0", "255.255.0.0", "0.0.0.0", 1),
+             route(2, 0x1234, "192.0.2.0", "255.255.255.0", "192.0.2.254", 3)});
 const std::string v2_response_v =
     "\n\tRIPv2, Response, length: 44, routes: 2 or less"
     "\n\t  AFI IPv4,        10.0.0.0/16, tag 0x0000, metric: 1, next-hop: self"
@@ -89,10 +95,9 @@ TEST(RipMessage, RequestsAndResponsesByVerbosity) {
         {"v2 response", v2_response, 0, "RIPv2, Response, length: 44"},
         {"v2 response at -v", v2_response, 1, v2_response_v},
         {"v2 response at -vv ends with a dump", v2_response, 2,
-         v2_response_v +
-             "\n\t0x0000:  0202 0000 0002 0000 0a00 0000 ffff 0000"
-             "\n\t0x0010:  0000 0000 0000 0001 0002 1234 c000 0200"
-             "\n\t0x0020:  ffff ff00 c000 02fe 0000 0003"},
+         v2_response_v + "\n\t0x0000:  0202 0000 0002 0000 0a00 0000 ffff 0000"
+                         "\n\t0x0010:  0000 0000 0000 0001 0002 1234 c000 0200"
+                         "\n\t0x0020:  ffff ff00 c000 02fe 0000 0003"},
         {"v1 response", v1, 0, "RIPv1, Response, length: 44"},
         {"v1 response at -v", v1, 1,
          "\n\tRIPv1, Response, length: 44, routes: 2"
@@ -101,18 +106,22 @@ TEST(RipMessage, RequestsAndResponsesByVerbosity) {
          "\n\tRIPv2, Request, length: 24, routes: 1 or less"
          "\n\t  AFI 0,         0.0.0.0/0 , tag 0x0000, metric: 16, next-hop: self"},
         {"poll", message(5, 2, {}), 1, "\n\tRIPv2, Poll, length: 4"},
-        {"trace off", message(4, 1, {}), 2, "\n\tRIPv1, Trace off, length: 4\n\t0x0000:  0401 0000"},
+        {"trace off", message(4, 1, {}), 2,
+         "\n\tRIPv1, Trace off, length: 4\n\t0x0000:  0401 0000"},
         {"poll entry", message(6, 2, {}), 0, "RIPv2, Poll Entry, length: 4"},
-        {"trace on: dumped", message(3, 1, {}), 1, "\n\tRIPv1, Trace on, length: 4\n\t0x0000:  0301 0000"},
+        {"trace on: dumped", message(3, 1, {}), 1,
+         "\n\tRIPv1, Trace on, length: 4\n\t0x0000:  0301 0000"},
         {"unknown command", message(9, 2, {bytes{0xab, 0xcd}}), 1,
          "\n\tRIPv2, unknown command (9), length: 6\n\t0x0000:  0902 0000 abcd"},
         {"unknown command at -vv: one dump", message(9, 2, {}), 2,
          "\n\tRIPv2, unknown command (9), length: 4\n\t0x0000:  0902 0000"},
         {"version 0 is dumped at once", message(2, 0, {v1_route("10.0.0.0", 1)}), 0,
-         "RIPv0\n\t0x0000:  0200 0000 0002 0000 0a00 0000 0000 0000\n\t0x0010:  0000 0000 0000 0001"},
+         "RIPv0\n\t0x0000:  0200 0000 0002 0000 0a00 0000 0000 0000\n\t0x0010:  0000 0000 0000 "
+         "0001"},
         {"version 3: entries not decoded", message(2, 3, {v1_route("10.0.0.0", 1)}), 1,
          "\n\tRIPv3, Response, length: 24, routes: 1[|rip]"},
-        {"version 3 without entries", message(1, 3, {}), 1, "\n\tRIPv3, Request, length: 4, routes: 0"},
+        {"version 3 without entries", message(1, 3, {}), 1,
+         "\n\tRIPv3, Request, length: 4, routes: 0"},
     };
     for (const row& r : rows) EXPECT_EQ(rip_text(r.m, r.verbosity), r.expected) << r.what;
 }
@@ -136,7 +145,8 @@ TEST(RipMessage, EntryKinds) {
         {"v1: a next hop is dumped", 1, route(0, 0, "10.0.0.0", "0.0.0.0", "10.0.0.1", 1),
          "\n\t  0x0000:  0000 0000 0a00 0000 0000 0000 0a00 0001\n\t  0x0010:  0000 0001"},
         {"v1: other family", 1, route(7, 0, "1.2.3.4", "0.0.0.0", "0.0.0.0", 5),
-         "\n\t AFI ISO, \n\t  0x0000:  0007 0000 0102 0304 0000 0000 0000 0000\n\t  0x0010:  0000 0005"},
+         "\n\t AFI ISO, \n\t  0x0000:  0007 0000 0102 0304 0000 0000 0000 0000\n\t  0x0010:  0000 "
+         "0005"},
         {"v1: unlisted family", 1, route(99, 0, "0.0.0.0", "0.0.0.0", "0.0.0.0", 0),
          "\n\t AFI Unknown (99), \n\t  0x0000:  0063 0000 0000 0000 0000 0000 0000 0000"
          "\n\t  0x0010:  0000 0000"},
@@ -149,19 +159,22 @@ TEST(RipMessage, EntryKinds) {
         {"v2: other family", 2, route(24, 0x0102, "1.2.3.4", "5.6.7.8", "9.10.11.12", 0x0d0e0f10),
          "\n\t  AFI IPv6\n\t  0x0000:  0102 0102 0304 0506 0708 090a 0b0c 0d0e\n\t  0x0010:  0f10"},
         {"v2: unlisted family", 2, route(77, 0, "0.0.0.0", "0.0.0.0", "0.0.0.0", 0),
-         "\n\t  AFI Unknown (77)\n\t  0x0000:  0000 0000 0000 0000 0000 0000 0000 0000\n\t  0x0010:  0000"},
+         "\n\t  AFI Unknown (77)\n\t  0x0000:  0000 0000 0000 0000 0000 0000 0000 0000\n\t  "
+         "0x0010:  0000"},
         {"v2: simple password", 2, auth(2, {'p', 'a', 's', 's', 0x01, 'w', 'o', 'r', 'd', 0x7f}),
          "\n\t  Simple Text Authentication data: pass.word......."},
         {"v2: keyed MD5 header", 2,
          builder().be16(0xffff).be16(3).be16(44).u8(1).u8(20).be32(7).be32(0).be32(0x10000),
          "\n\t  Auth header: Packet Len 44, Key-ID 1, Auth Data Len 20, SeqNo 7, MBZ 0, MBZ 65536"},
         {"v2: unknown authentication", 2, auth(9, {0xde, 0xad}),
-         "\n\t  Unknown (9) Authentication data:\n\t  0x0000:  dead 0000 0000 0000 0000 0000 0000 0000"},
+         "\n\t  Unknown (9) Authentication data:\n\t  0x0000:  dead 0000 0000 0000 0000 0000 0000 "
+         "0000"},
     };
     for (const row& r : rows) {
         const std::string out = rip_text(message(2, r.version, {r.entry}), 1);
-        const std::string header = r.version == 1 ? "\n\tRIPv1, Response, length: 24, routes: 1"
-                                                  : "\n\tRIPv2, Response, length: 24, routes: 1 or less";
+        const std::string header = r.version == 1
+                                       ? "\n\tRIPv1, Response, length: 24, routes: 1"
+                                       : "\n\tRIPv2, Response, length: 24, routes: 1 or less";
         ASSERT_EQ(out.substr(0, header.size()), header) << r.what << ": " << out;
         EXPECT_EQ(out.substr(header.size()), r.expected) << r.what;
     }
@@ -172,10 +185,10 @@ TEST(RipMessage, EntryKinds) {
 TEST(RipMessage, KeyedMd5HeaderAndTrailer) {
     const bytes digest = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                           0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
-    const bytes m = message(
-        2, 2,
-        {builder().be16(0xffff).be16(3).be16(44).u8(1).u8(20).be32(7).be32(0).be32(0),
-         route(2, 0, "10.0.0.0", "255.255.0.0", "0.0.0.0", 1), auth(1, digest)});
+    const bytes m =
+        message(2, 2,
+                {builder().be16(0xffff).be16(3).be16(44).u8(1).u8(20).be32(7).be32(0).be32(0),
+                 route(2, 0, "10.0.0.0", "255.255.0.0", "0.0.0.0", 1), auth(1, digest)});
     const std::string expected =
         "\n\tRIPv2, Response, length: 64, routes: 3 or less"
         "\n\t  Auth header: Packet Len 44, Key-ID 1, Auth Data Len 20, SeqNo 7, MBZ 0, MBZ 0"
@@ -186,12 +199,11 @@ TEST(RipMessage, KeyedMd5HeaderAndTrailer) {
     // dumped whole and is not read again as entries.
     bytes sha1 = m;
     for (uint8_t b : {0x01, 0x02, 0x03, 0x04}) sha1.push_back(b);
-    EXPECT_EQ(rip_text(sha1, 1), std::string(expected)
-                                     .replace(expected.find("64"), 2, "68") +
+    EXPECT_EQ(rip_text(sha1, 1), std::string(expected).replace(expected.find("64"), 2, "68") +
                                      "\n\t  0x0010:  0102 0304");
     // Lengths in the header entry that lie are shown, never followed.
     bytes lying = m;
-    lying.at(8) = 0xff;  // Packet Len
+    lying.at(8) = 0xff;   // Packet Len
     lying.at(11) = 0xff;  // Auth Data Len
     std::string shown = expected;
     shown.replace(shown.find("Packet Len 44"), 13, "Packet Len 65324");
@@ -250,8 +262,8 @@ TEST(RipTruncation, EveryPrefixLength) {
 }
 
 TEST(RipngMessage, RequestsAndResponses) {
-    const bytes two = message(2, 1, {ripng_entry("2001:db8::", 0, 32, 1),
-                                     ripng_entry("2001:db8:1::", 7, 48, 2)});
+    const bytes two =
+        message(2, 1, {ripng_entry("2001:db8::", 0, 32, 1), ripng_entry("2001:db8:1::", 7, 48, 2)});
     struct row {
         const char* what;
         bytes m;
@@ -266,8 +278,9 @@ TEST(RipngMessage, RequestsAndResponses) {
          " ripng-req dump"},
         {"request for one prefix", message(1, 1, {ripng_entry("::", 0, 0, 1)}), 1, all, 0,
          " ripng-req 1: ::/0"},
-        {"request for two prefixes", message(1, 1, {ripng_entry("2001:db8::", 0, 32, 16),
-                                                     ripng_entry("2001:db8:1::", 7, 48, 16)}),
+        {"request for two prefixes",
+         message(1, 1,
+                 {ripng_entry("2001:db8::", 0, 32, 16), ripng_entry("2001:db8:1::", 7, 48, 16)}),
          0, all, 0, " ripng-req 2: 2001:db8::/32 2001:db8:1::/48 [7]"},
         {"response", two, 0, all, 0, " ripng-resp 2: 2001:db8::/32 (1) 2001:db8:1::/48 [7] (2)"},
         {"response at -v", two, 1, all, 0,
@@ -277,8 +290,9 @@ TEST(RipngMessage, RequestsAndResponses) {
         {"uneven response", builder(two).raw({1, 2, 3, 4, 5, 6}), 0, all, 0,
          " ripng-resp 2[50]: 2001:db8::/32 (1) 2001:db8:1::/48 [7] (2)[|ripng]"},
         {"response cut inside an entry", two, 0, 30, 0, " ripng-resp 2: 2001:db8::/32 (1)[|ripng]"},
-        {"uneven request: no marker", builder(message(1, 1, {ripng_entry("::1", 0, 128, 16)})).u8(0),
-         0, all, 0, " ripng-req 1[25]: ::1/128"},
+        {"uneven request: no marker",
+         builder(message(1, 1, {ripng_entry("::1", 0, 128, 16)})).u8(0), 0, all, 0,
+         " ripng-req 1[25]: ::1/128"},
         {"unknown command", message(3, 1, {}), 0, all, 0, " ripng-3 ?? 4"},
         {"other version", message(2, 2, {ripng_entry("::", 0, 0, 16)}), 0, all, 0,
          " ripng-resp 1: ::/0 (16) [vers 2]"},
@@ -290,8 +304,7 @@ TEST(RipngMessage, RequestsAndResponses) {
 }
 
 TEST(RipOverUdp, PortRows) {
-    const bytes ripng =
-        message(2, 1, {ripng_entry("2001:db8::", 0, 32, 1)});
+    const bytes ripng = message(2, 1, {ripng_entry("2001:db8::", 0, 32, 1)});
     struct row {
         const char* what;
         const char* src;

@@ -85,7 +85,8 @@ TEST(TftpMessage, CutAndUnterminatedStrings) {
         {"cut before the file name", rrq, 2, 0, " 17 RRQ \"\" [|tftp]"},
         {"mode cut", rrq, 14, 0, " 17 RRQ \"boot.img\" oct [|tftp]"},
         {"cut between strings", rrq, 11, 0, " 17 RRQ \"boot.img\""},
-        {"option acknowledgement cut", strings(6, {"blksize", "1428"}), 5, 0, " 15 OACK blk [|tftp]"},
+        {"option acknowledgement cut", strings(6, {"blksize", "1428"}), 5, 0,
+         " 15 OACK blk [|tftp]"},
         {"error code cut", error(1, "x"), 3, 0, " 6 ERROR [|tftp]"},
         {"error text cut", error(2, "Access violation"), 9, 0,
          " 21 ERROR EACCESS \"Acces\" [|tftp]"},
@@ -93,8 +94,8 @@ TEST(TftpMessage, CutAndUnterminatedStrings) {
         // A string is not read past the end of the message.
         {"file name without its NUL", builder().be16(1).text("boot.imgXX").u8(0), size_t(-1), 8,
          " 8 RRQ \"boot.i\" [|tftp]"},
-        {"mode without its NUL", builder().be16(1).text("f").u8(0).text("octetX").u8(0),
-         size_t(-1), 9, " 9 RRQ \"f\" octet [|tftp]"},
+        {"mode without its NUL", builder().be16(1).text("f").u8(0).text("octetX").u8(0), size_t(-1),
+         9, " 9 RRQ \"f\" octet [|tftp]"},
         {"error text without its NUL", builder().be16(5).be16(1).text("nope"), size_t(-1), 0,
          " 8 ERROR ENOTFOUND \"nope\" [|tftp]"},
     };
@@ -111,8 +112,10 @@ TEST(TftpOverUdp, PortRowAndForcedType) {
         std::string expected;
     };
     const row rows[] = {
-        {"to the server port", 40000, 69, 0, "192.0.2.1.40000 > 192.0.2.2.69:  17 RRQ \"boot.img\" octet"},
-        {"from the server port", 69, 40000, 0, "192.0.2.1.69 > 192.0.2.2.40000:  17 RRQ \"boot.img\" octet"},
+        {"to the server port", 40000, 69, 0,
+         "192.0.2.1.40000 > 192.0.2.2.69:  17 RRQ \"boot.img\" octet"},
+        {"from the server port", 69, 40000, 0,
+         "192.0.2.1.69 > 192.0.2.2.40000:  17 RRQ \"boot.img\" octet"},
         // The transfer itself runs between two other ports (RFC 1350 4).
         {"transfer ports", 40000, 50000, 0, "192.0.2.1.40000 > 192.0.2.2.50000: UDP, length 17"},
         {"-T tftp", 40000, 50000, PT_TFTP,

@@ -11,9 +11,9 @@
 namespace netsift {
 
 const code_name ntp_mode_names[] = {
-    {0, "unspecified"}, {1, "symmetric active"}, {2, "symmetric passive"}, {3, "Client"},
-    {4, "Server"},      {5, "Broadcast"},        {6, "Reserved"},          {7, "Reserved"},
-    {0, nullptr},
+    {0, "unspecified"}, {1, "symmetric active"}, {2, "symmetric passive"},
+    {3, "Client"},      {4, "Server"},           {5, "Broadcast"},
+    {6, "Reserved"},    {7, "Reserved"},         {0, nullptr},
 };
 
 // Keyed by the two leap bits left in place.
@@ -48,7 +48,9 @@ uint32_t nanoseconds(uint32_t fraction) {
     return uint32_t(double(fraction) / 4294967296.0 * 1000000000.0);
 }
 
-void trunc_ntp(dissector_options* o) { ns_print(o, " [|ntp]"); }
+void trunc_ntp(dissector_options* o) {
+    ns_print(o, " [|ntp]");
+}
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 namespace netsift {
 
 const code_name rip_command_names[] = {
-    {1, "Request"}, {2, "Response"}, {3, "Trace on"}, {4, "Trace off"},
+    {1, "Request"}, {2, "Response"},   {3, "Trace on"}, {4, "Trace off"},
     {5, "Poll"},    {6, "Poll Entry"}, {0, nullptr},
 };
 
@@ -19,8 +19,13 @@ namespace {
 constexpr unsigned header_length = 4;
 constexpr unsigned entry_length = 20;
 
-enum : uint8_t { RIP_REQUEST = 1, RIP_RESPONSE = 2, RIP_TRACE_OFF = 4, RIP_POLL = 5,
-                 RIP_POLL_ENTRY = 6 };
+enum : uint8_t {
+    RIP_REQUEST = 1,
+    RIP_RESPONSE = 2,
+    RIP_TRACE_OFF = 4,
+    RIP_POLL = 5,
+    RIP_POLL_ENTRY = 6
+};
 
 constexpr uint16_t family_unspecified = 0;
 constexpr uint16_t family_inet = 2;

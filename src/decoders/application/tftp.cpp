@@ -12,15 +12,17 @@ const code_name tftp_opcode_names[] = {
 };
 
 const code_name tftp_error_names[] = {
-    {0, "EUNDEF"},  {1, "ENOTFOUND"}, {2, "EACCESS"}, {3, "ENOSPACE"}, {4, "EBADOP"},
-    {5, "EBADID"},  {6, "EEXISTS"},   {7, "ENOUSER"}, {0, nullptr},
+    {0, "EUNDEF"}, {1, "ENOTFOUND"}, {2, "EACCESS"}, {3, "ENOSPACE"}, {4, "EBADOP"},
+    {5, "EBADID"}, {6, "EEXISTS"},   {7, "ENOUSER"}, {0, nullptr},
 };
 
 namespace {
 
 enum : uint16_t { RRQ = 1, WRQ = 2, DATA = 3, ACK = 4, ERROR = 5, OACK = 6 };
 
-void trunc_tftp(dissector_options* o) { ns_print(o, " [|tftp]"); }
+void trunc_tftp(dissector_options* o) {
+    ns_print(o, " [|tftp]");
+}
 
 // The position after the NUL that ends the string at s, or null when no NUL
 // lies before end.

@@ -81,21 +81,21 @@ constexpr udp_port_row udp_port_table[] = {
     {udp_match::either, 1, {53}, dns_row},
     {udp_match::either, 1, {5353}, mdns_row},       // multicast DNS (RFC 6762)
     {udp_match::either, 1, {525}, nullptr},         // timed
-    {udp_match::either, 1, {69}, tftp_row},
+    {udp_match::either, 1, {69}, tftp_row},         // TFTP
     {udp_match::either, 2, {67, 68}, bootp_row},    // BOOTP/DHCP
-    {udp_match::either, 1, {520}, rip_row},
+    {udp_match::either, 1, {520}, rip_row},         // RIP
     {udp_match::either, 1, {654}, nullptr},         // AODV, with the IPv6 flag
     {udp_match::either, 1, {500}, nullptr},         // ISAKMP, with the IP header
     {udp_match::either, 1, {4500}, nullptr},        // ISAKMP NAT traversal, with the IP header
     {udp_match::either, 2, {7500, 8500}, nullptr},  // ISAKMP, with the IP header
     {udp_match::either, 2, {161, 162}, nullptr},    // SNMP: snmp_print
-    {udp_match::either, 1, {123}, ntp_row},
+    {udp_match::either, 1, {123}, ntp_row},         // NTP
     {udp_match::either, 2, {88, 750}, nullptr},     // Kerberos
     {udp_match::either, 1, {1701}, nullptr},        // L2TP
     {udp_match::destination, 1, {3456}, vat_row},
     {udp_match::either, 2, {2103, 2104}, nullptr},        // Zephyr
     {udp_match::either_range, 2, {7000, 7009}, nullptr},  // AFS RX, with ports and IP header
-    {udp_match::either, 1, {521}, ripng_row},
+    {udp_match::either, 1, {521}, ripng_row},             // RIPng
     {udp_match::either, 2, {546, 547}, nullptr},          // DHCPv6
     {udp_match::either, 1, {5359}, nullptr},              // AHCP
     {udp_match::either, 2, {6696, 6697}, nullptr},        // Babel
@@ -116,7 +116,7 @@ constexpr udp_port_row udp_port_table[] = {
     {udp_match::either, 1, {12223}, nullptr},
     {udp_match::either, 1, {12222}, nullptr},  // LWAPP data
     {udp_match::either, 1, {5060}, sip_row},
-    {udp_match::either, 1, {514}, syslog_row},
+    {udp_match::either, 1, {514}, syslog_row},  // syslog
     {udp_match::either, 1, {8472}, nullptr},  // OTV
     {udp_match::either, 1, {4789}, nullptr},  // VXLAN
     {udp_match::either, 1, {6081}, nullptr},  // Geneve
@@ -168,7 +168,7 @@ constexpr forced_type_row forced_type_table[] = {
     {PT_RTCP, true, rtcp_row},
     {PT_SNMP, true, nullptr},  // snmp_print
     {PT_CNFP, true, nullptr},  // NetFlow
-    {PT_TFTP, true, tftp_row},
+    {PT_TFTP, true, tftp_row},  // TFTP
     {PT_AODV, true, nullptr},  // AODV, with the IPv6 flag
     {PT_RADIUS, true, nullptr},
     {PT_VXLAN, true, nullptr},
