@@ -522,6 +522,53 @@ std::vector<seed> seeds() {
     }
     for (const seed& sd : ppp_seeds(a, b, ip)) v.push_back(sd);
     add_nfs_seeds(v);
+    // NTP, syslog, TFTP, RIP and RIPng on their ports, whole and cut.
+    {
+        builder ntp;  // RFC 5905 server reply with key id and MD5 digest
+        ntp.u8(0x24).u8(2).u8(6).u8(0xe8).be32(0x00018000).be32(0x10).be32(0xc0000201);
+        ntp.be64(0xe57a000000000000).be64(0xe57a000a00000000).be64(0xe57a000a40000000);
+        ntp.be64(0xe57a000b80000000).be32(42).zeros(16);
+        bytes reply = eth_ipv4_udp("192.0.2.123", "10.1.0.7", 123, 40123, ntp);
+        v.push_back({"ether-udp-ntp-auth", 1, reply});
+        for (uint32_t cut : {44u, 50u, 72u, 90u, 110u})
+            v.push_back({"truncated-ntp-" + std::to_string(cut), 1, reply, cut});
+
+        bytes syslog = eth_ipv4_udp("10.1.0.7", "192.0.2.14", 40514, 514,
+                                    text_bytes("<34>Oct 11 22:14:15 host su: fail\n"));
+        v.push_back({"ether-udp-syslog", 1, syslog});
+        v.push_back({"truncated-syslog-45", 1, syslog, 45});
+
+        builder rrq;  // RFC 1350 read request with RFC 2347 options
+        rrq.be16(1).text("boot.img").u8(0).text("octet").u8(0).text("blksize").u8(0).text("1428").u8(0);
+        bytes tftp = eth_ipv4_udp("10.1.0.7", "192.0.2.69", 40069, 69, rrq);
+        v.push_back({"ether-udp-tftp-rrq", 1, tftp});
+        v.push_back({"truncated-tftp-48", 1, tftp, 48});
+        builder err;
+        err.be16(5).be16(1).text("File not found").u8(0);
+        v.push_back({"ether-udp-tftp-error", 1, eth_ipv4_udp("192.0.2.69", "10.1.0.7", 69, 40069, err)});
+
+        builder rip;  // RIPv2 response: keyed MD5 header, two routes, trailer
+        rip.u8(2).u8(2).be16(0);
+        rip.be16(0xffff).be16(3).be16(64).u8(1).u8(16).be32(9).zeros(8);
+        rip.be16(2).be16(0).be32(0x0a000000).be32(0xffff0000).be32(0).be32(1);
+        rip.be16(2).be16(7).be32(0xc0000200).be32(0xffffff00).be32(0xc00002fe).be32(3);
+        rip.be16(0xffff).be16(1).zeros(16);
+        bytes rip2 = eth_ipv4_udp("10.1.0.1", "224.0.0.9", 520, 520, rip);
+        v.push_back({"ether-udp-ripv2", 1, rip2});
+        v.push_back({"truncated-ripv2-70", 1, rip2, 70});
+        builder rip1;
+        rip1.u8(2).u8(1).be16(0).be16(2).be16(0).be32(0x0a000000).zeros(8).be32(1);
+        rip1.be16(2).be16(0).be32(0x0b000000).be32(0xff000000).zeros(4).be32(2);
+        v.push_back({"ether-udp-ripv1", 1, eth_ipv4_udp("10.1.0.1", "255.255.255.255", 520, 520, rip1)});
+
+        builder ripng;  // RFC 2080 response with two prefixes
+        ripng.u8(2).u8(1).be16(0);
+        ripng.raw(bytes(addr(ip6("2001:db8::")))).be16(0).u8(32).u8(1);
+        ripng.raw(bytes(addr(ip6("2001:db8:1::")))).be16(7).u8(48).u8(2);
+        bytes ng = eth_ipv6_udp("fe80::1", "ff02::9", 521, 521, ripng);
+        v.push_back({"ether-udp-ripng", 1, ng});
+        v.push_back({"truncated-ripng-90", 1, ng, 90});
+    }
     return v;
 }
 
@@ -570,6 +617,9 @@ std::vector<seed> forced_type_seeds() {
     v.push_back({"forced-udp-rpc-reply", 1,
                  eth_ipv4_udp("192.0.2.10", "10.1.0.7", 111, 40032,
                               rpc::accepted(0x1f, builder().be32(2049)))});
+    builder wrq;  // a TFTP write request, for -T tftp on a transfer port
+    wrq.be16(2).text("up/log.txt").u8(0).text("netascii").u8(0);
+    v.push_back({"forced-udp-tftp", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40032, 40033, wrq)});
     return v;
 }
 
