@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <iterator>
 
 #include "core/checksum.h"
@@ -47,11 +48,13 @@ constexpr tcp_flag_texts tcp_flags_text;
 
 
 // Connection table: remembers each connection's initial sequence numbers so
-// later segments print small relative numbers. Open addressing with linear
-// probing over a power-of-two array that doubles at half load, keyed on the
-// whole address and port tuple and hashed over all of it: the cost of a
-// segment stays the same from one connection to a million, and memory grows
-// with the connections seen (40 bytes a slot for IPv4, 64 for IPv6).
+// later segments print small relative numbers. Keyed on the whole address
+// and port tuple and hashed over all of it; chains of entry numbers hang off
+// a power-of-two bucket array that doubles when the entries outnumber the
+// buckets, and the entries sit in fixed blocks that never move. A segment
+// costs the same with one connection or a million, and memory follows the
+// connections seen: 24 bytes an IPv4 connection, 48 an IPv6 one, and 4 to 8
+// bytes of bucket each.
 template <size_t AddrLen>
 class tcp_seq_table {
   public:
@@ -65,40 +68,52 @@ class tcp_seq_table {
         key k;
         uint32_t base_a;
         uint32_t base_b;
-        uint32_t used;  // 0: an empty slot
+        uint32_t next;  // number + 1 of the next entry in the chain, 0 at its end
     };
 
     tcp_seq_table() = default;
     tcp_seq_table(const tcp_seq_table&) = delete;
     tcp_seq_table& operator=(const tcp_seq_table&) = delete;
-    ~tcp_seq_table() { std::free(slots_); }
+    ~tcp_seq_table() {
+        for (entry* block : blocks_) std::free(block);
+        std::free(heads_);
+    }
 
     // Finds the entry for k; adds one (filled with k and zero bases) when the
-    // connection is new and sets *fresh. The entry stays valid until the
-    // next call.
+    // connection is new and sets *fresh. Entries never move.
     entry* find_or_add(dissector_options* o, const key& k, bool* fresh) {
-        if ((count_ + 1) * 2 > capacity_) grow(o);
-        const uint64_t h = hash(k);
-        for (size_t i = size_t(h) & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
-            entry& e = slots_[i];
-            if (!e.used) {
-                e.k = k;
-                e.base_a = e.base_b = 0;
-                e.used = 1;
-                ++count_;
-                *fresh = true;
-                return &e;
-            }
+        if (heads_ == nullptr) rehash(o, 1024);
+        const size_t bucket = size_t(hash(k)) & (bucket_count_ - 1);
+        for (uint32_t n = heads_[bucket]; n != 0;) {
+            entry& e = at(n - 1);
             if (std::memcmp(&e.k, &k, sizeof k) == 0) {
                 *fresh = false;
                 return &e;
             }
+            n = e.next;
         }
+        if ((count_ & (block_size - 1)) == 0) {
+            auto* block = static_cast<entry*>(std::malloc(block_size * sizeof(entry)));
+            if (!block) o->error_hook(o, "tcp_print: malloc");
+            blocks_.push_back(block);
+        }
+        entry& e = at(count_);
+        e.k = k;
+        e.base_a = e.base_b = 0;
+        e.next = heads_[bucket];
+        heads_[bucket] = uint32_t(++count_);
+        if (count_ > bucket_count_) rehash(o, bucket_count_ * 2);
+        *fresh = true;
+        return &e;
     }
 
   private:
+    static constexpr size_t block_size = 4096;  // entries a block, a power of two
+
+    entry& at(size_t n) { return blocks_[n / block_size][n & (block_size - 1)]; }
+
     // FNV-1a over the key, 8 bytes at a time, then a final mix so the low
-    // bits used for the slot depend on every byte.
+    // bits used for the bucket depend on every byte.
     static uint64_t hash(const key& k) {
         const auto* b = reinterpret_cast<const uint8_t*>(&k);
         uint64_t h = 0xcbf29ce484222325ull;
@@ -114,23 +129,23 @@ class tcp_seq_table {
         return h ^ (h >> 32);
     }
 
-    void grow(dissector_options* o) {
-        const size_t new_capacity = capacity_ ? capacity_ * 2 : 1024;
-        auto* fresh = static_cast<entry*>(std::calloc(new_capacity, sizeof(entry)));
-        if (!fresh) o->error_hook(o, "tcp_print: calloc");
-        for (size_t i = 0; i < capacity_; ++i) {
-            if (!slots_[i].used) continue;
-            size_t j = size_t(hash(slots_[i].k)) & (new_capacity - 1);
-            while (fresh[j].used) j = (j + 1) & (new_capacity - 1);
-            fresh[j] = slots_[i];
+    void rehash(dissector_options* o, size_t buckets) {
+        auto* heads = static_cast<uint32_t*>(std::calloc(buckets, sizeof(uint32_t)));
+        if (!heads) o->error_hook(o, "tcp_print: calloc");
+        for (size_t n = 0; n < count_; ++n) {
+            entry& e = at(n);
+            const size_t bucket = size_t(hash(e.k)) & (buckets - 1);
+            e.next = heads[bucket];
+            heads[bucket] = uint32_t(n + 1);
         }
-        std::free(slots_);
-        slots_ = fresh;
-        capacity_ = new_capacity;
+        std::free(heads_);
+        heads_ = heads;
+        bucket_count_ = buckets;
     }
 
-    entry* slots_ = nullptr;
-    size_t capacity_ = 0;
+    std::vector<entry*> blocks_;
+    uint32_t* heads_ = nullptr;
+    size_t bucket_count_ = 0;
     size_t count_ = 0;
 };
 
