@@ -47,4 +47,7 @@ extern const code_name bootp_extended_option_names[];
 // Each name starts with its value's format letter, which is not printed.
 extern const code_name bootp_option_names[];
 
+// One SNMP message (version 1, 2c or 3); length is the UDP payload length.
+void snmp_print(dissector_options* o, const uint8_t* p, unsigned length);
+
 }  // namespace netsift

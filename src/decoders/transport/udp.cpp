@@ -45,6 +45,9 @@ void mdns_row(dissector_options* o, const udp_info& d) {
 void bootp_row(dissector_options* o, const udp_info& d) {
     bootp_print(o, d.payload, d.paylen);
 }
+void snmp_row(dissector_options* o, const udp_info& d) {
+    snmp_print(o, d.payload, d.paylen);
+}
 
 enum class udp_match : uint8_t {
     either,       // the source or the destination port is one of the ports
@@ -73,7 +76,7 @@ constexpr udp_port_row udp_port_table[] = {
     {udp_match::either, 1, {500}, nullptr},         // ISAKMP, with the IP header
     {udp_match::either, 1, {4500}, nullptr},        // ISAKMP NAT traversal, with the IP header
     {udp_match::either, 2, {7500, 8500}, nullptr},  // ISAKMP, with the IP header
-    {udp_match::either, 2, {161, 162}, nullptr},    // SNMP: snmp_print
+    {udp_match::either, 2, {161, 162}, snmp_row},   // SNMP
     {udp_match::either, 1, {123}, nullptr},         // NTP: ntp_print
     {udp_match::either, 2, {88, 750}, nullptr},     // Kerberos
     {udp_match::either, 1, {1701}, nullptr},        // L2TP
@@ -151,7 +154,7 @@ constexpr forced_type_row forced_type_table[] = {
     {PT_RPC, false, nullptr},
     {PT_RTP, true, rtp_row},
     {PT_RTCP, true, rtcp_row},
-    {PT_SNMP, true, nullptr},  // snmp_print
+    {PT_SNMP, true, snmp_row},
     {PT_CNFP, true, nullptr},  // NetFlow
     {PT_TFTP, true, nullptr},  // tftp_print
     {PT_AODV, true, nullptr},  // AODV, with the IPv6 flag
