@@ -89,8 +89,8 @@ bytes varbinds(std::initializer_list<bytes> bindings) {
 // A PDU of context tag `id` holding request-id, error-status, error-index
 // and the bindings.
 bytes pdu(uint8_t id, int64_t request_id, int64_t status, int64_t index, const bytes& bindings) {
-    return tlv(uint8_t(0xa0 | id), cat({integer(request_id), integer(status), integer(index),
-                                        bindings}));
+    return tlv(uint8_t(0xa0 | id),
+               cat({integer(request_id), integer(status), integer(index), bindings}));
 }
 bytes community_message(int version, const std::string& community, const bytes& p) {
     return seq({integer(version), octets(community), p});
@@ -104,13 +104,12 @@ const bytes link_up = oid({1, 3, 6, 1, 6, 3, 1, 1, 5, 4});
 const bytes net_snmp_agent = oid({1, 3, 6, 1, 4, 1, 8072, 3, 2, 10});
 
 // The request of the classic example: 28 bytes of PDU for sysDescr.0.
-const bytes get_sys_descr =
-    pdu(0, 0x12345678, 0, 0, varbinds({varbind(sys_descr, null_value)}));
+const bytes get_sys_descr = pdu(0, 0x12345678, 0, 0, varbinds({varbind(sys_descr, null_value)}));
 
 bytes v1_trap(int64_t generic, int64_t specific) {
-    return tlv(0xa4, cat({net_snmp_agent, ip_address(192, 0, 2, 1), integer(generic),
-                          integer(specific), application(3, 12345),
-                          varbinds({varbind(if_index_2, integer(2))})}));
+    return tlv(0xa4,
+               cat({net_snmp_agent, ip_address(192, 0, 2, 1), integer(generic), integer(specific),
+                    application(3, 12345), varbinds({varbind(if_index_2, integer(2))})}));
 }
 
 // An SNMPv3 message: header data, USM parameters, then the scoped PDU (or
@@ -133,8 +132,7 @@ bytes usm_parameters(const v3_fields& f) {
 }
 bytes v3_message(const v3_fields& f, const bytes& scoped) {
     bytes flags = tlv(0x04, f.flags);
-    return seq({integer(3),
-                seq({integer(f.id), integer(f.max_size), flags, integer(f.model)}),
+    return seq({integer(3), seq({integer(f.id), integer(f.max_size), flags, integer(f.model)}),
                 usm_parameters(f), scoped});
 }
 bytes scoped(const bytes& engine, const std::string& context, const bytes& p) {
@@ -171,9 +169,8 @@ void check_rows(const std::vector<message_row>& rows) {
 }
 
 TEST(SnmpV1, EachPduType) {
-    const bytes get_next = pdu(1, 7, 0, 0,
-                               varbinds({varbind(sys_descr, null_value),
-                                         varbind(sys_uptime, null_value)}));
+    const bytes get_next = pdu(
+        1, 7, 0, 0, varbinds({varbind(sys_descr, null_value), varbind(sys_uptime, null_value)}));
     const bytes response =
         pdu(2, 7, 0, 0, varbinds({varbind(sys_descr, octets("Linux router 6.1"))}));
     const bytes set = pdu(3, 8, 0, 0, varbinds({varbind(if_index_2, integer(-5))}));
@@ -209,8 +206,7 @@ TEST(SnmpV1, EachPduType) {
          "interfaces.ifTable.ifEntry.ifIndex.2=2",
          " { SNMPv1 { Trap(47)  E:8072.3.2.10 192.0.2.1 gt=9[specific-trap(3)!=0] 12345 "
          "interfaces.ifTable.ifEntry.ifIndex.2=2 } } "},
-        {"GetBulk is not SNMPv1",
-         community_message(0, "public", pdu(5, 1, 0, 10, varbinds({}))),
+        {"GetBulk is not SNMPv1", community_message(0, "public", pdu(5, 1, 0, 10, varbinds({}))),
          " GetBulk(11) [v2 PDU in v1 message]", " { SNMPv1 { GetBulk(11) [v2 PDU in v1 message]} "},
         {"Report is not SNMPv1", community_message(0, "public", pdu(8, 1, 0, 0, varbinds({}))),
          " Report(11) [v2 PDU in v1 message]", " { SNMPv1 { Report(11) [v2 PDU in v1 message]} "},
@@ -219,22 +215,23 @@ TEST(SnmpV1, EachPduType) {
 }
 
 TEST(SnmpV2c, EachPduType) {
-    const bytes notification = varbinds(
-        {varbind(sys_uptime, application(3, 100)), varbind(snmp_trap_oid, link_up)});
-    const bytes exceptions = varbinds({varbind(sys_descr, {0x80, 0x00}),
-                                       varbind(sys_uptime, {0x81, 0x00}),
-                                       varbind(if_index_2, {0x82, 0x00})});
+    const bytes notification =
+        varbinds({varbind(sys_uptime, application(3, 100)), varbind(snmp_trap_oid, link_up)});
+    const bytes exceptions =
+        varbinds({varbind(sys_descr, {0x80, 0x00}), varbind(sys_uptime, {0x81, 0x00}),
+                  varbind(if_index_2, {0x82, 0x00})});
     const std::vector<message_row> rows = {
         {"GetRequest", community_message(1, "public", get_sys_descr),
          " GetRequest(28)  system.sysDescr.0",
          " { SNMPv2c { GetRequest(28) R=305419896  system.sysDescr.0 } } "},
         {"GetBulk: non-repeaters and max-repetitions",
-         community_message(1, "public",
-                           pdu(5, 99, 1, 10, varbinds({varbind(oid({1, 3, 6, 1, 2, 1, 2}),
-                                                                null_value)}))),
-         " GetBulk(23)  N=1 M=10 interfaces", " { SNMPv2c { GetBulk(23) R=99  N=1 M=10 interfaces } } "},
-        {"GetResponse with the exception values", community_message(1, "public",
-                                                                    pdu(2, 5, 0, 0, exceptions)),
+         community_message(
+             1, "public",
+             pdu(5, 99, 1, 10, varbinds({varbind(oid({1, 3, 6, 1, 2, 1, 2}), null_value)}))),
+         " GetBulk(23)  N=1 M=10 interfaces",
+         " { SNMPv2c { GetBulk(23) R=99  N=1 M=10 interfaces } } "},
+        {"GetResponse with the exception values",
+         community_message(1, "public", pdu(2, 5, 0, 0, exceptions)),
          " GetResponse(55)  system.sysDescr.0=[noSuchObject] system.sysUpTime.0=[noSuchInstance] "
          "interfaces.ifTable.ifEntry.ifIndex.2=[endOfMibView]",
          " { SNMPv2c { GetResponse(55) R=5  system.sysDescr.0=[noSuchObject] "
@@ -246,11 +243,11 @@ TEST(SnmpV2c, EachPduType) {
         {"V2Trap", community_message(1, "traps", pdu(7, 4, 0, 0, notification)),
          " C=traps V2Trap(51)  system.sysUpTime.0=100 S:1.1.4.1.0=S:1.1.5.4",
          " { SNMPv2c C=traps { V2Trap(51) R=4  system.sysUpTime.0=100 S:1.1.4.1.0=S:1.1.5.4 } } "},
-        {"Report", community_message(1, "public", pdu(8, 6, 0, 0, varbinds({}))),
-         " Report(11) ", " { SNMPv2c { Report(11) R=6  } } "},
-        {"SetRequest", community_message(1, "public",
-                                         pdu(3, 8, 0, 0, varbinds({varbind(sys_descr,
-                                                                           octets("x"))}))),
+        {"Report", community_message(1, "public", pdu(8, 6, 0, 0, varbinds({}))), " Report(11) ",
+         " { SNMPv2c { Report(11) R=6  } } "},
+        {"SetRequest",
+         community_message(1, "public",
+                           pdu(3, 8, 0, 0, varbinds({varbind(sys_descr, octets("x"))}))),
          " SetRequest(26)  system.sysDescr.0=\"x\"",
          " { SNMPv2c { SetRequest(26) R=8  system.sysDescr.0=\"x\" } } "},
         {"a v1 Trap in a v2c message", community_message(1, "public", v1_trap(2, 0)),
@@ -278,8 +275,8 @@ TEST(SnmpErrorStatus, ResponsesAndRequests) {
         {"GetBulk: a negative max-repetitions", 5, 0, -1, " N=0 M=-1"},
     };
     for (const row& r : rows) {
-        const bytes message = community_message(
-            1, "public", pdu(r.id, 1, r.status, r.index, varbinds({})));
+        const bytes message =
+            community_message(1, "public", pdu(r.id, 1, r.status, r.index, varbinds({})));
         const std::string out = snmp_text(message);
         const size_t name_end = out.find(") ");
         ASSERT_NE(name_end, std::string::npos) << r.what;
@@ -296,8 +293,9 @@ TEST(SnmpV3, HeaderUsmAndScopedPdu) {
     v3_fields auth;
     auth.flags = {0x05};
     auth.auth = bytes(12, 0xaa);
-    const bytes counter_report = pdu(8, 1, 0, 0, varbinds({varbind(
-        oid({1, 3, 6, 1, 6, 3, 15, 1, 1, 4, 0}), application(1, 5))}));
+    const bytes counter_report =
+        pdu(8, 1, 0, 0,
+            varbinds({varbind(oid({1, 3, 6, 1, 6, 3, 15, 1, 1, 4, 0}), application(1, 5))}));
     v3_fields encrypted;
     encrypted.flags = {0x07};
     encrypted.auth = bytes(12, 0xaa);
@@ -307,8 +305,8 @@ TEST(SnmpV3, HeaderUsmAndScopedPdu) {
         {"engine discovery", v3_message(discovery, scoped({}, "", empty_get)),
          " F=r U= E=  C= GetRequest(11) ",
          " { SNMPv3 { F=r } { USM B=0 T=0 U= } { ScopedPDU E=  C= { GetRequest(11) R=1  } } } "},
-        {"report of an unknown engine", v3_message(v3_fields{}, scoped(v3_fields{}.engine, "",
-                                                                       counter_report)),
+        {"report of an unknown engine",
+         v3_message(v3_fields{}, scoped(v3_fields{}.engine, "", counter_report)),
          " F=r U=alice E= 0x800x000x1F0x880x04 C= Report(28)  "
          "S:snmpUsmMIB.usmMIBObjects.usmStats.usmStatsUnknownEngineIDs.0=5",
          " { SNMPv3 { F=r } { USM B=2 T=300 U=alice } { ScopedPDU E= 0x800x000x1F0x880x04 C= { "
@@ -320,7 +318,8 @@ TEST(SnmpV3, HeaderUsmAndScopedPdu) {
          "C=bridge1 { GetRequest(28) R=305419896  system.sysDescr.0 } } } "},
         {"encrypted scoped PDU shows as its octets", v3_message(encrypted, ciphertext),
          " F=apr U=alice [!scoped PDU]8f_03_5c_00_e1_77",
-         " { SNMPv3 { F=apr } { USM B=2 T=300 U=alice } { ScopedPDU [!scoped PDU]8f_03_5c_00_e1_77} "
+         " { SNMPv3 { F=apr } { USM B=2 T=300 U=alice } { ScopedPDU [!scoped "
+         "PDU]8f_03_5c_00_e1_77} "
          "} "},
     };
     check_rows(rows);
@@ -339,21 +338,23 @@ TEST(SnmpV3, HeaderAndUsmErrors) {
         std::string expected;
     };
     const row rows[] = {
-        {"flags of two bytes", with([](v3_fields& f) { f.flags = {4, 0}; }), " [msgFlags size 2]"},
+        {"flags of two bytes", with([](v3_fields& f) {
+             f.flags = {4, 0};
+         }),
+         " [msgFlags size 2]"},
         {"privacy without authentication", with([](v3_fields& f) { f.flags = {0x02}; }),
          " [msgFlags=0x02]"},
         {"reserved flag bits", with([](v3_fields& f) { f.flags = {0x0c}; }), " [msgFlags=0x0C]"},
         {"another security model", with([](v3_fields& f) { f.model = 2; }),
          " F=r [security model 2]"},
-        {"a long engine id is not shown",
-         with([](v3_fields& f) { f.engine = bytes(32, 0x41); }), " F=r U=alice " + tail},
+        {"a long engine id is not shown", with([](v3_fields& f) { f.engine = bytes(32, 0x41); }),
+         " F=r U=alice " + tail},
         {"a user name with control bytes is escaped",
          with([](v3_fields& f) { f.user = std::string("a\x1b[2Jb", 6); }),
          " F=r U=a^[[2Jb " + tail},
-        {"global data that is not a SEQUENCE",
-         seq({integer(3), integer(1)}), " [!message]1"},
-        {"msgID that is not an INTEGER",
-         seq({integer(3), seq({octets("x")})}), " [msgID!=INT]\"x\""},
+        {"global data that is not a SEQUENCE", seq({integer(3), integer(1)}), " [!message]1"},
+        {"msgID that is not an INTEGER", seq({integer(3), seq({octets("x")})}),
+         " [msgID!=INT]\"x\""},
         {"extra data after the security model",
          seq({integer(3), seq({integer(1), integer(1500), tlv(0x04, {0}), integer(3), null_value}),
               usm_parameters(v3_fields{}), scoped({}, "", pdu(0, 1, 0, 0, varbinds({})))}),
@@ -372,8 +373,8 @@ TEST(SnmpV3, HeaderAndUsmErrors) {
          seq({integer(3), seq({integer(1), integer(1500), tlv(0x04, {4}), integer(3)}),
               integer(7)}),
          " F=r [msgSecurityParameters!=STR]7"},
-        {"context engine that is not an OCTET STRING",
-         v3_message(v3_fields{}, seq({integer(1)})), " F=r U=alice [contextEngineID!=STR]1"},
+        {"context engine that is not an OCTET STRING", v3_message(v3_fields{}, seq({integer(1)})),
+         " F=r U=alice [contextEngineID!=STR]1"},
     };
     for (const row& r : rows) EXPECT_EQ(snmp_text(r.message), r.expected) << r.what;
 }
@@ -425,7 +426,8 @@ TEST(SnmpValues, EveryTypeAndLengthForm) {
         {"private tag 1", {0xc1, 0x00}, "[id?P/x/1]"},
         {"constructed context tag 9", {0xa9, 0x00}, "[id?C/x/9]"},
         {"nested SEQUENCE: shown, not entered", seq({integer(1)}), "Seq(3)"},
-        {"nesting deeper than any message", nested, "Seq(" + std::to_string(nested.size() - 2) + ")"},
+        {"nesting deeper than any message", nested,
+         "Seq(" + std::to_string(nested.size() - 2) + ")"},
         {"INTEGER in the high-tag-number form", {0x1f, 0x02, 0x01, 0x07}, "7"},
         {"high tag number past 255 keeps 8 bits", {0x1f, 0x82, 0x02, 0x01, 0x07}, "7"},
         {"high application tag 130", {0x5f, 0x81, 0x02, 0x00}, "[id?P/x/130]"},
@@ -435,8 +437,8 @@ TEST(SnmpValues, EveryTypeAndLengthForm) {
         {"indefinite length reads as 0", {0x04, 0x80}, "\"\""},
     };
     for (const row& r : rows) {
-        const bytes message =
-            community_message(1, "public", pdu(2, 1, 0, 0, varbinds({varbind(sys_descr, r.value)})));
+        const bytes message = community_message(
+            1, "public", pdu(2, 1, 0, 0, varbinds({varbind(sys_descr, r.value)})));
         const std::string out = snmp_text(message);
         const size_t at = out.find("system.sysDescr.0=");
         ASSERT_NE(at, std::string::npos) << r.what << ": " << out;
@@ -503,12 +505,10 @@ TEST(SnmpStructure, RemarksEndTheMessage) {
     const row rows[] = {
         {"empty datagram", {}, " [nothing to parse]"},
         {"not a SEQUENCE", integer(5), " [!init SEQ]5"},
-        {"extra bytes after the message",
-         cat({community_message(0, "public", get), {0, 0, 0}}),
+        {"extra bytes after the message", cat({community_message(0, "public", get), {0, 0, 0}}),
          " [3 extra after iSEQ]GetRequest(28)  system.sysDescr.0"},
         {"version not an INTEGER", seq({octets("1")}), " [version!=INT]\"1\""},
-        {"version 2", seq({integer(2), octets("public"), get}), " [version = 2]",
-         " [version = 2]"},
+        {"version 2", seq({integer(2), octets("public"), get}), " [version = 2]", " [version = 2]"},
         {"version -1", seq({integer(-1)}), " [version = -1]", " [version = -1]"},
         {"community not an OCTET STRING", seq({integer(0), integer(9), get}), " [comm!=STR]9",
          " { SNMPv1 [comm!=STR]9} "},
@@ -518,39 +518,40 @@ TEST(SnmpStructure, RemarksEndTheMessage) {
          " { SNMPv1 [no PDU]1} "},
         {"extra after the PDU", seq({integer(0), octets("public"), get, null_value}),
          " [2 extra after PDU]GetRequest(28)  system.sysDescr.0"},
-        {"request id not an INTEGER",
-         community_message(0, "public", tlv(0xa0, cat({null_value}))), " GetRequest(2) [reqId!=INT]",
-         " { SNMPv1 { GetRequest(2) [reqId!=INT] } } "},
+        {"request id not an INTEGER", community_message(0, "public", tlv(0xa0, cat({null_value}))),
+         " GetRequest(2) [reqId!=INT]", " { SNMPv1 { GetRequest(2) [reqId!=INT] } } "},
         {"bindings not a SEQUENCE",
-         community_message(0, "public", tlv(0xa0, cat({integer(1), integer(0), integer(0),
-                                                      integer(4)}))),
+         community_message(0, "public",
+                           tlv(0xa0, cat({integer(1), integer(0), integer(0), integer(4)}))),
          " GetRequest(12) [!SEQ of varbind]4"},
         {"extra after the bindings",
-         community_message(0, "public", tlv(0xa0, cat({integer(1), integer(0), integer(0),
-                                                      varbinds({}), null_value}))),
+         community_message(
+             0, "public",
+             tlv(0xa0, cat({integer(1), integer(0), integer(0), varbinds({}), null_value}))),
          " GetRequest(13) [2 extra after SEQ of varbind]"},
         {"binding not a SEQUENCE",
          community_message(0, "public", pdu(0, 1, 0, 0, varbinds({integer(3)}))),
          " GetRequest(14)  [!varbind]3"},
         {"binding name not an OID",
-         community_message(0, "public", pdu(0, 1, 0, 0, varbinds({varbind(integer(3),
-                                                                          null_value)}))),
+         community_message(0, "public",
+                           pdu(0, 1, 0, 0, varbinds({varbind(integer(3), null_value)}))),
          " GetRequest(18)  [objName!=OID]3"},
         {"request value not NULL",
-         community_message(0, "public", pdu(0, 1, 0, 0, varbinds({varbind(sys_descr,
-                                                                          integer(1))}))),
+         community_message(0, "public",
+                           pdu(0, 1, 0, 0, varbinds({varbind(sys_descr, integer(1))}))),
          " GetRequest(26)  system.sysDescr.0[objVal!=NULL]1"},
         {"binding without a value",
          community_message(0, "public", pdu(2, 1, 0, 0, varbinds({seq({sys_descr})}))),
          " GetResponse(23)  system.sysDescr.0=[nothing to parse]"},
-        {"trap enterprise not an OID",
-         community_message(0, "public", tlv(0xa4, integer(1))), " Trap(3)  [enterprise!=OID]1"},
+        {"trap enterprise not an OID", community_message(0, "public", tlv(0xa4, integer(1))),
+         " Trap(3)  [enterprise!=OID]1"},
         {"trap agent not an IpAddress",
          community_message(0, "public", tlv(0xa4, cat({net_snmp_agent, octets("h")}))),
          " Trap(15)  E:8072.3.2.10 [agent-addr!=INETADDR]\"h\""},
         {"trap time stamp not TimeTicks",
-         community_message(0, "public", tlv(0xa4, cat({net_snmp_agent, ip_address(1, 2, 3, 4),
-                                                      integer(0), integer(0), integer(5)}))),
+         community_message(0, "public",
+                           tlv(0xa4, cat({net_snmp_agent, ip_address(1, 2, 3, 4), integer(0),
+                                          integer(0), integer(5)}))),
          " Trap(27)  E:8072.3.2.10 1.2.3.4 coldStart [time-stamp!=TIMETICKS]5"},
     };
     for (const row& r : rows) {
@@ -574,15 +575,18 @@ TEST(SnmpStructure, BadLengthsAndTags) {
         {"long form with too few octets", {0x30, 0x84, 0x00, 0x10}, " [asnlen? 2<4]"},
         {"long form of 127 octets", {0x30, 0xff, 0x00}, " [asnlen? 1<127]"},
         // The value does not fit 32 bits: held as the largest length.
-        {"long form wider than 32 bits", {0x30, 0x85, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00},
+        {"long form wider than 32 bits",
+         {0x30, 0x85, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00},
          " [len1<asnlen4294967295]"},
         {"long form of four octets past the datagram",
-         {0x30, 0x84, 0xff, 0xff, 0xff, 0xff, 0x00}, " [len1<asnlen4294967295]"},
+         {0x30, 0x84, 0xff, 0xff, 0xff, 0xff, 0x00},
+         " [len1<asnlen4294967295]"},
         {"no length octet", {0x30}, " [no asnlen]"},
         {"high tag without its last octet", {0x1f, 0x81, 0x82}, " [Xtagfield?]"},
         {"inner length past the SEQUENCE", {0x30, 0x03, 0x02, 0x05, 0x00}, " [len1<asnlen5]"},
         {"inner length past the SEQUENCE, bytes follow",
-         {0x30, 0x03, 0x02, 0x02, 0x00, 0x00, 0x00}, " [2 extra after iSEQ][len1<asnlen2]"},
+         {0x30, 0x03, 0x02, 0x02, 0x00, 0x00, 0x00},
+         " [2 extra after iSEQ][len1<asnlen2]"},
     };
     for (const row& r : rows) EXPECT_EQ(snmp_text(r.message), r.expected) << r.what;
 }
@@ -597,18 +601,18 @@ TEST(SnmpTruncation, EveryPrefixOfEachVersion) {
     v3_fields encrypted = auth;
     encrypted.flags = {0x07};
     encrypted.priv = {0, 0, 0, 1};
-    const bytes response = pdu(
-        2, 7, 2, 1,
-        varbinds({varbind(sys_descr, octets("Linux")), varbind(sys_uptime, application(3, 100)),
-                  varbind(if_index_2, application(6, 1ull << 40)),
-                  varbind(oid({1, 3, 6, 1, 4, 1, 9, 1}), ip_address(10, 1, 2, 3)),
-                  varbind(sys_uptime, {0x81, 0x00})}));
+    const bytes response =
+        pdu(2, 7, 2, 1,
+            varbinds({varbind(sys_descr, octets("Linux")), varbind(sys_uptime, application(3, 100)),
+                      varbind(if_index_2, application(6, 1ull << 40)),
+                      varbind(oid({1, 3, 6, 1, 4, 1, 9, 1}), ip_address(10, 1, 2, 3)),
+                      varbind(sys_uptime, {0x81, 0x00})}));
     const bytes messages[] = {
         community_message(0, "public", get_sys_descr),
         community_message(0, "community", response),
         community_message(0, "public", v1_trap(6, 3)),
-        community_message(1, "public", pdu(5, 9, 0, 20, varbinds({varbind(sys_uptime,
-                                                                         null_value)}))),
+        community_message(1, "public",
+                          pdu(5, 9, 0, 20, varbinds({varbind(sys_uptime, null_value)}))),
         v3_message(auth, scoped(auth.engine, "ctx", response)),
         v3_message(encrypted, tlv(0x04, {0x8f, 0x03, 0x5c, 0x00})),
     };
@@ -646,8 +650,10 @@ TEST(SnmpUdp, PortsAndForcedType) {
         {"to the agent", 40000, 161, 0, 0, "192.0.2.1.40000 > 192.0.2.2.161: " + get},
         {"from the agent", 161, 40000, 0, 0, "192.0.2.1.161 > 192.0.2.2.40000: " + get},
         {"to the trap port", 40000, 162, 0, 0, "192.0.2.1.40000 > 192.0.2.2.162: " + get},
-        {"forced on another port", 40000, 5000, PT_SNMP, 0, "192.0.2.1.40000 > 192.0.2.2.5000: " + get},
-        {"-q skips the port table", 40000, 161, 0, 1, "192.0.2.1.40000 > 192.0.2.2.161: UDP, length 43"},
+        {"forced on another port", 40000, 5000, PT_SNMP, 0,
+         "192.0.2.1.40000 > 192.0.2.2.5000: " + get},
+        {"-q skips the port table", 40000, 161, 0, 1,
+         "192.0.2.1.40000 > 192.0.2.2.161: UDP, length 43"},
     };
     for (const row& r : rows) {
         decode_session s;
