@@ -462,9 +462,14 @@ struct ber_element {
     uint8_t form = 0;  // 0 primitive, 1 constructed
     uint8_t cls = 0;
     uint8_t type = BE_ANY;
-    int32_t integer = 0;
-    uint32_t uns = 0;
-    uint64_t uns64 = 0;
+    union {
+        int32_t integer;
+        uint32_t uns;
+        struct {
+            uint32_t high, low;
+        } uns64;
+        const uint8_t* raw;  // the first content byte
+    } value{};
 };
 
 // Every class is shown by the same letter in the remarks.
@@ -538,18 +543,18 @@ class snmp_decoder {
         return -1;
     }
     bool verbose() const { return o_->verbosity >= 1 && !cut_; }
-    int parse(ber_reader& r, ber_element& elem);
-    int print(const ber_element& elem);
+    int ber_parse(ber_reader& r, ber_element& elem);
+    int ber_print(const ber_element& elem);
     int print_oid(const ber_element& elem);
     // Prints a bracketed structure remark and the element it is about.
     void remark(const char* text, const ber_element& elem) {
         ns_print(o_, "%s", text);
-        print(elem);
+        ber_print(elem);
     }
     // Parses the next element of `r` and checks its type; false (after the
     // remark and the element) when it is not of that type.
     bool expect(ber_reader& r, ber_element& elem, uint8_t type, const char* remark_text) {
-        if (parse(r, elem) < 0) return false;
+        if (ber_parse(r, elem) < 0) return false;
         if (elem.type == type) return true;
         remark(remark_text, elem);
         return false;
@@ -568,10 +573,10 @@ class snmp_decoder {
     void v3_message(ber_reader& msg);
     void usm(ber_reader r);
     void scoped_pdu(ber_reader& msg);
-    void pdu(ber_reader& r, int version);
+    void snmp_pdu_print(ber_reader& r, int version);
     void trap(ber_reader& r);
     void request(ber_reader& r, uint16_t id);
-    void varbinds(ber_reader& r, uint16_t id);
+    void snmp_varbind_print(ber_reader& r, uint16_t id);
 
     dissector_options* o_;
     bool cut_ = false;
@@ -585,7 +590,7 @@ const char* error_status_text(int32_t status) {
     return buf;
 }
 
-int snmp_decoder::parse(ber_reader& r, ber_element& elem) {
+int snmp_decoder::ber_parse(ber_reader& r, ber_element& elem) {
     elem = ber_element{};
     ber_tlv& t = elem.tlv;
     const size_t available = r.remaining();
@@ -621,6 +626,9 @@ int snmp_decoder::parse(ber_reader& r, ber_element& elem) {
         return -1;
     }
     const char* id_name = ids.names[elem.id];
+    // Strings, OIDs, addresses and constructed elements keep their content;
+    // the number kinds overwrite it below.
+    elem.value.raw = t.content;
     if (t.constructed) {
         switch (t.cls) {
             case ber_class::universal:
@@ -646,13 +654,14 @@ int snmp_decoder::parse(ber_reader& r, ber_element& elem) {
         case ber_class::universal:
             switch (elem.id) {
                 case 2:
-                    if (!ber_get_signed(t, elem.integer)) return truncated();
+                    if (!ber_get_signed(t, elem.value.integer)) return truncated();
                     elem.type = BE_INT;
                     break;
                 case 4:
                     elem.type = BE_STR;
                     break;
                 case 5:
+                    elem.value = {};
                     elem.type = BE_NULL;
                     break;
                 case 6:
@@ -672,13 +681,16 @@ int snmp_decoder::parse(ber_reader& r, ber_element& elem) {
                 case 1:  // Counter32
                 case 2:  // Gauge32
                 case 3:  // TimeTicks
-                    if (!ber_get_unsigned(t, elem.uns)) return truncated();
+                    if (!ber_get_unsigned(t, elem.value.uns)) return truncated();
                     elem.type = BE_UNS;
                     break;
-                case 6:
-                    if (!ber_get_unsigned64(t, elem.uns64)) return truncated();
+                case 6: {
+                    uint64_t v;
+                    if (!ber_get_unsigned64(t, v)) return truncated();
+                    elem.value.uns64 = {uint32_t(v >> 32), uint32_t(v)};
                     elem.type = BE_COUNTER64;
                     break;
+                }
                 default:
                     ns_print(o_, "[P/A/%s]", id_name);
                     elem.type = BE_OCTETS;
@@ -686,7 +698,10 @@ int snmp_decoder::parse(ber_reader& r, ber_element& elem) {
             }
             break;
         case ber_class::context:
-            if (elem.id <= 2) elem.type = uint8_t(BE_NOSUCHOBJECT + elem.id);
+            if (elem.id <= 2) {
+                elem.value = {};
+                elem.type = uint8_t(BE_NOSUCHOBJECT + elem.id);
+            }
             break;
         case ber_class::private_use:
             ns_print(o_, "[P/%s/%s]", class_names[elem.cls], id_name);
@@ -761,7 +776,7 @@ int snmp_decoder::print_oid(const ber_element& elem) {
     }
 }
 
-int snmp_decoder::print(const ber_element& elem) {
+int snmp_decoder::ber_print(const ber_element& elem) {
     const ber_tlv& t = elem.tlv;
     switch (elem.type) {
         case BE_OCTETS: {
@@ -776,13 +791,15 @@ int snmp_decoder::print(const ber_element& elem) {
         case BE_OID:
             return print_oid(elem);
         case BE_INT:
-            ns_print(o_, "%d", elem.integer);
+            ns_print(o_, "%d", elem.value.integer);
             break;
         case BE_UNS:
-            ns_print(o_, "%u", elem.uns);
+            ns_print(o_, "%u", elem.value.uns);
             break;
         case BE_COUNTER64:
-            ns_print(o_, "%llu", static_cast<unsigned long long>(elem.uns64));
+            ns_print(o_, "%llu",
+                     static_cast<unsigned long long>(elem.value.uns64.high) << 32 |
+                         elem.value.uns64.low);
             break;
         case BE_STR: {
             if (!t.content_captured()) return truncated();
@@ -835,12 +852,12 @@ void snmp_decoder::message(const uint8_t* p, unsigned length) {
     ns_print(o_, " ");
     ber_reader r(o_, p, length);
     ber_element elem;
-    if (parse(r, elem) < 0) return;
+    if (ber_parse(r, elem) < 0) return;
     if (elem.type != BE_SEQ) return remark("[!init SEQ]", elem);
     if (!r.empty()) ns_print(o_, "[%d extra after iSEQ]", int(r.remaining()));
     ber_reader msg(elem.tlv);
     if (!expect(msg, elem, BE_INT, "[version!=INT]")) return;
-    const int32_t version = elem.integer;
+    const int32_t version = elem.value.integer;
     if (version != 0 && version != 1 && version != 3) {
         ns_print(o_, "[version = %d]", version);
         return;
@@ -868,7 +885,7 @@ void snmp_decoder::community(ber_reader& msg, int version) {
         if (!print_text(elem)) return;
         ns_print(o_, " ");
     }
-    pdu(msg, version);
+    snmp_pdu_print(msg, version);
 }
 
 void snmp_decoder::v3_message(ber_reader& msg) {
@@ -899,7 +916,7 @@ void snmp_decoder::v3_message(ber_reader& msg) {
     ns_print(o_, "F=%s%s%s ", flags & 0x01 ? "a" : "", flags & 0x02 ? "p" : "",
              flags & 0x04 ? "r" : "");
     if (!expect(global, elem, BE_INT, "[msgSecurityModel!=INT]")) return;
-    const int32_t model = elem.integer;
+    const int32_t model = elem.value.integer;
     if (!global.empty()) ns_print(o_, "[%d extra after message SEQ]", int(global.remaining()));
     if (verbose()) ns_print(o_, "} ");
     if (model != 3) {
@@ -924,9 +941,9 @@ void snmp_decoder::usm(ber_reader r) {
     ber_reader u(elem.tlv);
     if (!expect(u, elem, BE_STR, "[msgAuthoritativeEngineID!=STR]")) return;
     if (!expect(u, elem, BE_INT, "[msgAuthoritativeEngineBoots!=INT]")) return;
-    if (verbose()) ns_print(o_, "B=%d ", elem.integer);
+    if (verbose()) ns_print(o_, "B=%d ", elem.value.integer);
     if (!expect(u, elem, BE_INT, "[msgAuthoritativeEngineTime!=INT]")) return;
-    if (verbose()) ns_print(o_, "T=%d ", elem.integer);
+    if (verbose()) ns_print(o_, "T=%d ", elem.value.integer);
     if (!expect(u, elem, BE_STR, "[msgUserName!=STR]")) return;
     ns_print(o_, "U=");
     if (!print_text(elem)) return;
@@ -956,15 +973,15 @@ void snmp_decoder::scoped_pdu(ber_reader& msg) {
     ns_print(o_, "C=");
     if (!print_text(elem)) return;
     ns_print(o_, " ");
-    pdu(s, 3);
+    snmp_pdu_print(s, 3);
 }
 
-void snmp_decoder::pdu(ber_reader& r, int version) {
+void snmp_decoder::snmp_pdu_print(ber_reader& r, int version) {
     ber_element elem;
     if (!expect(r, elem, BE_PDU, "[no PDU]")) return;
     if (!r.empty()) ns_print(o_, "[%d extra after PDU]", int(r.remaining()));
     if (verbose()) ns_print(o_, "{ ");
-    print(elem);
+    ber_print(elem);
     ns_print(o_, " ");
     const uint16_t id = elem.id;
     if (version == 0 && id >= GET_BULK) {
@@ -988,25 +1005,25 @@ void snmp_decoder::trap(ber_reader& r) {
     ber_element elem;
     ns_print(o_, " ");
     if (!expect(r, elem, BE_OID, "[enterprise!=OID]")) return;
-    if (print(elem) < 0) return;
+    if (ber_print(elem) < 0) return;
     ns_print(o_, " ");
     if (!expect(r, elem, BE_INETADDR, "[agent-addr!=INETADDR]")) return;
-    if (print(elem) < 0) return;
+    if (ber_print(elem) < 0) return;
     if (!expect(r, elem, BE_INT, "[generic-trap!=INT]")) return;
-    const int32_t generic = elem.integer;
+    const int32_t generic = elem.value.integer;
     if (generic >= 0 && size_t(generic) < std::size(generic_trap_names))
         ns_print(o_, " %s", generic_trap_names[generic]);
     else
         ns_print(o_, " gt=%d", generic);
     if (!expect(r, elem, BE_INT, "[specific-trap!=INT]")) return;
     if (generic == 6)
-        ns_print(o_, " s=%d", elem.integer);
-    else if (elem.integer != 0)
-        ns_print(o_, "[specific-trap(%d)!=0]", elem.integer);
+        ns_print(o_, " s=%d", elem.value.integer);
+    else if (elem.value.integer != 0)
+        ns_print(o_, "[specific-trap(%d)!=0]", elem.value.integer);
     ns_print(o_, " ");
     if (!expect(r, elem, BE_UNS, "[time-stamp!=TIMETICKS]")) return;
-    if (print(elem) < 0) return;
-    varbinds(r, TRAP);
+    if (ber_print(elem) < 0) return;
+    snmp_varbind_print(r, TRAP);
 }
 
 // Every PDU but the SNMPv1 trap: request-id, error-status, error-index
@@ -1014,16 +1031,16 @@ void snmp_decoder::trap(ber_reader& r) {
 void snmp_decoder::request(ber_reader& r, uint16_t id) {
     ber_element elem;
     if (!expect(r, elem, BE_INT, "[reqId!=INT]")) return;
-    if (verbose()) ns_print(o_, "R=%d ", elem.integer);
+    if (verbose()) ns_print(o_, "R=%d ", elem.value.integer);
     if (!expect(r, elem, BE_INT, "[errorStatus!=INT]")) return;
     const bool response = id == GET_RESPONSE, bulk = id == GET_BULK;
-    const int32_t status = elem.integer;
+    const int32_t status = elem.value.integer;
     if (bulk)
         ns_print(o_, " N=%d", status);
     else if (status != 0)
         ns_print(o_, response ? " %s" : "[errorStatus(%s)!=0]", error_status_text(status));
     if (!expect(r, elem, BE_INT, "[errorIndex!=INT]")) return;
-    const int32_t index = elem.integer;
+    const int32_t index = elem.value.integer;
     if (bulk) {
         ns_print(o_, " M=%d", index);
     } else if (!response) {
@@ -1036,10 +1053,10 @@ void snmp_decoder::request(ber_reader& r, uint16_t id) {
     } else if (status != 0) {
         ns_print(o_, "[errorIndex==0]");
     }
-    varbinds(r, id);
+    snmp_varbind_print(r, id);
 }
 
-void snmp_decoder::varbinds(ber_reader& r, uint16_t id) {
+void snmp_decoder::snmp_varbind_print(ber_reader& r, uint16_t id) {
     ber_element elem;
     if (!expect(r, elem, BE_SEQ, "[!SEQ of varbind]")) return;
     if (!r.empty()) ns_print(o_, "[%d extra after SEQ of varbind]", int(r.remaining()));
@@ -1051,12 +1068,12 @@ void snmp_decoder::varbinds(ber_reader& r, uint16_t id) {
         if (!expect(list, elem, BE_SEQ, "[!varbind]")) return;
         ber_reader binding(elem.tlv);
         if (!expect(binding, elem, BE_OID, "[objName!=OID]")) return;
-        if (print(elem) < 0) return;
+        if (ber_print(elem) < 0) return;
         if (!null_values) ns_print(o_, "=");
-        if (parse(binding, elem) < 0) return;
+        if (ber_parse(binding, elem) < 0) return;
         if (elem.type == BE_NULL) continue;
         if (null_values) ns_print(o_, "[objVal!=NULL]");
-        if (print(elem) < 0) return;
+        if (ber_print(elem) < 0) return;
     }
 }
 
