@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ber_builders.h"
 #include "fuzz_input.h"
 #include "packet_builder.h"
 #include "rpc_builders.h"
@@ -568,6 +569,70 @@ std::vector<seed> seeds() {
         bytes ng = eth_ipv6_udp("fe80::1", "ff02::9", 521, 521, ripng);
         v.push_back({"ether-udp-ripng", 1, ng});
         v.push_back({"truncated-ripng-90", 1, ng, 90});
+    // SNMP on both ports, every version, and cut inside the BER.
+    {
+        using namespace netsift::support::ber;
+        const bytes sys_descr = oid({1, 3, 6, 1, 2, 1, 1, 1, 0});
+        const bytes get = pdu(0, 0x1234, 0, 0, varbinds({varbind(sys_descr, null_value)}));
+        const bytes response = pdu(
+            2, 0x1234, 0, 0,
+            varbinds({varbind(sys_descr, octets("Linux")),
+                      varbind(oid({1, 3, 6, 1, 2, 1, 1, 3, 0}), application(3, 100)),
+                      varbind(oid({1, 3, 6, 1, 2, 1, 2, 2, 1, 10, 1}), application(6, 1ull << 40)),
+                      varbind(oid({1, 3, 6, 1, 4, 1, 9, 1}), ip_address(10, 1, 2, 3)),
+                      varbind(sys_descr, {0x81, 0x00})}));
+        const bytes trap = tlv(
+            0xa4,
+            cat({oid({1, 3, 6, 1, 4, 1, 8072, 3, 2, 10}), ip_address(192, 0, 2, 1), integer(6),
+                 integer(1), application(3, 12345), varbinds({varbind(sys_descr, integer(2))})}));
+        const bytes inform =
+            pdu(6, 7, 0, 0,
+                varbinds({varbind(oid({1, 3, 6, 1, 2, 1, 1, 3, 0}), application(3, 1)),
+                          varbind(oid({1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0}),
+                                  oid({1, 3, 6, 1, 6, 3, 1, 1, 5, 4}))}));
+        v3_fields auth;
+        auth.flags = {0x05};
+        auth.auth = bytes(12, 0xaa);
+        v3_fields priv = auth;
+        priv.flags = {0x07};
+        priv.priv = {0, 0, 0, 1, 0, 0, 0, 2};
+        const bytes v3_get = v3_message(auth, scoped(auth.engine, "", get));
+        const bytes v1_get = community_message(0, "public", get);
+        v.push_back(
+            {"snmp-v1-get", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.161", 40100, 161, v1_get)});
+        v.push_back({"snmp-v1-response", 1,
+                     eth_ipv4_udp("192.0.2.161", "10.1.0.7", 161, 40100,
+                                  community_message(0, "private", response))});
+        v.push_back({"snmp-v1-trap", 1,
+                     eth_ipv4_udp("192.0.2.161", "10.1.0.7", 40101, 162,
+                                  community_message(0, "public", trap))});
+        v.push_back(
+            {"snmp-v2c-bulk", 1,
+             eth_ipv4_udp(
+                 "10.1.0.7", "192.0.2.161", 40102, 161,
+                 community_message(1, "public",
+                                   pdu(5, 9, 0, 10, varbinds({varbind(sys_descr, null_value)}))))});
+        v.push_back({"snmp-v2c-inform", 1,
+                     eth_ipv4_udp("192.0.2.161", "10.1.0.7", 40103, 162,
+                                  community_message(1, "traps", inform))});
+        v.push_back(
+            {"snmp-v3-get", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.161", 40104, 161, v3_get)});
+        v.push_back(
+            {"snmp-v3-report", 1,
+             eth_ipv4_udp("192.0.2.161", "10.1.0.7", 161, 40104,
+                          v3_message(v3_fields{}, scoped(v3_fields{}.engine, "", response)))});
+        v.push_back({"snmp-v3-encrypted", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.161", 40105, 161,
+                                  v3_message(priv, tlv(0x04, {0x8f, 0x03, 0x5c, 0x00, 0xe1})))});
+        v.push_back({"snmp-ipv6-v2c-get", 1, ether_frame(b, a, 0x86dd, [&] {
+                         ipv6 s6 = ip6("2001:db8:1::7"), d6 = ip6("2001:db8:1::161");
+                         return ipv6_packet(s6, d6, 17,
+                                            udp_datagram(addr(s6), addr(d6), 40106, 161,
+                                                         community_message(1, "public", get)));
+                     }())});
+        const bytes frame = eth_ipv4_udp("10.1.0.7", "192.0.2.161", 40104, 161, v3_get);
+        for (uint32_t cut : {44u, 47u, 52u, 60u, 75u, 90u, 100u})
+            v.push_back({"truncated-snmp-v3-" + std::to_string(cut), 1, frame, cut});
     }
     return v;
 }
@@ -620,6 +685,14 @@ std::vector<seed> forced_type_seeds() {
     builder wrq;  // a TFTP write request, for -T tftp on a transfer port
     wrq.be16(2).text("up/log.txt").u8(0).text("netascii").u8(0);
     v.push_back({"forced-udp-tftp", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40032, 40033, wrq)});
+    {
+        using namespace netsift::support::ber;
+        const bytes get = community_message(
+            1, "public",
+            pdu(0, 1, 0, 0, varbinds({varbind(oid({1, 3, 6, 1, 2, 1, 1, 5, 0}), null_value)})));
+        v.push_back(
+            {"forced-udp-snmp", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40032, 40033, get)});
+    }
     return v;
 }
 

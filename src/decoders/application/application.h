@@ -102,4 +102,7 @@ void ripng_print(dissector_options* o, const uint8_t* p, unsigned length);
 
 extern const code_name rip_command_names[];
 
+// One SNMP message (version 1, 2c or 3); length is the UDP payload length.
+void snmp_print(dissector_options* o, const uint8_t* p, unsigned length);
+
 }  // namespace netsift

@@ -45,8 +45,8 @@ constexpr transport_row udp_port_table[] = {
     {4500, nullptr},  // ISAKMP NAT traversal, with the IP header
     {7500, nullptr},  // ISAKMP, with the IP header
     {8500, nullptr},
-    {161, nullptr},  // SNMP: snmp_print
-    {162, nullptr},
+    {161, payload_only<snmp_print>},  // SNMP
+    {162, payload_only<snmp_print>},
     {123, payload_only<ntp_print>},
     {88, nullptr},  // Kerberos
     {750, nullptr},
@@ -104,7 +104,7 @@ constexpr transport_row forced_type_table[] = {
     {PT_RPC, rpc_row, row_prints_endpoints},
     {PT_RTP, rtp_row},
     {PT_RTCP, rtcp_row},
-    {PT_SNMP, nullptr},  // snmp_print
+    {PT_SNMP, payload_only<snmp_print>},
     {PT_CNFP, nullptr},  // NetFlow
     {PT_TFTP, payload_only<tftp_print>},
     {PT_AODV, nullptr},  // AODV, with the IPv6 flag
