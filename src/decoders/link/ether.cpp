@@ -40,6 +40,10 @@ void ipv6_payload(dissector_options* o, const uint8_t* p, unsigned length, unsig
     ip6_print(o, p, length);
 }
 
+void mpls_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    mpls_print(o, p, length);
+}
+
 struct ethertype_row {
     uint16_t ether_type;
     ethertype_decoder decoder;
@@ -54,6 +58,8 @@ constexpr ethertype_row ethertype_table[] = {
     {0x0806, arp_print},
     {0x8035, arp_print},
     {0x80f3, aarp_payload},
+    {0x8847, mpls_payload},
+    {0x8848, mpls_payload},
 };
 
 }  // namespace

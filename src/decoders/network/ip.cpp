@@ -198,6 +198,35 @@ bool demux_udp(dissector_options* o, ip_demux_state* s) {
     return false;
 }
 
+bool demux_igmp(dissector_options* o, ip_demux_state* s) {
+    igmp_print(o, s->payload, s->length);
+    return false;
+}
+
+bool demux_gre(dissector_options* o, ip_demux_state* s) {
+    gre_print(o, s->payload, s->length);
+    return false;
+}
+
+// VRRP and CARP share protocol 112; -T carp selects CARP, which has no
+// decoder yet and takes the generic path. With -v the addresses are repeated
+// after the protocol's name.
+bool demux_vrrp(dissector_options* o, ip_demux_state* s) {
+    fixed_view<ip_min_header_length> h(nullptr);
+    const bool have_header = s->ip_header != nullptr && reader(o, s->ip_header).view(h);
+    if (o->packet_type == PT_CARP) {
+        print_protocol_name(o, s->protocol);
+        ns_print(o, " %d", int(s->length));
+        return false;
+    }
+    if (o->verbosity >= 1 && have_header) {
+        ns_print(o, "vrrp %s > ", getname(o, h.at<12, 4>()));
+        ns_print(o, "%s: ", getname(o, h.at<16, 4>()));
+    }
+    vrrp_print(o, s->payload, s->length, s->ip_header, have_header ? h.u8<8>() : 0);
+    return false;
+}
+
 bool demux_ip6(dissector_options* o, ip_demux_state* s) {
     ip6_print(o, s->payload, s->length);
     return false;
@@ -239,12 +268,15 @@ struct ip_demux_row {
 // clang-format off
 const ip_demux_row ip_demux_table[] = {
     {1, demux_icmp},
+    {2, demux_igmp},
     {4, demux_ipip},
     {6, demux_tcp, true},
     {17, demux_udp, true},
     {41, demux_ip6},
+    {47, demux_gre},
     {77, demux_sun_nd},
     {108, demux_ipcomp},
+    {112, demux_vrrp},
 };
 // clang-format on
 

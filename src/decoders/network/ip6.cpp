@@ -100,6 +100,20 @@ int walk_ip4(dissector_options* o, ip6_walk& w) {
     return -1;
 }
 
+int walk_gre(dissector_options* o, ip6_walk& w) {
+    gre_print(o, w.position, w.remaining);
+    return -1;
+}
+
+// VRRP version 3 over IPv6 (RFC 5798), with the hop limit as its TTL.
+int walk_vrrp(dissector_options* o, ip6_walk& w) {
+    uint8_t hop_limit = 0;
+    reader r(o, w.header);
+    (void)(r.skip(7) && r.u8(hop_limit));
+    vrrp_print(o, w.position, w.remaining, w.header, hop_limit);
+    return -1;
+}
+
 int walk_no_next_header(dissector_options* o, ip6_walk&) {
     ns_print(o, "no next header");
     return -1;
@@ -125,10 +139,12 @@ const ip6_next_header_row ip6_next_header_table[] = {
     {41, walk_ip6},
     {43, walk_routing},
     {44, walk_fragment},
+    {47, walk_gre},
     {58, walk_icmp6},
     {59, walk_no_next_header},
     {60, walk_dest_options},
     {108, walk_ipcomp},
+    {112, walk_vrrp},
 };
 // clang-format on
 
