@@ -128,7 +128,10 @@ TEST(Gre, HeadersAndPayloads) {
          {},
          "GREv0, length " + std::to_string(8 + echo.size()) +
              ": MPLS (label 16, exp 0, [S], ttl 64) " + echo_line()},
-        {"unknown protocol type", gre(0, 0x8137, {}, {1, 2}), {}, "GREv0, length 6: gre-proto-0x8137"},
+        {"unknown protocol type",
+         gre(0, 0x8137, {}, {1, 2}),
+         {},
+         "GREv0, length 6: gre-proto-0x8137"},
         {"PPTP data: PPP takes the unknown path for now",
          gre(0x3001, 0x880b, builder().be16(2).be16(5).be32(1), {0xff, 0x03}),
          {},
@@ -161,23 +164,21 @@ TEST(Gre, TransparentEthernetBridging) {
 TEST(Gre, ReachedFromIpv4AndIpv6) {
     const bytes g = gre(0, 0x0800, {}, echo);
     support::decode_session s;
-    EXPECT_EQ(s.run(in_ipv4(g), ip_print),
-              "IP 192.0.2.1 > 192.0.2.2: GREv0, length " + std::to_string(g.size()) + ": " +
-                  echo_line());
-    const bytes v6 = support::ipv6_packet(support::ip6("2001:db8::1"), support::ip6("2001:db8::2"),
-                                          47, g);
-    EXPECT_EQ(s.run(v6, ip6_print),
-              "IP6 2001:db8::1 > 2001:db8::2: GREv0, length " + std::to_string(g.size()) + ": " +
-                  echo_line());
+    EXPECT_EQ(s.run(in_ipv4(g), ip_print), "IP 192.0.2.1 > 192.0.2.2: GREv0, length " +
+                                               std::to_string(g.size()) + ": " + echo_line());
+    const bytes v6 =
+        support::ipv6_packet(support::ip6("2001:db8::1"), support::ip6("2001:db8::2"), 47, g);
+    EXPECT_EQ(s.run(v6, ip6_print), "IP6 2001:db8::1 > 2001:db8::2: GREv0, length " +
+                                        std::to_string(g.size()) + ": " + echo_line());
 }
 
 TEST(Gre, MplsInGreInIpv6DownToTheInnerPorts) {
     const bytes udp = support::udp_datagram(a4("10.9.0.1"), a4("10.9.0.2"), 40000, 4000, {1, 2, 3});
-    const bytes inner = support::ipv4_packet(support::ip4("10.9.0.1"), support::ip4("10.9.0.2"),
-                                             17, udp);
+    const bytes inner =
+        support::ipv4_packet(support::ip4("10.9.0.1"), support::ip4("10.9.0.2"), 17, udp);
     const bytes g = gre(0, 0x8847, {0x00, 0x06, 0x41, 0x3f}, inner);  // label 100, S, TTL 63
-    const bytes v6 = support::ipv6_packet(support::ip6("2001:db8::1"), support::ip6("2001:db8::2"),
-                                          47, g);
+    const bytes v6 =
+        support::ipv6_packet(support::ip6("2001:db8::1"), support::ip6("2001:db8::2"), 47, g);
     support::decode_session s;
     EXPECT_EQ(s.run(v6, ip6_print),
               "IP6 2001:db8::1 > 2001:db8::2: GREv0, length " + std::to_string(g.size()) +
@@ -214,7 +215,10 @@ TEST(Gre, EveryTruncationPointIsMarked) {
     const bytes packets[] = {
         gre(0xB000, 0x0800, builder().be32(0x1234).be32(9).be32(7), {}),
         gre(0x4000, 0x1234,
-            builder().be32(0).raw(sre(0x0800, 4, builder().raw(a4("192.0.2.7")).raw(a4("192.0.2.8")))).raw(sre_end),
+            builder()
+                .be32(0)
+                .raw(sre(0x0800, 4, builder().raw(a4("192.0.2.7")).raw(a4("192.0.2.8"))))
+                .raw(sre_end),
             {}),
         gre(0x3081, 0x880b, builder().be16(0).be16(5).be32(1).be32(2), {}),
     };

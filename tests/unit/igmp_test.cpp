@@ -88,14 +88,13 @@ TEST(Igmp, MessagesByType) {
         {"v3 sources listed at -vv", two_sources, 2,
          "igmp query v3 [max resp time 24.8s] [gaddr 239.1.1.1 { 192.0.2.10 192.0.2.11 }]"},
         {"v3 source count past the message",
-         igmp(0x11, 10, builder().raw(a4("239.1.1.1")).u8(0).u8(0).be16(2).raw(a4("192.0.2.1"))),
-         0, "igmp query v3 [max resp time 1.0s] [gaddr 239.1.1.1 [invalid number of sources]]"},
-        {"v3 query not a multiple of 4",
-         igmp(0x11, 10, builder().raw(a4("239.1.1.1")).zeros(5)), 0,
+         igmp(0x11, 10, builder().raw(a4("239.1.1.1")).u8(0).u8(0).be16(2).raw(a4("192.0.2.1"))), 0,
+         "igmp query v3 [max resp time 1.0s] [gaddr 239.1.1.1 [invalid number of sources]]"},
+        {"v3 query not a multiple of 4", igmp(0x11, 10, builder().raw(a4("239.1.1.1")).zeros(5)), 0,
          "igmp query v3 [invalid len 13]"},
         {"v1 report", igmp(0x12, 0, a4("239.2.2.2")), 0, "igmp v1 report 239.2.2.2"},
-        {"v1 report with trailing bytes", igmp(0x12, 0, builder().raw(a4("239.2.2.2")).be16(0)),
-         0, "igmp v1 report 239.2.2.2 [len 10]"},
+        {"v1 report with trailing bytes", igmp(0x12, 0, builder().raw(a4("239.2.2.2")).be16(0)), 0,
+         "igmp v1 report 239.2.2.2 [len 10]"},
         {"v2 report", igmp(0x16, 0, a4("239.2.2.2")), 0, "igmp v2 report 239.2.2.2"},
         {"leave", igmp(0x17, 0, a4("239.2.2.2")), 0, "igmp leave 239.2.2.2"},
         {"dvmrp too short", igmp(0x13, 0, {}), 0, "igmp dvmrp [len 4]"},
@@ -105,11 +104,10 @@ TEST(Igmp, MessagesByType) {
         {"mtrace response to a unicast responder", mtrace(0x1E, "192.0.2.9"), 0,
          "mresp 66051: 192.0.2.1 to 192.0.2.2 reply-to 192.0.2.9"},
         {"v3 report at -v0 counts records",
-         v3_report({v3_record(4, "239.3.3.3", {}), v3_record(1, "239.4.4.4", {"192.0.2.5"})}),
-         0, "igmp v3 report, 2 group record(s)"},
+         v3_report({v3_record(4, "239.3.3.3", {}), v3_record(1, "239.4.4.4", {"192.0.2.5"})}), 0,
+         "igmp v3 report, 2 group record(s)"},
         {"v3 report records at -v",
-         v3_report({v3_record(4, "239.3.3.3", {}), v3_record(1, "239.4.4.4", {"192.0.2.5"})}),
-         1,
+         v3_report({v3_record(4, "239.3.3.3", {}), v3_record(1, "239.4.4.4", {"192.0.2.5"})}), 1,
          "igmp v3 report, 2 group record(s) [gaddr 239.3.3.3 to_ex, 0 source(s)] [gaddr "
          "239.4.4.4 is_in, 1 source(s)]"},
         {"v3 report sources at -vv", v3_report({v3_record(6, "239.4.4.4", {"192.0.2.5"})}), 2,
@@ -118,8 +116,8 @@ TEST(Igmp, MessagesByType) {
          "igmp v3 report, 1 group record(s) [gaddr 239.4.4.4  [v3-report-#9], 0 source(s)]"},
         {"v3 report of 12 bytes", igmp(0x22, 0, builder().be16(0).be16(1).raw(a4("239.1.1.1"))), 0,
          "igmp v3 report [invalid len 12]"},
-        {"v3 record count larger than the payload",
-         v3_report({v3_record(2, "239.4.4.4", {})}, 3), 1,
+        {"v3 record count larger than the payload", v3_report({v3_record(2, "239.4.4.4", {})}, 3),
+         1,
          "igmp v3 report, 3 group record(s) [gaddr 239.4.4.4 is_ex, 0 source(s)] [invalid "
          "number of groups]"},
         {"v3 record source count past the message",
@@ -175,7 +173,8 @@ TEST(Igmp, ReachedFromIpProtocol2) {
     support::decode_session s;
     const bytes packet = support::ipv4_packet(support::ip4("192.0.2.1"), support::ip4("224.0.0.22"),
                                               2, v3_report({v3_record(4, "239.3.3.3", {})}));
-    EXPECT_EQ(s.run(packet, ip_print), "IP 192.0.2.1 > 224.0.0.22: igmp v3 report, 1 group record(s)");
+    EXPECT_EQ(s.run(packet, ip_print),
+              "IP 192.0.2.1 > 224.0.0.22: igmp v3 report, 1 group record(s)");
 }
 
 }  // namespace

@@ -41,14 +41,10 @@ bytes vrrp3(const bytes& src_addr, const bytes& dst_addr, uint16_t interval,
     b.u8(0x31).u8(7).u8(200).u8(uint8_t(addrs.size())).be16(interval).be16(0);
     for (const bytes& a : addrs) b.raw(a);
     const bytes m = b;
-    const bytes pseudo = src_addr.size() == 4
-                             ? builder().raw(src_addr).raw(dst_addr).u8(0).u8(112).be16(uint16_t(m.size()))
-                             : builder()
-                                   .raw(src_addr)
-                                   .raw(dst_addr)
-                                   .be32(uint32_t(m.size()))
-                                   .zeros(3)
-                                   .u8(112);
+    const bytes pseudo =
+        src_addr.size() == 4
+            ? builder().raw(src_addr).raw(dst_addr).u8(0).u8(112).be16(uint16_t(m.size()))
+            : builder().raw(src_addr).raw(dst_addr).be32(uint32_t(m.size())).zeros(3).u8(112);
     return builder(m).put_be16(6, support::inet_sum({&pseudo, &m}));
 }
 
@@ -74,8 +70,9 @@ std::string run_ip(const bytes& packet, const run_options& ro = {}) {
 // The text after the IPv4 layer's own part.
 std::string vrrp_text(const bytes& packet, const run_options& ro = {}) {
     const std::string out = run_ip(packet, ro);
-    const std::string prefix = ro.verbosity >= 1 ? "192.0.2.1 > 224.0.0.18: vrrp 192.0.2.1 > 224.0.0.18: "
-                                                 : "IP 192.0.2.1 > 224.0.0.18: ";
+    const std::string prefix = ro.verbosity >= 1
+                                   ? "192.0.2.1 > 224.0.0.18: vrrp 192.0.2.1 > 224.0.0.18: "
+                                   : "IP 192.0.2.1 > 224.0.0.18: ";
     const size_t at = out.find(prefix);
     return at == std::string::npos ? "no prefix in: " + out : out.substr(at + prefix.size());
 }
@@ -98,50 +95,74 @@ TEST(Vrrp, Advertisements) {
     std::snprintf(field, sizeof field, "%x", unsigned(wrong_source[6] << 8 | wrong_source[7]));
     const std::string wrong_field = field;
     const vrrp_case cases[] = {
-        {"v2, TTL 255", in_ipv4(one), {},
+        {"v2, TTL 255",
+         in_ipv4(one),
+         {},
          "VRRPv2, Advertisement, vrid 1, prio 100, authtype none, intvl 1s, length 20"},
-        {"v2, TTL 64", in_ipv4(one, 64), {},
+        {"v2, TTL 64",
+         in_ipv4(one, 64),
+         {},
          "VRRPv2, Advertisement, (ttl 64), vrid 1, prio 100, authtype none, intvl 1s, length 20"},
         {"v2 at -v with two addresses",
-         in_ipv4(vrrp2(1, 100, {"192.0.2.1", "192.0.2.2"}, 2, 3)), {.verbosity = 1},
+         in_ipv4(vrrp2(1, 100, {"192.0.2.1", "192.0.2.2"}, 2, 3)),
+         {.verbosity = 1},
          "VRRPv2, Advertisement, vrid 1, prio 100, authtype ah, intvl 3s, length 24, "
          "addrs(2): 192.0.2.1,192.0.2.2"},
-        {"unknown auth type", in_ipv4(vrrp2(1, 100, {}, 9, 1)), {},
+        {"unknown auth type",
+         in_ipv4(vrrp2(1, 100, {}, 9, 1)),
+         {},
          "VRRPv2, Advertisement, vrid 1, prio 100, authtype #9, intvl 1s, length 16"},
-        {"damaged checksum", in_ipv4(bad_sum), {.verbosity = 1},
+        {"damaged checksum",
+         in_ipv4(bad_sum),
+         {.verbosity = 1},
          "VRRPv2, Advertisement, vrid 1, prio 100, authtype none, intvl 1s, length 20, (bad "
          "vrrp cksum 1234), addrs: 192.0.2.1"},
-        {"simple authentication text", in_ipv4(simple), {.verbosity = 1},
+        {"simple authentication text",
+         in_ipv4(simple),
+         {.verbosity = 1},
          "VRRPv2, Advertisement, vrid 1, prio 100, authtype simple, intvl 1s, length 20, addrs: "
          "192.0.2.1 auth \"secret^@^@\""},
-        {"v3 interval in centiseconds", in_ipv4(vrrp3(support::addr(src), support::addr(dst), 100, {a4("192.0.2.1")})),
+        {"v3 interval in centiseconds",
+         in_ipv4(vrrp3(support::addr(src), support::addr(dst), 100, {a4("192.0.2.1")})),
          {.verbosity = 1},
          "VRRPv3, Advertisement, vrid 7, prio 200, intvl 100cs, length 12, addrs: 192.0.2.1"},
-        {"v3 12-bit interval", in_ipv4(vrrp3(support::addr(src), support::addr(dst), 0xF123, {})),
-         {}, "VRRPv3, Advertisement, vrid 7, prio 200, intvl 291cs, length 8"},
-        {"v3 pseudo-header sum is checked", in_ipv4(wrong_source), {.verbosity = 1},
+        {"v3 12-bit interval",
+         in_ipv4(vrrp3(support::addr(src), support::addr(dst), 0xF123, {})),
+         {},
+         "VRRPv3, Advertisement, vrid 7, prio 200, intvl 291cs, length 8"},
+        {"v3 pseudo-header sum is checked",
+         in_ipv4(wrong_source),
+         {.verbosity = 1},
          "VRRPv3, Advertisement, vrid 7, prio 200, intvl 100cs, length 12, (bad vrrp cksum " +
              wrong_field + "), addrs: 192.0.2.1"},
-        {"other type", in_ipv4({0x22, 1, 2, 3}), {},
-         "VRRPv2, unknown type (2)"},
+        {"other type", in_ipv4({0x22, 1, 2, 3}), {}, "VRRPv2, unknown type (2)"},
         {"other version", in_ipv4({0x41, 1, 2, 3}), {}, "VRRPv4, Advertisement"},
-        {"cut before the priority", in_ipv4(one), {.caplen = 20 + 2},
+        {"cut before the priority",
+         in_ipv4(one),
+         {.caplen = 20 + 2},
          "VRRPv2, Advertisement[|vrrp]"},
-        {"cut before the interval", in_ipv4(one), {.caplen = 20 + 5},
+        {"cut before the interval",
+         in_ipv4(one),
+         {.caplen = 20 + 5},
          "VRRPv2, Advertisement, vrid 1, prio 100[|vrrp]"},
-        {"cut in the addresses", in_ipv4(vrrp2(1, 100, {"192.0.2.1", "192.0.2.2"}, 0, 1)),
+        {"cut in the addresses",
+         in_ipv4(vrrp2(1, 100, {"192.0.2.1", "192.0.2.2"}, 0, 1)),
          {.verbosity = 1, .caplen = 20 + 14},
          "VRRPv2, Advertisement, vrid 1, prio 100, authtype none, intvl 1s, length 24, "
          "addrs(2): 192.0.2.1[|vrrp]"},
-        {"cut in the authentication text", in_ipv4(simple), {.verbosity = 1, .caplen = 20 + 16},
+        {"cut in the authentication text",
+         in_ipv4(simple),
+         {.verbosity = 1, .caplen = 20 + 16},
          "VRRPv2, Advertisement, vrid 1, prio 100, authtype simple, intvl 1s, length 20, addrs: "
          "192.0.2.1[|vrrp]"},
     };
-    for (const vrrp_case& c : cases) EXPECT_EQ(vrrp_text(c.packet, c.options), c.expected) << c.what;
+    for (const vrrp_case& c : cases)
+        EXPECT_EQ(vrrp_text(c.packet, c.options), c.expected) << c.what;
 }
 
 TEST(Vrrp, CarpSelectedByPacketTypeIsNotVrrp) {
-    const std::string out = run_ip(in_ipv4(vrrp2(1, 100, {"192.0.2.1"}, 0, 1)), {.packet_type = PT_CARP});
+    const std::string out =
+        run_ip(in_ipv4(vrrp2(1, 100, {"192.0.2.1"}, 0, 1)), {.packet_type = PT_CARP});
     EXPECT_EQ(out.find("VRRP"), std::string::npos) << out;
     EXPECT_NE(out.find(" 20"), std::string::npos) << out;
 }

@@ -111,7 +111,8 @@ void gre_payload(dissector_options* o, const gre_payload_row (&table)[N], uint16
 }
 
 void print_flags(dissector_options* o, uint16_t flags) {
-    if (o->verbosity >= 1) ns_print(o, ", Flags [%s]", bits_to_names(gre_flag_names, "none", flags));
+    if (o->verbosity >= 1)
+        ns_print(o, ", Flags [%s]", bits_to_names(gre_flag_names, "none", flags));
 }
 
 void print_proto_and_length(dissector_options* o, uint16_t protocol, unsigned length) {

@@ -39,8 +39,8 @@ void supported_flags_print(dissector_options* o, uint16_t flags) {
 void node_address_flags_print(dissector_options* o, uint16_t flags, bool with_truncated) {
     if (!flags) return;
     ns_print(o, " [%s%s%s%s%s%s", (flags & 0x0040) ? "a" : "", (flags & 0x0020) ? "G" : "",
-             (flags & 0x0010) ? "S" : "", (flags & 0x0008) ? "L" : "",
-             (flags & 0x0004) ? "C" : "", (flags & 0x0002) ? "A" : "");
+             (flags & 0x0010) ? "S" : "", (flags & 0x0008) ? "L" : "", (flags & 0x0004) ? "C" : "",
+             (flags & 0x0002) ? "A" : "");
     if (with_truncated) ns_print(o, "%s", (flags & 0x0001) ? "T" : "");
     ns_print(o, "]");
 }

@@ -144,8 +144,7 @@ body_end report_v3(dissector_options* o, const uint8_t* p, unsigned length) {
         reader rr = reader_at(o, p, r);
         if (!rr.view(rec)) return truncated(o);
         ns_print(o, " [gaddr %s", getname(o, rec.at<4, 4>()));
-        ns_print(o, " %s",
-                 code_to_name(igmpv3_record_type_names, " [v3-report-#%d]", rec.u8<0>()));
+        ns_print(o, " %s", code_to_name(igmpv3_record_type_names, " [v3-report-#%d]", rec.u8<0>()));
         const unsigned sources = rec.be_u16<2>();
         const size_t first_source = r + 8;
         r = first_source + 4u * sources;
@@ -238,7 +237,8 @@ void igmp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         checksum_range range{p, int32_t(length)};
         if (internet_checksum(&range, 1) != 0) {
             uint16_t field;
-            if (reader_at(o, p, 2).peek_be16(field)) ns_print(o, " bad igmp cksum %x!", unsigned(field));
+            if (reader_at(o, p, 2).peek_be16(field))
+                ns_print(o, " bad igmp cksum %x!", unsigned(field));
         }
     }
 }

@@ -10,13 +10,13 @@ namespace netsift {
 
 namespace {
 
-// Labels 0 to 15 are reserved (RFC 3032 section 2.1, RFC 7274).
-constexpr const char* reserved_label_names[16] = {
-    "IPv4 explicit NULL", "router alert", "IPv6 explicit NULL", "implicit NULL",
-    "rsvd",               "rsvd",         "rsvd",               "rsvd",
-    "rsvd",               "rsvd",         "rsvd",               "rsvd",
-    "rsvd",               "rsvd",         "rsvd",               "rsvd",
-};
+// Labels 0 to 15 are reserved (RFC 3032 section 2.1); the first four have
+// names of their own, the others all show as "rsvd".
+const char* reserved_label_name(unsigned label) {
+    static constexpr const char* names[] = {"IPv4 explicit NULL", "router alert",
+                                            "IPv6 explicit NULL", "implicit NULL"};
+    return label < 4 ? names[label] : "rsvd";
+}
 
 enum class mpls_payload { unknown, ipv4, ipv6, osi };
 
@@ -51,7 +51,7 @@ void mpls_print(dissector_options* o, const uint8_t* p, unsigned length) {
         if (!r.be_u32(entry)) return trunc(o, "MPLS");
         label = entry >> 12;
         ns_print(o, "%s(label %u", separator, label);
-        if (o->verbosity >= 1 && label < 16) ns_print(o, " (%s)", reserved_label_names[label]);
+        if (o->verbosity >= 1 && label < 16) ns_print(o, " (%s)", reserved_label_name(label));
         ns_print(o, ", exp %u", unsigned((entry >> 9) & 7));
         const bool bottom = entry & 0x100;
         if (bottom) ns_print(o, ", [S]");

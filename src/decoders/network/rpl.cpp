@@ -12,21 +12,17 @@ namespace netsift {
 namespace {
 
 constexpr code_name rpl_mop_names[] = {
-    {0, "nonstoring"},
-    {1, "storing"},
-    {2, "nonstoring-multicast"},
-    {3, "storing-multicast"},
-    {0, nullptr},
+    {0, "nonstoring"},        {1, "storing"}, {2, "nonstoring-multicast"},
+    {3, "storing-multicast"}, {0, nullptr},
 };
 
 constexpr code_name rpl_option_names[] = {
-    {0, "pad0"},        {1, "padN"},      {2, "metrics"},     {3, "routinginfo"},
-    {4, "config"},      {5, "rpltarget"}, {6, "transitinfo"}, {8, "destprefix"},
-    {9, "rpltargetdesc"}, {0, nullptr},
+    {0, "pad0"},      {1, "padN"},        {2, "metrics"},    {3, "routinginfo"},   {4, "config"},
+    {5, "rpltarget"}, {6, "transitinfo"}, {8, "destprefix"}, {9, "rpltargetdesc"}, {0, nullptr},
 };
 
 constexpr unsigned rpl_secured = 0x80;
-constexpr unsigned dio_length = 28;  // ICMPv6 header and the DIO base
+constexpr unsigned dio_length = 28;   // ICMPv6 header and the DIO base
 constexpr unsigned dao_base_end = 8;  // ICMPv6 header, instance, flags, sequence
 constexpr unsigned dodag_id_end = 24;
 
@@ -71,7 +67,8 @@ bool dodag_id(dissector_options* o, const uint8_t* p, unsigned length, bool pres
 
 // DAO (RFC 6550 section 6.4.1) and DAO-ACK (section 6.5.1).
 void dao_print(dissector_options* o, const uint8_t* p, unsigned length, bool ack) {
-    ns_print(o, "%s", ack ? "Destination Advertisement Object Ack" : "Destination Advertisement Object");
+    ns_print(o, "%s",
+             ack ? "Destination Advertisement Object Ack" : "Destination Advertisement Object");
     if (o->verbosity < 1) return;
     const char* marker_prefix = ack ? "dao-" : "";
     fixed_view<dao_base_end> b(nullptr);

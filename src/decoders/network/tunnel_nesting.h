@@ -12,7 +12,7 @@
 namespace netsift {
 
 class tunnel_nesting {
-public:
+  public:
     static constexpr unsigned max_depth = 32;
 
     // Enters one tunnel level for the lifetime of the object.
@@ -24,7 +24,7 @@ public:
     // True when this level lies deeper than a payload may be decoded.
     bool too_deep() const { return depth() > max_depth; }
 
-private:
+  private:
     // The one depth counter; it is back to 0 whenever no tunnel decoder runs.
     static unsigned& depth() {
         static unsigned levels = 0;
