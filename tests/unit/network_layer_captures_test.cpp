@@ -1,10 +1,11 @@
-// Real traffic recorded by scripts/record-network-layer: a Linux host joining
-// and leaving groups under a querying bridge, and keepalived's VRRP
-// advertisements.
+// Real traffic recorded by scripts/record-network-layer (a Linux host joining
+// and leaving groups under a querying bridge, keepalived's VRRP
+// advertisements) and scripts/record-tunnels (Open vSwitch GRE and MPLS).
 #include <gtest/gtest.h>
 #include <pcap/dlt.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,13 @@ std::string data_file(const char* name) {
 }
 
 // The -v text of every packet of a capture, one string per packet.
-std::vector<std::string> decode_all(const char* name) {
+std::vector<std::string> decode_all(const char* name, int verbosity = 1) {
     const support::read_back file = support::read_savefile(data_file(name));
     EXPECT_EQ(file.link_type, DLT_EN10MB);
     std::vector<std::string> out;
     for (const support::read_record& r : file.records) {
         support::decode_session s;
-        s.opts.verbosity = 1;
+        s.opts.verbosity = verbosity;
         out.push_back(s.packet(DLT_EN10MB, r.data, r.caplen));
     }
     return out;
@@ -98,6 +99,27 @@ TEST(NetworkLayerCaptures, KeepalivedAdvertisements) {
             ADD_FAILURE() << "unexpected: " << p;
     }
     for (unsigned n : seen) EXPECT_GE(n, 2u);
+}
+
+// GRE with checksum and key carrying Ethernet, GRE carrying IPv4, GRE over
+// IPv6, MPLS in GRE, and a two-label MPLS stack on Ethernet: each down to the
+// inner UDP ports (the source ports are the sender's ephemeral ones).
+TEST(NetworkLayerCaptures, OpenVswitchGreAndMpls) {
+    const std::vector<std::string> packets = decode_all("tunnels.pcap", 0);
+    for (const std::string& p : packets) EXPECT_EQ(p.find("[|"), std::string::npos) << p;
+    const char* const forms[] = {
+        R"(IP 192\.0\.2\.1 > 192\.0\.2\.2: GREv0, off 0x0, key=0x2a, length 68: IP 10\.9\.0\.1\.\d+ > 10\.9\.0\.2\.4000: UDP, length 14)",
+        R"(IP 192\.0\.2\.1 > 192\.0\.2\.2: GREv0, length 42: IP 10\.9\.0\.1\.\d+ > 10\.9\.0\.2\.4000: UDP, length 10)",
+        R"(IP6 2001:db8::1 > 2001:db8::2: GREv0, length 63: IP 10\.9\.0\.1\.\d+ > 10\.9\.0\.2\.4000: UDP, length 17)",
+        R"(IP 192\.0\.2\.1 > 192\.0\.2\.2: GREv0, off 0x0, key=0x2a, length 71: MPLS \(label 100, exp 5, \[S\], ttl 64\) IP 10\.9\.0\.1\.\d+ > 10\.9\.0\.2\.4000: UDP, length 13)",
+        R"(MPLS \(label 200, exp 0, ttl 64\) \(label 16, exp 0, \[S\], ttl 64\) IP 192\.0\.2\.1\.\d+ > 192\.0\.2\.9\.4000: UDP, length 13)",
+    };
+    for (const char* form : forms) {
+        const std::regex re(form);
+        EXPECT_TRUE(std::any_of(packets.begin(), packets.end(), [&](const std::string& p) {
+            return std::regex_match(p, re);
+        })) << form;
+    }
 }
 
 }  // namespace
