@@ -548,6 +548,14 @@ std::vector<seed> forced_type_seeds() {
     builder rtp;  // RFC 3550 version 2, payload type 0
     rtp.u8(0x80).u8(0x00).be16(7).be32(160).be32(0x11223344).zeros(40);
     v.push_back({"forced-udp", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40030, 40031, rtp)});
+    // IP protocol 112 is VRRP, or CARP under -T carp: a CARP advertisement.
+    builder carp;
+    carp.u8(0x21).u8(5).u8(100).u8(7).u8(1).u8(1).be16(0).be64(42).raw(bytes(20, 0xab));
+    ipv4_fields ttl255;
+    ttl255.ttl = 255;
+    v.push_back({"forced-ip-proto-112", 1,
+                 ether_frame(mac_addr("01:00:5e:00:00:12"), mac_addr("00:00:5e:00:01:05"), 0x0800,
+                             ipv4_packet(ip4("192.0.2.1"), ip4("224.0.0.18"), 112, carp, ttl255))});
     return v;
 }
 

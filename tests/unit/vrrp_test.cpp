@@ -160,11 +160,43 @@ TEST(Vrrp, Advertisements) {
         EXPECT_EQ(vrrp_text(c.packet, c.options), c.expected) << c.what;
 }
 
-TEST(Vrrp, CarpSelectedByPacketTypeIsNotVrrp) {
-    const std::string out =
-        run_ip(in_ipv4(vrrp2(1, 100, {"192.0.2.1"}, 0, 1)), {.packet_type = PT_CARP});
-    EXPECT_EQ(out.find("VRRP"), std::string::npos) << out;
-    EXPECT_NE(out.find(" 20"), std::string::npos) << out;
+// CARP (OpenBSD carp(4)) shares protocol 112; -T carp selects it.
+TEST(Vrrp, CarpSelectedByPacketType) {
+    bytes carp = builder()
+                     .u8(0x21)
+                     .u8(5)     // vhid
+                     .u8(100)   // advskew
+                     .u8(7)     // authlen
+                     .u8(1)     // demote
+                     .u8(1)     // advbase
+                     .be16(0)   // checksum
+                     .be64(42)  // counter
+                     .raw(bytes(20, 0xab));
+    carp = builder(carp).put_be16(6, support::inet_sum({&carp}));
+    bytes bad = carp;
+    bad[6] ^= 0x10;
+    char bad_field[8];
+    std::snprintf(bad_field, sizeof bad_field, "%x", unsigned(bad[6] << 8 | bad[7]));
+    const std::string fields =
+        "CARPv2-advertise 36: vhid=5 advbase=1 advskew=100 authlen=7 demote=1 counter=42";
+    std::string hmac = ", hmac ";
+    for (int i = 0; i < 20; i++) hmac += "ab";
+    const std::string verbose_prefix = "192.0.2.1 > 224.0.0.18: carp 192.0.2.1 > 224.0.0.18: ";
+    auto after_prefix = [&](const std::string& out) {
+        const size_t at = out.find(verbose_prefix);
+        return at == std::string::npos ? out : out.substr(at + verbose_prefix.size());
+    };
+    const run_options carp_v = {.verbosity = 1, .packet_type = PT_CARP};
+    EXPECT_EQ(run_ip(in_ipv4(carp), {.packet_type = PT_CARP}),
+              "IP 192.0.2.1 > 224.0.0.18: " + fields);
+    EXPECT_EQ(after_prefix(run_ip(in_ipv4(carp), carp_v)), fields + hmac);
+    EXPECT_EQ(after_prefix(run_ip(in_ipv4(bad), carp_v)),
+              fields + " (bad carp cksum " + bad_field + "!)" + hmac);
+    EXPECT_EQ(run_ip(in_ipv4(carp, 64), {.packet_type = PT_CARP}),
+              "IP 192.0.2.1 > 224.0.0.18: CARPv2-advertise 36: [ttl=64!] vhid=5 advbase=1 "
+              "advskew=100 authlen=7 demote=1 counter=42");
+    EXPECT_EQ(run_ip(in_ipv4(carp), {.packet_type = PT_CARP, .caplen = 20 + 30}),
+              "IP 192.0.2.1 > 224.0.0.18: CARPv2-advertise 36: [|carp]");
 }
 
 TEST(Vrrp, Version3OverIpv6) {

@@ -8,6 +8,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/network/network.h"
+#include "decoders/other/other.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
 #include "names/registries.h"
@@ -208,22 +209,21 @@ bool demux_gre(dissector_options* o, ip_demux_state* s) {
     return false;
 }
 
-// VRRP and CARP share protocol 112; -T carp selects CARP, which has no
-// decoder yet and takes the generic path. With -v the addresses are repeated
-// after the protocol's name.
-bool demux_vrrp(dissector_options* o, ip_demux_state* s) {
+// VRRP and CARP share protocol 112; -T carp selects CARP. With -v the
+// addresses are repeated after the protocol's name.
+bool demux_vrrp_or_carp(dissector_options* o, ip_demux_state* s) {
     fixed_view<ip_min_header_length> h(nullptr);
     const bool have_header = s->ip_header != nullptr && reader(o, s->ip_header).view(h);
-    if (o->packet_type == PT_CARP) {
-        print_protocol_name(o, s->protocol);
-        ns_print(o, " %d", int(s->length));
-        return false;
-    }
+    const bool carp = o->packet_type == PT_CARP;
     if (o->verbosity >= 1 && have_header) {
-        ns_print(o, "vrrp %s > ", getname(o, h.at<12, 4>()));
+        ns_print(o, "%s %s > ", carp ? "carp" : "vrrp", getname(o, h.at<12, 4>()));
         ns_print(o, "%s: ", getname(o, h.at<16, 4>()));
     }
-    vrrp_print(o, s->payload, s->length, s->ip_header, have_header ? h.u8<8>() : 0);
+    const unsigned ttl = have_header ? h.u8<8>() : 0;
+    if (carp)
+        carp_print(o, s->payload, s->length, ttl);
+    else
+        vrrp_print(o, s->payload, s->length, s->ip_header, ttl);
     return false;
 }
 
@@ -276,7 +276,7 @@ const ip_demux_row ip_demux_table[] = {
     {47, demux_gre},
     {77, demux_sun_nd},
     {108, demux_ipcomp},
-    {112, demux_vrrp},
+    {112, demux_vrrp_or_carp},
 };
 // clang-format on
 
