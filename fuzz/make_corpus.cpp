@@ -506,6 +506,12 @@ std::vector<seed> seeds() {
                          ipv6_packet(s6, d6, 58,
                                      icmp6_message(s6, d6, 155, 2, 0x01c00009,
                                                    builder().raw(addr(d6)).raw({5, 2, 0, 0}))))});
+        const bytes dvmrp_report =
+            sum16(builder().u8(0x13).u8(2).be16(0).be16(0).u8(0xff).u8(3).raw(
+                      {0xff, 0xff, 0x00, 10, 1, 1, 2, 10, 1, 2, 0x83, 0x00, 0x00, 0x00, 11, 0x81}),
+                  2);
+        v.push_back({"ether-igmp-dvmrp-report", 1,
+                     ether_frame(b, a, 0x0800, ipv4_packet(s, ip4("224.0.0.4"), 2, dvmrp_report))});
     }
 
     return v;

@@ -129,6 +129,51 @@ TEST(Igmp, MessagesByType) {
         EXPECT_EQ(run_igmp(c.message, c.verbosity), c.expected) << c.what;
 }
 
+// DVMRP messages ride in IGMP type 0x13; bytes 4..7 are reserved, minor
+// and major version.
+bytes dvmrp(uint8_t code, const bytes& body) {
+    return igmp(0x13, code, builder().be16(0).u8(0xff).u8(3).raw(body));
+}
+
+TEST(Igmp, DvmrpMessages) {
+    const bytes report = builder()
+                             .raw({0xff, 0xff, 0x00})  // 255.255.255.0
+                             .raw({10, 1, 1, 2})       // 10.1.1.0/24 metric 2
+                             .raw({10, 1, 2, 0x83})    // 10.1.2.0/24 metric 3, last
+                             .raw({0x00, 0x00, 0x00})  // 255.0.0.0
+                             .raw({11, 0x81});         // 11.0.0.0/8 metric 1, last
+    const bytes neighbors2 = builder()
+                                 .raw(a4("192.0.2.1"))
+                                 .u8(1)     // metric
+                                 .u8(16)    // threshold
+                                 .u8(0x11)  // tunnel, querier
+                                 .u8(2)
+                                 .raw(a4("192.0.2.7"))
+                                 .raw(a4("192.0.2.8"));
+    const igmp_case cases[] = {
+        {"probe", dvmrp(1, builder().be32(77).raw(a4("192.0.2.5"))), 0, "igmp dvmrp Probe"},
+        {"probe at -v", dvmrp(1, builder().be32(77).raw(a4("192.0.2.5")).raw(a4("192.0.2.6"))),
+         1, "igmp dvmrp Probe [v3.255] genid 77, neighbors 192.0.2.5 192.0.2.6"},
+        {"route report at -v", dvmrp(2, report), 1,
+         "igmp dvmrp Report\n\t  mask 255.255.255.0 10.1.1.0/24 metric 2 10.1.2.0/24 metric "
+         "3\n\t  mask 255.0.0.0 11.0.0.0/8 metric 1"},
+        {"route report whose last block does not end", dvmrp(2, {0xff, 0, 0, 10, 1, 1}), 1,
+         "igmp dvmrp Report\n\t  mask 255.255.0.0 10.1.0.0/16 metric 1 [|dvmrp]"},
+        {"neighbors2", dvmrp(6, neighbors2), 0,
+         "igmp dvmrp Neighbors2 [v3.255]\n\t  192.0.2.1 -> 192.0.2.7 (1/16/tunnel, "
+         "querier)\n\t  192.0.2.1 -> 192.0.2.8 (1/16/tunnel, querier)"},
+        {"prune", dvmrp(7, builder().raw(a4("192.0.2.9")).raw(a4("239.1.1.1")).be32(7200)), 0,
+         "igmp dvmrp Prune src 192.0.2.9 grp 239.1.1.1 timer 2h"},
+        {"graft", dvmrp(8, builder().raw(a4("192.0.2.9")).raw(a4("239.1.1.1"))), 0,
+         "igmp dvmrp Graft src 192.0.2.9 grp 239.1.1.1"},
+        {"graft ack cut in the group", dvmrp(9, builder().raw(a4("192.0.2.9")).u8(239)), 0,
+         "igmp dvmrp Graft-ACK [|dvmrp]"},
+        {"unknown code", dvmrp(42, {}), 0, "igmp dvmrp [type 42]"},
+    };
+    for (const igmp_case& c : cases)
+        EXPECT_EQ(run_igmp(c.message, c.verbosity), c.expected) << c.what;
+}
+
 TEST(Igmp, QuietPrintsOnlyTheName) {
     EXPECT_EQ(run_igmp(v3_query(0x8F, "239.1.1.1", {}), 2, 1), "igmp");
     EXPECT_EQ(run_igmp({}, 0, 1), "igmp");

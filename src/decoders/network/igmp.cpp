@@ -7,6 +7,7 @@
 #include "core/reader.h"
 #include "core/timestamp.h"
 #include "decoders/network/network.h"
+#include "decoders/other/other.h"
 #include "names/names.h"
 
 namespace netsift {
@@ -27,8 +28,8 @@ body_end truncated(dissector_options* o) {
     return body_end::truncated;
 }
 
-// The payload of a protocol carried in IGMP that has no decoder here yet
-// (DVMRP, PIM version 1): shown raw, like any payload not decoded.
+// PIM version 1 carried in IGMP has no decoder yet: its message is shown
+// raw, like any payload not decoded.
 void carried_payload(dissector_options* o, const uint8_t* p, unsigned length) {
     if (!o->suppress_default_payload) o->default_payload_printer(o, p, length);
 }
@@ -199,7 +200,7 @@ body_end message_body(dissector_options* o, const uint8_t* p, unsigned length, u
             if (length < 8)
                 ns_print(o, " [len %d]", int(length));
             else
-                carried_payload(o, p, length);
+                dvmrp_print(o, p, length);
             return body_end::complete;
         case 0x14:
             ns_print(o, "igmp pimv1");
