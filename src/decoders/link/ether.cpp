@@ -50,7 +50,7 @@ struct ethertype_row {
 };
 
 // One row per EtherType with a decoder. EtherTypes without a row (PPPoE,
-// MPLS, ... until their decoders exist) are not handled and take the unknown
+// PPP, LLDP, ... until their decoders exist) are not handled and take the unknown
 // path of ether_print.
 constexpr ethertype_row ethertype_table[] = {
     {0x0800, ipv4_payload},

@@ -262,8 +262,8 @@ struct ip_demux_row {
     bool prints_endpoints = false;
 };
 
-// IP protocol numbers with a decoder. Protocols without a row (IGMP, GRE,
-// AH, ESP, OSPF, ... until their decoders exist) take the generic
+// IP protocol numbers with a decoder. Protocols without a row (AH,
+// ESP, OSPF, PIM, ... until their decoders exist) take the generic
 // "ip-proto" path.
 // clang-format off
 const ip_demux_row ip_demux_table[] = {

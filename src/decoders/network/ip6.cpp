@@ -128,7 +128,7 @@ struct ip6_next_header_row {
 };
 
 // Next-header values with a decoder. Values without a row (AH, ESP,
-// SCTP, DCCP, GRE, OSPFv3, PIM, mobility, ... until their decoders exist)
+// SCTP, DCCP, OSPFv3, PIM, mobility, ... until their decoders exist)
 // take the generic "ip-proto" path.
 // clang-format off
 const ip6_next_header_row ip6_next_header_table[] = {
