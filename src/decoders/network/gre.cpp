@@ -124,9 +124,10 @@ void print_proto_and_length(dissector_options* o, uint16_t protocol, unsigned le
 
 // One source route entry's route data (RFC 1701 section 2.2.1): IPv4
 // addresses (4 bytes each) or AS numbers (2 bytes each); the element at the
-// SRE offset is the next hop and is marked "*".
-void print_route_data(dissector_options* o, const char* family, const uint8_t* data,
-                      unsigned offset, unsigned sre_length, unsigned element) {
+// SRE offset is the next hop and is marked "*". `data` covers the captured
+// part of the route data; false when an element lies past it.
+bool print_route_data(dissector_options* o, const char* family, reader data, unsigned offset,
+                      unsigned sre_length, unsigned element) {
     ns_print(o, ", (rtaf=%s", family);
     if (offset % element) {
         ns_print(o, ", badoffset=%u", offset);
@@ -135,10 +136,9 @@ void print_route_data(dissector_options* o, const char* family, const uint8_t* d
     } else if (offset >= sre_length) {
         ns_print(o, ", badoff/len=%u/%u", offset, sre_length);
     } else {
-        reader r(data, data + sre_length);
-        for (unsigned at = 0; r.has(element); at += element) {
+        for (unsigned at = 0; at < sre_length; at += element) {
             const uint8_t* e;
-            if (!r.bytes(element, e)) break;
+            if (!data.bytes(element, e)) return false;
             const char* mark = at == offset ? "*" : "";
             if (element == 4) {
                 char text[16];
@@ -149,6 +149,7 @@ void print_route_data(dissector_options* o, const char* family, const uint8_t* d
         }
     }
     ns_print(o, ")");
+    return true;
 }
 
 // The routing field: source route entries up to the null entry. Returns
@@ -161,14 +162,16 @@ bool print_source_routes(dissector_options* o, reader& r) {
         const unsigned offset = sre.u8<2>();
         const unsigned sre_length = sre.u8<3>();
         if (family == 0 && sre_length == 0) return true;
-        const uint8_t* data;
-        if (!r.bytes(sre_length, data)) return false;
-        if (family == sre_family_ip)
-            print_route_data(o, "ip", data, offset, sre_length, 4);
-        else if (family == sre_family_asn)
-            print_route_data(o, "asn", data, offset, sre_length, 2);
-        else
+        // The route data as far as it is captured (and inside the packet).
+        const reader data = r.sub(sre_length);
+        if (family == sre_family_ip) {
+            if (!print_route_data(o, "ip", data, offset, sre_length, 4)) return false;
+        } else if (family == sre_family_asn) {
+            if (!print_route_data(o, "asn", data, offset, sre_length, 2)) return false;
+        } else {
             ns_print(o, ", (rtaf=0x%x)", unsigned(family));
+        }
+        if (data.remaining() < sre_length) return false;
     }
 }
 

@@ -105,7 +105,9 @@ void query_print(dissector_options* o, const uint8_t* p, const fixed_view<ni_hea
             break;
         case 0: {
             fixed_view<ni_header_length + 16> v(nullptr);
-            if (caplen == ni_header_length + 16 && reader(o, p).view(v))
+            // Nothing is shown when the subject is not even captured.
+            if (!reader(o, p).view(v)) break;
+            if (caplen == ni_header_length + 16)
                 ns_print(o, ", subject=%s", getname6(o, v.at<ni_header_length, 16>()));
             else if (o->verbosity >= 1)
                 ns_print(o, ", invalid subject len");
@@ -113,7 +115,8 @@ void query_print(dissector_options* o, const uint8_t* p, const fixed_view<ni_hea
         }
         case 2: {
             fixed_view<ni_header_length + 4> v(nullptr);
-            if (caplen == ni_header_length + 4 && reader(o, p).view(v))
+            if (!reader(o, p).view(v)) break;
+            if (caplen == ni_header_length + 4)
                 ns_print(o, ", subject=%s", getname(o, v.at<ni_header_length, 4>()));
             else if (o->verbosity >= 1)
                 ns_print(o, ", invalid subject len");
