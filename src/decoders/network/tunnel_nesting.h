@@ -2,9 +2,10 @@
 //
 // Each GRE or MPLS level hands its payload to a decoder that may lead back
 // to it (GRE in IPv4 in GRE, MPLS in GRE in IPv6, ...), and a level costs as
-// little as 24 bytes, so a hostile maximum-size packet could recurse some ten
-// thousand levels deep and exhaust the stack. Real networks stack a few
-// levels; the payload of a tunnel nested deeper than max_depth is shown raw.
+// little as 24 bytes, so a hostile 64 KiB datagram could recurse some 2700
+// levels deep, several decoder frames each, which is more stack than a
+// decoder should ever take. Real networks stack a few levels; the payload of
+// a tunnel nested deeper than max_depth is shown raw.
 #pragma once
 
 #include "core/dissector_options.h"
