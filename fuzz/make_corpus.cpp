@@ -634,6 +634,182 @@ std::vector<seed> seeds() {
         for (uint32_t cut : {44u, 47u, 52u, 60u, 75u, 90u, 100u})
             v.push_back({"truncated-snmp-v3-" + std::to_string(cut), 1, frame, cut});
     }
+    // Tunnels and the other network-layer protocols: IGMP, GRE, MPLS, VRRP,
+    // and the ICMPv6 router renumbering, node information and RPL messages.
+    {
+        ipv4 s = ip4("192.0.2.1"), d = ip4("192.0.2.2");
+        auto sum16 = [](bytes m, size_t at) {
+            return bytes(builder(m).put_be16(at, inet_sum({&m})));
+        };
+        const bytes igmp_v3_report = sum16(builder()
+                                               .u8(0x22)
+                                               .u8(0)
+                                               .be16(0)
+                                               .be16(0)
+                                               .be16(2)
+                                               .u8(4)
+                                               .u8(0)
+                                               .be16(0)
+                                               .raw(addr(ip4("239.1.1.1")))
+                                               .u8(1)
+                                               .u8(0)
+                                               .be16(1)
+                                               .raw(addr(ip4("239.1.1.2")))
+                                               .raw(addr(ip4("192.0.2.9"))),
+                                           2);
+        const bytes igmp_v3_query = sum16(builder()
+                                              .u8(0x11)
+                                              .u8(0x8F)
+                                              .be16(0)
+                                              .raw(addr(ip4("239.1.1.1")))
+                                              .u8(2)
+                                              .u8(125)
+                                              .be16(1)
+                                              .raw(addr(ip4("192.0.2.9"))),
+                                          2);
+        const bytes mtrace = sum16(builder()
+                                       .u8(0x1F)
+                                       .u8(0)
+                                       .be16(0)
+                                       .raw(addr(ip4("239.1.1.1")))
+                                       .raw(addr(s))
+                                       .raw(addr(d))
+                                       .raw(addr(ip4("224.0.0.2")))
+                                       .u8(32)
+                                       .be24(7),
+                                   2);
+        v.push_back(
+            {"ether-igmp-v3-report", 1,
+             ether_frame(b, a, 0x0800, ipv4_packet(s, ip4("224.0.0.22"), 2, igmp_v3_report))});
+        v.push_back(
+            {"ether-igmp-v3-query", 1,
+             ether_frame(b, a, 0x0800, ipv4_packet(s, ip4("224.0.0.1"), 2, igmp_v3_query))});
+        v.push_back(
+            {"ether-igmp-mtrace", 1, ether_frame(b, a, 0x0800, ipv4_packet(s, d, 2, mtrace))});
+
+        const bytes inner = inner_ipv4_tcp();
+        const bytes mpls = builder().be32(100u << 12 | 255).be32(16u << 12 | 0x100 | 64).raw(inner);
+        auto gre = [](uint16_t flags, uint16_t proto, const bytes& fields, const bytes& payload) {
+            return bytes(builder().be16(flags).be16(proto).raw(fields).raw(payload));
+        };
+        const bytes sre = builder().be16(0x0800).u8(4).u8(8).raw(addr(s)).raw(addr(d)).be32(0);
+        v.push_back(
+            {"ether-gre-ipv4", 1,
+             ether_frame(b, a, 0x0800,
+                         ipv4_packet(s, d, 47,
+                                     gre(0xB000, 0x0800, builder().be16(0).be16(0).be32(42).be32(7),
+                                         inner)))});
+        v.push_back(
+            {"ether-gre-routing", 1,
+             ether_frame(
+                 b, a, 0x0800,
+                 ipv4_packet(s, d, 47, gre(0x4000, 0x0800, builder().be32(0).raw(sre), inner)))});
+        v.push_back(
+            {"ether-gre-pptp", 1,
+             ether_frame(b, a, 0x0800,
+                         ipv4_packet(s, d, 47,
+                                     gre(0x3081, 0x880b, builder().be16(4).be16(5).be32(1).be32(2),
+                                         {0xff, 0x03, 0xc0, 0x21})))});
+        v.push_back(
+            {"ether-gre-teb", 1,
+             ether_frame(
+                 b, a, 0x0800,
+                 ipv4_packet(s, d, 47, gre(0, 0x6558, {}, ether_frame(b, a, 0x0800, inner))))});
+        const bytes gre_in_gre = ipv4_packet(
+            s, d, 47, gre(0, 0x0800, {}, ipv4_packet(s, d, 47, gre(0, 0x8847, {}, mpls))));
+        v.push_back({"ether-gre-in-gre-mpls", 1, ether_frame(b, a, 0x0800, gre_in_gre)});
+        for (uint32_t cut : {36u, 40u, 58u, 62u, 64u, 70u})
+            v.push_back({"truncated-gre-in-gre-" + std::to_string(cut), 1,
+                         ether_frame(b, a, 0x0800, gre_in_gre), cut});
+        ipv6 s6 = ip6("2001:db8::1"), d6 = ip6("2001:db8::2");
+        v.push_back({"ether-ipv6-gre-mpls", 1,
+                     ether_frame(b, a, 0x86dd, ipv6_packet(s6, d6, 47, gre(0, 0x8847, {}, mpls)))});
+        v.push_back({"ether-mpls", 1, ether_frame(b, a, 0x8847, mpls)});
+        v.push_back({"ether-mpls-ipv6", 1,
+                     ether_frame(b, a, 0x8848,
+                                 builder().be32(2u << 12 | 0x100 | 9).raw(inner_ipv6_udp()))});
+
+        const bytes vrrp2 = sum16(builder()
+                                      .u8(0x21)
+                                      .u8(1)
+                                      .u8(100)
+                                      .u8(2)
+                                      .u8(1)
+                                      .u8(1)
+                                      .be16(0)
+                                      .raw(addr(s))
+                                      .raw(addr(d))
+                                      .text("secret")
+                                      .zeros(2),
+                                  6);
+        ipv4_fields ttl255;
+        ttl255.ttl = 255;
+        v.push_back(
+            {"ether-vrrp-v2", 1,
+             ether_frame(b, a, 0x0800, ipv4_packet(s, ip4("224.0.0.18"), 112, vrrp2, ttl255))});
+        const bytes vrrp3 =
+            builder().u8(0x31).u8(7).u8(200).u8(1).be16(100).be16(0).raw(addr(ip6("2001:db8::7")));
+        v.push_back({"ether-vrrp-v3-ipv6", 1,
+                     ether_frame(b, a, 0x86dd, ipv6_packet(s6, ip6("ff02::12"), 112, vrrp3, 255))});
+
+        const bytes rr = builder()
+                             .be32(0)
+                             .u8(1)
+                             .u8(7)
+                             .u8(1)
+                             .u8(32)
+                             .u8(48)
+                             .u8(64)
+                             .be16(0)
+                             .raw(addr(d6))
+                             .u8(48)
+                             .u8(32)
+                             .u8(0xc0)
+                             .u8(0x80)
+                             .be32(0xffffffff)
+                             .be32(3600)
+                             .u8(0x80)
+                             .zeros(3)
+                             .raw(addr(s6));
+        v.push_back(
+            {"ether-icmp6-router-renum", 1,
+             ether_frame(b, a, 0x86dd,
+                         ipv6_packet(s6, d6, 58,
+                                     icmp6_message(s6, d6, 138, 0, 5,
+                                                   builder().u8(0).u8(0xc0).be16(100).raw(rr))))});
+        const bytes name = {3, 'w', 'w', 'w', 7, 'e', 'x', 'a', 'm', 'p', 'l', 'e', 0};
+        v.push_back({"ether-icmp6-ni-query", 1,
+                     ether_frame(b, a, 0x86dd,
+                                 ipv6_packet(s6, d6, 58,
+                                             icmp6_message(s6, d6, 139, 1, 2u << 16,
+                                                           builder().be64(1).raw(name))))});
+        v.push_back(
+            {"ether-icmp6-ni-reply", 1,
+             ether_frame(b, a, 0x86dd,
+                         ipv6_packet(s6, d6, 58,
+                                     icmp6_message(s6, d6, 140, 0, 3u << 16 | 0x21,
+                                                   builder().be64(1).raw(addr(s6)).be32(300))))});
+        v.push_back({"ether-icmp6-rpl-dio", 1,
+                     ether_frame(b, a, 0x86dd,
+                                 ipv6_packet(s6, d6, 58,
+                                             icmp6_message(
+                                                 s6, d6, 155, 1, 0x01020100,
+                                                 builder().u8(0x8a).u8(3).be16(0).raw(addr(d6)).raw(
+                                                     {0, 1, 1, 0, 4, 2, 0xaa, 0xbb}))))});
+        v.push_back(
+            {"ether-icmp6-rpl-dao", 1,
+             ether_frame(b, a, 0x86dd,
+                         ipv6_packet(s6, d6, 58,
+                                     icmp6_message(s6, d6, 155, 2, 0x01c00009,
+                                                   builder().raw(addr(d6)).raw({5, 2, 0, 0}))))});
+        const bytes dvmrp_report =
+            sum16(builder().u8(0x13).u8(2).be16(0).be16(0).u8(0xff).u8(3).raw(
+                      {0xff, 0xff, 0x00, 10, 1, 1, 2, 10, 1, 2, 0x83, 0x00, 0x00, 0x00, 11, 0x81}),
+                  2);
+        v.push_back({"ether-igmp-dvmrp-report", 1,
+                     ether_frame(b, a, 0x0800, ipv4_packet(s, ip4("224.0.0.4"), 2, dvmrp_report))});
+    }
+
     return v;
 }
 
@@ -693,6 +869,14 @@ std::vector<seed> forced_type_seeds() {
         v.push_back(
             {"forced-udp-snmp", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40032, 40033, get)});
     }
+    // IP protocol 112 is VRRP, or CARP under -T carp: a CARP advertisement.
+    builder carp;
+    carp.u8(0x21).u8(5).u8(100).u8(7).u8(1).u8(1).be16(0).be64(42).raw(bytes(20, 0xab));
+    ipv4_fields ttl255;
+    ttl255.ttl = 255;
+    v.push_back({"forced-ip-proto-112", 1,
+                 ether_frame(mac_addr("01:00:5e:00:00:12"), mac_addr("00:00:5e:00:01:05"), 0x0800,
+                             ipv4_packet(ip4("192.0.2.1"), ip4("224.0.0.18"), 112, carp, ttl255))});
     return v;
 }
 
