@@ -5,6 +5,7 @@
 #include "core/checksum.h"
 #include "core/dump.h"
 #include "core/timestamp.h"
+#include "decoders/link/ieee802_11.h"
 #include "decoders/link/link.h"
 #include "names/names.h"
 
@@ -23,6 +24,10 @@ const link_decoder_entry link_decoder_table[] = {
     {raw_link_print, 228},                      // DLT_IPV4
     {raw_link_print, 229},                      // DLT_IPV6
     {sll_link_print, 113},                      // DLT_LINUX_SLL
+    {ieee802_11_link_print, 105},               // DLT_IEEE802_11
+    {prism_link_print, 119},                    // DLT_PRISM_HEADER
+    {ieee802_11_radio_link_print, 127},         // DLT_IEEE802_11_RADIO
+    {ieee802_11_radio_avs_link_print, 163},     // DLT_IEEE802_11_RADIO_AVS
     {nullptr, 0},
 };
 
