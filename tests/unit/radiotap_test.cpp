@@ -37,7 +37,9 @@ bytes radiotap(std::initializer_list<uint32_t> words, const bytes& fields, int l
     return b.raw(fields);
 }
 
-bytes le64(uint64_t v) { return builder().le32(uint32_t(v)).le32(uint32_t(v >> 32)); }
+bytes le64(uint64_t v) {
+    return builder().le32(uint32_t(v)).le32(uint32_t(v >> 32));
+}
 
 struct run_result {
     std::string text;
@@ -103,28 +105,40 @@ TEST(Radiotap, OneFieldEach) {
         {"dB signal", 0x1000, {200}, "200dB signal "},
         {"dB noise", 0x2000, {5}, "5dB noise "},
         {"RX flags", 0x4000, builder().le16(2), ""},
-        {"XChannel", 0x40000, builder().le32(0x000100c0).le16(2437).u8(6).u8(20), "2437 MHz 11g ht/20 "},
-        {"XChannel ht/40-", 0x40000, builder().le32(0x00040140).le16(5200).u8(40).u8(20), "5200 MHz 11a ht/40- "},
-        {"XChannel ht/40+", 0x40000, builder().le32(0x00020140).le16(5180).u8(36).u8(20), "5180 MHz 11a ht/40+ "},
+        {"XChannel", 0x40000, builder().le32(0x000100c0).le16(2437).u8(6).u8(20),
+         "2437 MHz 11g ht/20 "},
+        {"XChannel ht/40-", 0x40000, builder().le32(0x00040140).le16(5200).u8(40).u8(20),
+         "5200 MHz 11a ht/40- "},
+        {"XChannel ht/40+", 0x40000, builder().le32(0x00020140).le16(5180).u8(36).u8(20),
+         "5180 MHz 11a ht/40+ "},
         {"Channel and XChannel: only XChannel prints", 0x40008,
-         builder().le16(2412).le16(0x00a0).le32(0x000100c0).le16(2437).u8(6).u8(20), "2437 MHz 11g ht/20 "},
-        {"XChannel with MCS", 0xc0000, builder().le32(0x000100c0).le16(2437).u8(6).u8(20).raw({0x07, 0x05, 7}),
+         builder().le16(2412).le16(0x00a0).le32(0x000100c0).le16(2437).u8(6).u8(20),
+         "2437 MHz 11g ht/20 "},
+        {"XChannel with MCS", 0xc0000,
+         builder().le32(0x000100c0).le16(2437).u8(6).u8(20).raw({0x07, 0x05, 7}),
          "2437 MHz 11n ht/20 150.0 Mb/s MCS 7 40 MHz short GI "},
         {"MCS 32 has no 20 MHz rate", 0x80000, {0x07, 0x00, 32}, "MCS 32 20 MHz long GI "},
         {"MCS index only", 0x80000, {0x02, 0x05, 7}, "MCS 7 "},
-        {"MCS with every known bit", 0x80000, {0x3b, 0x3a, 15},
+        {"MCS with every known bit",
+         0x80000,
+         {0x3b, 0x3a, 15},
          "130.0 Mb/s MCS 15 20 MHz (L) greenfield LDPC FEC RX-STBC1 "},
         {"MCS mixed BCC", 0x80000, {0x18, 0x00, 0}, "mixed BCC FEC "},
-        {"MCS unequal modulation", 0x80000, {0x05 | 0x02, 0x05, 33}, "90.0 Mb/s MCS 33 40 MHz short GI "},
+        {"MCS unequal modulation",
+         0x80000,
+         {0x05 | 0x02, 0x05, 33},
+         "90.0 Mb/s MCS 33 40 MHz short GI "},
         {"MCS 76", 0x80000, {0x06, 0x04, 76}, "238.3 Mb/s MCS 76 short GI "},
         {"MCS past the table", 0x80000, {0x07, 0x01, 77}, "MCS 77 40 MHz long GI "},
         {"A-MPDU status", 0x100000, builder().le32(9).le16(0).u8(0).u8(0), ""},
-        {"VHT", 0x200000, builder().le16(0x0044).u8(0x04).u8(4).raw({0x92, 0, 0, 0x11}).u8(0x08).u8(0).le16(0),
+        {"VHT", 0x200000,
+         builder().le16(0x0044).u8(0x04).u8(4).raw({0x92, 0, 0, 0x11}).u8(0x08).u8(0).le16(0),
          "User 0 MCS 9 BCC FEC User 3 MCS 1 LDPC FEC 80 MHz short GI "},
-        {"VHT unknown bandwidth", 0x200000, builder().le16(0x0040).u8(0).u8(26).raw({0, 0, 0, 0}).u8(0).u8(0).le16(0),
+        {"VHT unknown bandwidth", 0x200000,
+         builder().le16(0x0040).u8(0).u8(26).raw({0, 0, 0, 0}).u8(0).u8(0).le16(0),
          "unknown (26) "},
-        {"VHT long GI, no users", 0x200000, builder().le16(0x0004).u8(0).u8(0).raw({0x90, 0, 0, 0}).u8(0).u8(0).le16(0),
-         "long GI "},
+        {"VHT long GI, no users", 0x200000,
+         builder().le16(0x0004).u8(0).u8(0).raw({0x90, 0, 0, 0}).u8(0).u8(0).le16(0), "long GI "},
         {"field 15 is not known", 0x8004, {0x02, 0, 0, 0}, "1.0 Mb/s [bit 15] "},
     };
     for (const field_row& r : rows) {
@@ -142,8 +156,17 @@ TEST(Radiotap, BitmapsNamespacesAndAlignment) {
         // rate, channel (aligned at 18), signal, RX flags (aligned at 24),
         // then signal and antenna of two antennas.
         {"three present words", 0,
-         builder().raw({0x02, 0x02}).le16(2412).le16(0x00a0).u8(0xd8).u8(0xff).le16(0)
-             .u8(0xd7).u8(0).u8(0xd6).u8(1),
+         builder()
+             .raw({0x02, 0x02})
+             .le16(2412)
+             .le16(0x00a0)
+             .u8(0xd8)
+             .u8(0xff)
+             .le16(0)
+             .u8(0xd7)
+             .u8(0)
+             .u8(0xd6)
+             .u8(1),
          "short preamble 1.0 Mb/s 2412 MHz 11b -40dBm signal -41dBm signal antenna 0 -42dBm "
          "signal antenna 1 "},
     };
@@ -160,26 +183,33 @@ TEST(Radiotap, BitmapsNamespacesAndAlignment) {
     const row cases[] = {
         {"a second word without a namespace bit counts from 32",
          radiotap({0x80000002, 0x00000001}, {0x02, 0, 0, 0}), "short preamble [bit 32] "},
-        {"a second word after bit 29 counts from 0", radiotap({0xa0000002, 0x00000004}, {0x02, 0x0c}),
-         "short preamble 6.0 Mb/s "},
+        {"a second word after bit 29 counts from 0",
+         radiotap({0xa0000002, 0x00000004}, {0x02, 0x0c}), "short preamble 6.0 Mb/s "},
         // Flags at 16, the vendor namespace header aligned at 18 (OUI,
         // sub-namespace, skip length 3), its 3 bytes, then the rate at 27.
         {"vendor namespace skipped",
-         radiotap({0xc0000002, 0xa0000001, 0x00000004},
-                  builder().u8(0).u8(0xee).raw({0x00, 0x11, 0x22, 0x01}).le16(3).raw({9, 9, 9}).u8(0x0c)),
+         radiotap({0xc0000002, 0xa0000001, 0x00000004}, builder()
+                                                            .u8(0)
+                                                            .u8(0xee)
+                                                            .raw({0x00, 0x11, 0x22, 0x01})
+                                                            .le16(3)
+                                                            .raw({9, 9, 9})
+                                                            .u8(0x0c)),
          "6.0 Mb/s "},
         {"vendor skip past the header ends the walk quietly",
          radiotap({0xc0000002, 0xa0000001, 0x00000004},
                   builder().u8(0).u8(0xee).raw({0x00, 0x11, 0x22, 0x01}).le16(50).u8(0x0c)),
          ""},
-        {"vendor namespace header cut short", radiotap({0x40000000}, {0x00, 0x11, 0x22}), "[|802.11]"},
+        {"vendor namespace header cut short", radiotap({0x40000000}, {0x00, 0x11, 0x22}),
+         "[|802.11]"},
         {"vendor namespace from the first word; bit 29 and 30 together change nothing",
          radiotap({0xe0000000, 0x00000004}, {0x04}), "2.0 Mb/s "},
         {"padding before a 16-bit field", radiotap({0x82}, {0x00, 0xee, 40, 0}), "40 sq "},
         {"padding before TSFT in the second word",
-         radiotap({0xa0000000, 0x00000001}, builder().raw({0xee, 0xee, 0xee, 0xee}).raw(le64(5))), "5us tsft "},
-        {"padding that passes the header end", radiotap({0x40002}, {0x00, 0xee, 0xee, 0xee, 1, 2, 3, 4, 5, 6, 7}),
-         "[|802.11]"},
+         radiotap({0xa0000000, 0x00000001}, builder().raw({0xee, 0xee, 0xee, 0xee}).raw(le64(5))),
+         "5us tsft "},
+        {"padding that passes the header end",
+         radiotap({0x40002}, {0x00, 0xee, 0xee, 0xee, 1, 2, 3, 4, 5, 6, 7}), "[|802.11]"},
         {"field past the header end", radiotap({0x5}, {1, 2, 3, 4}), "[|802.11]"},
         {"rate announced, header ends", radiotap({0x4}, {}), "[|802.11]"},
     };
@@ -219,7 +249,8 @@ TEST(Radiotap, FlagsAnnounceFcsAndPadding) {
                            .le16(0);
     const std::string stp = sta_s + " > " + ap_s + " STP Unnumbered, ui, Flags [Command], length ";
     const bytes fcs = {0xde, 0xad, 0xbe, 0xef};
-    run_result got = radio(builder().raw(radiotap({0x2}, {0x10})).raw(data).raw(llc_payload).raw(fcs));
+    run_result got =
+        radio(builder().raw(radiotap({0x2}, {0x10})).raw(data).raw(llc_payload).raw(fcs));
     EXPECT_EQ(got.text, stp + "6[payload 6 from 42]");
     got = radio(builder().raw(radiotap({0x2}, {0x00})).raw(data).raw(llc_payload).raw(fcs));
     EXPECT_EQ(got.text, stp + "10[payload 10 from 42]");
@@ -241,9 +272,17 @@ TEST(Radiotap, FlagsAnnounceFcsAndPadding) {
 }
 
 TEST(Radiotap, TruncationSweep) {
-    const bytes header = radiotap({0xa000402e, 0xa0000820, 0x00000820},
-                                  builder().raw({0x12, 0x02}).le16(2412).le16(0x00a0).u8(0xd8).u8(0xff)
-                                      .le16(0).u8(0xd7).u8(0).u8(0xd6).u8(1));
+    const bytes header = radiotap({0xa000402e, 0xa0000820, 0x00000820}, builder()
+                                                                            .raw({0x12, 0x02})
+                                                                            .le16(2412)
+                                                                            .le16(0x00a0)
+                                                                            .u8(0xd8)
+                                                                            .u8(0xff)
+                                                                            .le16(0)
+                                                                            .u8(0xd7)
+                                                                            .u8(0)
+                                                                            .u8(0xd6)
+                                                                            .u8(1));
     const bytes packet = builder().raw(header).raw(ack).raw({1, 2, 3, 4});
     const std::string radio_text =
         "short preamble 1.0 Mb/s 2412 MHz 11b -40dBm signal -41dBm signal antenna 0 -42dBm signal "
@@ -284,19 +323,26 @@ TEST(PrismAvs, HeadersAreSkipped) {
     const bytes prism = prism_header();
     const row rows[] = {
         {"Prism", prism_link_print, builder().raw(prism).raw(ack), ack_text, 144 + 10},
-        {"AVS version 1 under the Prism type", prism_link_print, builder().raw(avs_header(0x80211001, 64)).raw(ack),
-         ack_text, 64 + 10},
-        {"AVS version 2 under the Prism type", prism_link_print, builder().raw(avs_header(0x80211002, 72)).raw(ack),
-         ack_text, 72 + 10},
-        {"Prism header cut short", prism_link_print, bytes(prism.begin(), prism.begin() + 143), "[|802.11]", 143},
+        {"AVS version 1 under the Prism type", prism_link_print,
+         builder().raw(avs_header(0x80211001, 64)).raw(ack), ack_text, 64 + 10},
+        {"AVS version 2 under the Prism type", prism_link_print,
+         builder().raw(avs_header(0x80211002, 72)).raw(ack), ack_text, 72 + 10},
+        {"Prism header cut short", prism_link_print, bytes(prism.begin(), prism.begin() + 143),
+         "[|802.11]", 143},
         {"only the AVS version word", prism_link_print, {0x80, 0x21, 0x10, 0x01}, "[|802.11]", 4},
-        {"AVS", ieee802_11_radio_avs_link_print, builder().raw(avs_header(0x80211001, 64)).raw(ack), ack_text, 74},
-        {"AVS without a version check", ieee802_11_radio_avs_link_print, builder().raw(avs_header(0x12345678, 8)).raw(ack),
-         ack_text, 18},
-        {"AVS length 7", ieee802_11_radio_avs_link_print, builder().be32(0x80211001).be32(7).raw(ack), "[|802.11]", 18},
-        {"AVS length past the capture", ieee802_11_radio_avs_link_print, builder().be32(0x80211001).be32(19).raw(ack),
-         "[|802.11]", 18},
-        {"AVS shorter than 8", ieee802_11_radio_avs_link_print, {0x80, 0x21, 0x10, 0x01, 0, 0, 0}, "[|802.11]", 7},
+        {"AVS", ieee802_11_radio_avs_link_print, builder().raw(avs_header(0x80211001, 64)).raw(ack),
+         ack_text, 74},
+        {"AVS without a version check", ieee802_11_radio_avs_link_print,
+         builder().raw(avs_header(0x12345678, 8)).raw(ack), ack_text, 18},
+        {"AVS length 7", ieee802_11_radio_avs_link_print,
+         builder().be32(0x80211001).be32(7).raw(ack), "[|802.11]", 18},
+        {"AVS length past the capture", ieee802_11_radio_avs_link_print,
+         builder().be32(0x80211001).be32(19).raw(ack), "[|802.11]", 18},
+        {"AVS shorter than 8",
+         ieee802_11_radio_avs_link_print,
+         {0x80, 0x21, 0x10, 0x01, 0, 0, 0},
+         "[|802.11]",
+         7},
         {"AVS header and a cut frame", ieee802_11_radio_avs_link_print,
          builder().raw(avs_header(0x80211001, 64)).raw({0xd4, 0, 0, 0}), "[|802.11]", 64 + 10},
     };
@@ -313,7 +359,8 @@ TEST(RadioHeaders, LinkTableRows) {
     EXPECT_EQ(find_link_decoder(127), &ieee802_11_radio_link_print);
     EXPECT_EQ(find_link_decoder(163), &ieee802_11_radio_avs_link_print);
     support::decode_session s;
-    EXPECT_EQ(s.packet(127, builder().raw(radiotap({0x4}, {0x6c})).raw(ack)), "54.0 Mb/s " + ack_text);
+    EXPECT_EQ(s.packet(127, builder().raw(radiotap({0x4}, {0x6c})).raw(ack)),
+              "54.0 Mb/s " + ack_text);
     EXPECT_EQ(s.packet(119, builder().raw(prism_header()).raw(ack)), ack_text);
     EXPECT_EQ(s.packet(163, builder().raw(avs_header(0x80211001, 64)).raw(ack)), ack_text);
 }

@@ -3,9 +3,10 @@
 // header, and the hand-off of data payloads to LLC. Management bodies are in
 // ieee802_11_mgmt.cpp. Every multi-byte field of the MAC header is
 // little-endian.
+#include "decoders/link/ieee802_11.h"
+
 #include "core/print_helpers.h"
 #include "core/reader.h"
-#include "decoders/link/ieee802_11.h"
 #include "decoders/link/link.h"
 #include "names/names.h"
 
@@ -48,15 +49,24 @@ constexpr unsigned data_null = 0x4;
 constexpr unsigned data_qos = 0x8;
 
 constexpr code_name ctrl_subtype_names[] = {
-    {7, "Control Wrapper"},     {8, "BAR"},
-    {9, "BA"},                  {10, "Power Save-Poll"},
-    {11, "Request-To-Send"},    {12, "Clear-To-Send"},
-    {13, "Acknowledgment"},     {14, "CF-End"},
-    {15, "CF-End+CF-Ack"},      {0, nullptr},
+    {7, "Control Wrapper"},
+    {8, "BAR"},
+    {9, "BA"},
+    {10, "Power Save-Poll"},
+    {11, "Request-To-Send"},
+    {12, "Clear-To-Send"},
+    {13, "Acknowledgment"},
+    {14, "CF-End"},
+    {15, "CF-End+CF-Ack"},
+    {0, nullptr},
 };
 
-unsigned frame_type_of(uint16_t fc) { return (fc >> 2) & 0x3; }
-unsigned subtype_of(uint16_t fc) { return (fc >> 4) & 0xf; }
+unsigned frame_type_of(uint16_t fc) {
+    return (fc >> 2) & 0x3;
+}
+unsigned subtype_of(uint16_t fc) {
+    return (fc >> 4) & 0xf;
+}
 
 // The MAC header fields of one frame; the pointers cover checked bytes.
 struct mac_header {
@@ -78,30 +88,34 @@ struct mac_header {
 unsigned header_length(dissector_options* o, uint16_t fc) {
     const unsigned subtype = subtype_of(fc);
     switch (frame_type_of(fc)) {
-    case type_mgmt: return 24;
-    case type_ctrl:
-        switch (subtype) {
-        case ctrl_bar: return 20;
-        case ctrl_ba:
-        case ctrl_cts:
-        case ctrl_ack: return 10;
-        case ctrl_wrapper:
-        case ctrl_ps_poll:
-        case ctrl_rts:
-        case ctrl_cf_end:
-        case ctrl_cf_end_ack: return 16;
-        default:
-            ns_print(o, "unknown 802.11 ctrl frame subtype (%d)", subtype);
-            return 0;
+        case type_mgmt:
+            return 24;
+        case type_ctrl:
+            switch (subtype) {
+                case ctrl_bar:
+                    return 20;
+                case ctrl_ba:
+                case ctrl_cts:
+                case ctrl_ack:
+                    return 10;
+                case ctrl_wrapper:
+                case ctrl_ps_poll:
+                case ctrl_rts:
+                case ctrl_cf_end:
+                case ctrl_cf_end_ack:
+                    return 16;
+                default:
+                    ns_print(o, "unknown 802.11 ctrl frame subtype (%d)", subtype);
+                    return 0;
+            }
+        case type_data: {
+            unsigned n = (fc & fc_to_ds) && (fc & fc_from_ds) ? 30 : 24;
+            if (fc & 0x0080) n += 2;  // QoS control
+            return n;
         }
-    case type_data: {
-        unsigned n = (fc & fc_to_ds) && (fc & fc_from_ds) ? 30 : 24;
-        if (fc & 0x0080) n += 2;  // QoS control
-        return n;
-    }
-    default:
-        ns_print(o, "unknown 802.11 frame type (%d)", frame_type_of(fc));
-        return 0;
+        default:
+            ns_print(o, "unknown 802.11 frame type (%d)", frame_type_of(fc));
+            return 0;
     }
 }
 
@@ -110,21 +124,25 @@ unsigned header_length(dissector_options* o, uint16_t fc) {
 bool read_header(reader h, mac_header& m) {
     if (!h.le_u16(m.fc) || !h.le_u16(m.duration) || !h.bytes(6, m.a1)) return false;
     switch (frame_type_of(m.fc)) {
-    case type_mgmt: return h.bytes(6, m.a2) && h.bytes(6, m.a3);
-    case type_data:
-        if (!h.bytes(6, m.a2) || !h.bytes(6, m.a3) || !h.skip(2)) return false;
-        if ((m.fc & fc_to_ds) && (m.fc & fc_from_ds)) return h.bytes(6, m.a4);
-        return true;
-    default: break;
+        case type_mgmt:
+            return h.bytes(6, m.a2) && h.bytes(6, m.a3);
+        case type_data:
+            if (!h.bytes(6, m.a2) || !h.bytes(6, m.a3) || !h.skip(2)) return false;
+            if ((m.fc & fc_to_ds) && (m.fc & fc_from_ds)) return h.bytes(6, m.a4);
+            return true;
+        default:
+            break;
     }
     switch (subtype_of(m.fc)) {
-    case ctrl_bar:
-        return h.bytes(6, m.a2) && h.le_u16(m.bar_control) && h.le_u16(m.bar_sequence);
-    case ctrl_ps_poll:
-    case ctrl_rts:
-    case ctrl_cf_end:
-    case ctrl_cf_end_ack: return h.bytes(6, m.a2);
-    default: return true;
+        case ctrl_bar:
+            return h.bytes(6, m.a2) && h.le_u16(m.bar_control) && h.le_u16(m.bar_sequence);
+        case ctrl_ps_poll:
+        case ctrl_rts:
+        case ctrl_cf_end:
+        case ctrl_cf_end_ack:
+            return h.bytes(6, m.a2);
+        default:
+            return true;
     }
 }
 
@@ -170,21 +188,28 @@ void mac_header_print(dissector_options* o, const mac_header& m) {
     }
     if (type == type_ctrl) {
         switch (subtype) {
-        case ctrl_bar: bar_addresses_print(o, m); break;
-        case ctrl_ba:
-        case ctrl_cts:
-        case ctrl_ack: ns_print(o, "RA:%s ", etheraddr_string(o, m.a1)); break;
-        case ctrl_ps_poll:
-            ns_print(o, "BSSID:%s TA:%s ", etheraddr_string(o, m.a1), etheraddr_string(o, m.a2));
-            break;
-        case ctrl_rts:
-            ns_print(o, "RA:%s TA:%s ", etheraddr_string(o, m.a1), etheraddr_string(o, m.a2));
-            break;
-        case ctrl_cf_end:
-        case ctrl_cf_end_ack:
-            ns_print(o, "RA:%s BSSID:%s ", etheraddr_string(o, m.a1), etheraddr_string(o, m.a2));
-            break;
-        default: break;
+            case ctrl_bar:
+                bar_addresses_print(o, m);
+                break;
+            case ctrl_ba:
+            case ctrl_cts:
+            case ctrl_ack:
+                ns_print(o, "RA:%s ", etheraddr_string(o, m.a1));
+                break;
+            case ctrl_ps_poll:
+                ns_print(o, "BSSID:%s TA:%s ", etheraddr_string(o, m.a1),
+                         etheraddr_string(o, m.a2));
+                break;
+            case ctrl_rts:
+                ns_print(o, "RA:%s TA:%s ", etheraddr_string(o, m.a1), etheraddr_string(o, m.a2));
+                break;
+            case ctrl_cf_end:
+            case ctrl_cf_end_ack:
+                ns_print(o, "RA:%s BSSID:%s ", etheraddr_string(o, m.a1),
+                         etheraddr_string(o, m.a2));
+                break;
+            default:
+                break;
         }
         return;
     }
@@ -204,10 +229,17 @@ void mac_header_print(dissector_options* o, const mac_header& m) {
     const char* a2 = etheraddr_string(o, m.a2);
     const char* a3 = etheraddr_string(o, m.a3);
     switch (fc & (fc_to_ds | fc_from_ds)) {
-    case 0: ns_print(o, "DA:%s SA:%s BSSID:%s ", a1, a2, a3); break;
-    case fc_from_ds: ns_print(o, "DA:%s BSSID:%s SA:%s ", a1, a2, a3); break;
-    case fc_to_ds: ns_print(o, "BSSID:%s SA:%s DA:%s ", a1, a2, a3); break;
-    default: ns_print(o, "RA:%s TA:%s DA:%s SA:%s ", a1, a2, a3, etheraddr_string(o, m.a4));
+        case 0:
+            ns_print(o, "DA:%s SA:%s BSSID:%s ", a1, a2, a3);
+            break;
+        case fc_from_ds:
+            ns_print(o, "DA:%s BSSID:%s SA:%s ", a1, a2, a3);
+            break;
+        case fc_to_ds:
+            ns_print(o, "BSSID:%s SA:%s DA:%s ", a1, a2, a3);
+            break;
+        default:
+            ns_print(o, "RA:%s TA:%s DA:%s SA:%s ", a1, a2, a3, etheraddr_string(o, m.a4));
     }
 }
 
@@ -215,21 +247,24 @@ void ctrl_body_print(dissector_options* o, const mac_header& m) {
     const unsigned subtype = subtype_of(m.fc);
     ns_print(o, "%s", code_to_name(ctrl_subtype_names, "Unknown Ctrl Subtype", subtype));
     switch (subtype) {
-    case ctrl_bar:
-        if (!o->link_header) bar_addresses_print(o, m);
-        break;
-    case ctrl_ba:
-    case ctrl_cts:
-    case ctrl_ack:
-    case ctrl_cf_end:
-    case ctrl_cf_end_ack:
-        if (!o->link_header) ns_print(o, " RA:%s ", etheraddr_string(o, m.a1));
-        break;
-    case ctrl_ps_poll: ns_print(o, " AID(%x)", m.duration); break;
-    case ctrl_rts:
-        if (!o->link_header) ns_print(o, " TA:%s ", etheraddr_string(o, m.a2));
-        break;
-    default: break;
+        case ctrl_bar:
+            if (!o->link_header) bar_addresses_print(o, m);
+            break;
+        case ctrl_ba:
+        case ctrl_cts:
+        case ctrl_ack:
+        case ctrl_cf_end:
+        case ctrl_cf_end_ack:
+            if (!o->link_header) ns_print(o, " RA:%s ", etheraddr_string(o, m.a1));
+            break;
+        case ctrl_ps_poll:
+            ns_print(o, " AID(%x)", m.duration);
+            break;
+        case ctrl_rts:
+            if (!o->link_header) ns_print(o, " TA:%s ", etheraddr_string(o, m.a2));
+            break;
+        default:
+            break;
     }
 }
 
@@ -247,13 +282,18 @@ unsigned data_body_print(dissector_options* o, const mac_header& m, const uint8_
     const uint8_t* src = m.a2;
     const uint8_t* dst = m.a1;
     switch (m.fc & (fc_to_ds | fc_from_ds)) {
-    case fc_from_ds: src = m.a3; break;
-    case fc_to_ds: dst = m.a3; break;
-    case fc_to_ds | fc_from_ds:
-        src = m.a4;
-        dst = m.a3;
-        break;
-    default: break;
+        case fc_from_ds:
+            src = m.a3;
+            break;
+        case fc_to_ds:
+            dst = m.a3;
+            break;
+        case fc_to_ds | fc_from_ds:
+            src = m.a4;
+            dst = m.a3;
+            break;
+        default:
+            break;
     }
     const int consumed = llc_print(o, body, length, caplen, src, dst);
     if (consumed >= 0) return unsigned(consumed);
@@ -263,8 +303,8 @@ unsigned data_body_print(dissector_options* o, const mac_header& m, const uint8_
 
 }  // namespace
 
-unsigned ieee802_11_print(dissector_options* o, const uint8_t* p, unsigned length,
-                          unsigned caplen, bool pad, unsigned fcs_length) {
+unsigned ieee802_11_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen,
+                          bool pad, unsigned fcs_length) {
     const unsigned given_caplen = caplen;
     if (length < fcs_length) {
         trunc(o, marker);
@@ -318,9 +358,14 @@ unsigned ieee802_11_print(dissector_options* o, const uint8_t* p, unsigned lengt
     const unsigned body_length = frame_length - n;
     const unsigned body_caplen = caplen - n;
     switch (frame_type_of(fc)) {
-    case type_mgmt: mgmt_body_print(o, fc, m.a2, body, body_length); return n;
-    case type_ctrl: ctrl_body_print(o, m); return n;
-    default: return n + data_body_print(o, m, body, body_length, body_caplen);
+        case type_mgmt:
+            mgmt_body_print(o, fc, m.a2, body, body_length);
+            return n;
+        case type_ctrl:
+            ctrl_body_print(o, m);
+            return n;
+        default:
+            return n + data_body_print(o, m, body, body_length, body_caplen);
     }
 }
 

@@ -16,14 +16,13 @@ namespace netsift {
 // decoded. Returns the bytes treated as header (MAC header, padding, mesh
 // control, and for data frames the LLC bytes consumed); 0 for a frame of
 // unknown type or control subtype.
-unsigned ieee802_11_print(dissector_options* o, const uint8_t* p, unsigned length,
-                          unsigned caplen, bool pad, unsigned fcs_length);
+unsigned ieee802_11_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen,
+                          bool pad, unsigned fcs_length);
 
 // DLT_IEEE802_11: an 802.11 frame with no radio header.
 unsigned ieee802_11_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p);
 // DLT_IEEE802_11_RADIO: a radiotap header in front of the frame.
-unsigned ieee802_11_radio_link_print(dissector_options* o, const pcap_pkthdr* h,
-                                     const uint8_t* p);
+unsigned ieee802_11_radio_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p);
 // DLT_PRISM_HEADER: a 144-byte Prism monitor header, or an AVS header.
 unsigned prism_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p);
 // DLT_IEEE802_11_RADIO_AVS: an AVS capture header in front of the frame.
@@ -54,8 +53,7 @@ bool parse_information_elements(dissector_options* o, mgmt_body* body, const uin
 // "%u MHz" and the PHY kind named by radiotap channel flags, then a blank.
 // `present` is the radiotap present word that carried the field (its MCS bit
 // marks an 802.11n frame).
-void print_channel_info(dissector_options* o, unsigned frequency, uint32_t flags,
-                        uint32_t present);
+void print_channel_info(dissector_options* o, unsigned frequency, uint32_t flags, uint32_t present);
 
 }  // namespace netsift
 
@@ -63,8 +61,8 @@ namespace netsift::ieee802_11_detail {
 
 // Shared by the 802.11 frame decoder and its management-frame half.
 // The management body after the MAC header; `sender` is address 2.
-void mgmt_body_print(dissector_options* o, uint16_t fc, const uint8_t* sender,
-                     const uint8_t* body, unsigned length);
+void mgmt_body_print(dissector_options* o, uint16_t fc, const uint8_t* sender, const uint8_t* body,
+                     unsigned length);
 // The WEP IV, pad and key ID that open a protected body; false when the four
 // bytes are not captured.
 bool wep_print(dissector_options* o, const uint8_t* body);

@@ -18,10 +18,18 @@ constexpr uint16_t capability_ess = 0x0001;
 constexpr uint16_t capability_privacy = 0x0010;
 
 constexpr code_name mgmt_subtype_names[] = {
-    {0, "Assoc Request"},     {1, "Assoc Response"},   {2, "ReAssoc Request"},
-    {3, "ReAssoc Response"},  {4, "Probe Request"},    {5, "Probe Response"},
-    {8, "Beacon"},            {9, "ATIM"},             {10, "Disassociation"},
-    {11, "Authentication"},   {12, "DeAuthentication"}, {13, "Action"},
+    {0, "Assoc Request"},
+    {1, "Assoc Response"},
+    {2, "ReAssoc Request"},
+    {3, "ReAssoc Response"},
+    {4, "Probe Request"},
+    {5, "Probe Response"},
+    {8, "Beacon"},
+    {9, "ATIM"},
+    {10, "Disassociation"},
+    {11, "Authentication"},
+    {12, "DeAuthentication"},
+    {13, "Action"},
     {0, nullptr},
 };
 
@@ -200,11 +208,20 @@ constexpr action_category named_action_categories[] = {
 
 void action_print(dissector_options* o, uint8_t category, uint8_t action) {
     switch (category) {
-    case 0: ns_print(o, "Spectrum Management Act#%d", action); return;
-    case 1: ns_print(o, "QoS Act#%d", action); return;
-    case 2: ns_print(o, "DLS Act#%d", action); return;
-    case 127: ns_print(o, "Vendor Act#%d", action); return;
-    default: break;
+        case 0:
+            ns_print(o, "Spectrum Management Act#%d", action);
+            return;
+        case 1:
+            ns_print(o, "QoS Act#%d", action);
+            return;
+        case 2:
+            ns_print(o, "DLS Act#%d", action);
+            return;
+        case 127:
+            ns_print(o, "Vendor Act#%d", action);
+            return;
+        default:
+            break;
     }
     for (const action_category& c : named_action_categories) {
         if (c.category != category) continue;
@@ -233,8 +250,7 @@ void print_rates(dissector_options* o, const mgmt_body& b) {
 // The fixed fields of a body: true when `size` bytes are captured and the
 // body is that long.
 template <size_t size>
-bool fixed_fields(dissector_options* o, const uint8_t* body, unsigned length,
-                  fixed_view<size>& v) {
+bool fixed_fields(dissector_options* o, const uint8_t* body, unsigned length, fixed_view<size>& v) {
     reader r(o, body);
     return length >= size && r.view(v);
 }
@@ -320,8 +336,8 @@ bool authentication(dissector_options* o, const uint8_t* body, unsigned length) 
         ns_print(o, " (%s)-%x [Challenge Text] %s", auth_alg_names[1], sequence, status);
         return true;
     }
-    ns_print(o, " (%s)-%x: %s", algorithm < std::size(auth_alg_names) ? auth_alg_names[algorithm]
-                                                                       : "Reserved",
+    ns_print(o, " (%s)-%x: %s",
+             algorithm < std::size(auth_alg_names) ? auth_alg_names[algorithm] : "Reserved",
              sequence, status);
     return true;
 }
@@ -363,37 +379,37 @@ bool parse_information_elements(dissector_options* o, mgmt_body* body, const uin
         const uint8_t* value = nullptr;
         if (length - 2 < element_length || !r.bytes(element_length, value)) return false;
         switch (id) {
-        case 0:  // SSID
-            if (element_length > 32) return false;
-            if (!body->ssid_found) {
-                body->ssid_found = true;
-                body->ssid_length = element_length;
-                std::memcpy(body->ssid, value, element_length);
-                body->ssid[element_length] = 0;
-            }
-            break;
-        case 1:  // Supported Rates
-            if (element_length > sizeof body->rates) return false;
-            if (!body->rates_found && element_length > 0) {
-                body->rates_found = true;
-                body->rate_count = element_length;
-                std::memcpy(body->rates, value, element_length);
-            }
-            break;
-        case 3:  // DS Parameter Set
-            if (element_length == 1 && !body->channel_found) {
-                body->channel_found = true;
-                body->channel = value[0];
-            }
-            break;
-        case 5:  // TIM: the fixed part and a bitmap of at most 251 bytes
-            if (element_length == 255) return false;
-            break;
-        case 16:  // Challenge Text
-            if (element_length > 253) return false;
-            break;
-        default:
-            break;
+            case 0:  // SSID
+                if (element_length > 32) return false;
+                if (!body->ssid_found) {
+                    body->ssid_found = true;
+                    body->ssid_length = element_length;
+                    std::memcpy(body->ssid, value, element_length);
+                    body->ssid[element_length] = 0;
+                }
+                break;
+            case 1:  // Supported Rates
+                if (element_length > sizeof body->rates) return false;
+                if (!body->rates_found && element_length > 0) {
+                    body->rates_found = true;
+                    body->rate_count = element_length;
+                    std::memcpy(body->rates, value, element_length);
+                }
+                break;
+            case 3:  // DS Parameter Set
+                if (element_length == 1 && !body->channel_found) {
+                    body->channel_found = true;
+                    body->channel = value[0];
+                }
+                break;
+            case 5:  // TIM: the fixed part and a bitmap of at most 251 bytes
+                if (element_length == 255) return false;
+                break;
+            case 16:  // Challenge Text
+                if (element_length > 253) return false;
+                break;
+            default:
+                break;
         }
         length -= 2u + element_length;
     }
@@ -411,27 +427,49 @@ bool wep_print(dissector_options* o, const uint8_t* body) {
     return true;
 }
 
-void mgmt_body_print(dissector_options* o, uint16_t fc, const uint8_t* sender,
-                     const uint8_t* body, unsigned length) {
+void mgmt_body_print(dissector_options* o, uint16_t fc, const uint8_t* sender, const uint8_t* body,
+                     unsigned length) {
     const unsigned subtype = (fc >> 4) & 0xf;
-    ns_print(o, "%s", code_to_name(mgmt_subtype_names, "Unhandled Management subtype(%x)", subtype));
+    ns_print(o, "%s",
+             code_to_name(mgmt_subtype_names, "Unhandled Management subtype(%x)", subtype));
     bool ok = true;
     if (fc & 0x4000) {
         ok = wep_print(o, body);
     } else {
         switch (subtype) {
-        case 0: ok = assoc_request(o, body, length); break;
-        case 1:
-        case 3: ok = assoc_response(o, body, length); break;
-        case 2: ok = reassoc_request(o, body, length); break;
-        case 4: ok = probe_request(o, body, length); break;
-        case 5: ok = probe_response(o, body, length, false); break;
-        case 8: ok = probe_response(o, body, length, true); break;
-        case 10: ok = disassociation(o, body, length); break;
-        case 11: ok = authentication(o, body, length); break;
-        case 12: ok = deauthentication(o, sender, body, length); break;
-        case 13: ok = action(o, sender, body, length); break;
-        default: break;  // ATIM and reserved subtypes have no body to show
+            case 0:
+                ok = assoc_request(o, body, length);
+                break;
+            case 1:
+            case 3:
+                ok = assoc_response(o, body, length);
+                break;
+            case 2:
+                ok = reassoc_request(o, body, length);
+                break;
+            case 4:
+                ok = probe_request(o, body, length);
+                break;
+            case 5:
+                ok = probe_response(o, body, length, false);
+                break;
+            case 8:
+                ok = probe_response(o, body, length, true);
+                break;
+            case 10:
+                ok = disassociation(o, body, length);
+                break;
+            case 11:
+                ok = authentication(o, body, length);
+                break;
+            case 12:
+                ok = deauthentication(o, sender, body, length);
+                break;
+            case 13:
+                ok = action(o, sender, body, length);
+                break;
+            default:
+                break;  // ATIM and reserved subtypes have no body to show
         }
     }
     if (!ok) trunc(o, marker);

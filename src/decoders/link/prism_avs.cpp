@@ -32,8 +32,8 @@ unsigned ieee802_11_avs_print(dissector_options* o, const uint8_t* p, unsigned l
         return caplen;
     }
     const unsigned frame_length = length > header_length ? length - header_length : 0;
-    return header_length + ieee802_11_print(o, p + header_length, frame_length,
-                                            caplen - header_length, false, 0);
+    return header_length +
+           ieee802_11_print(o, p + header_length, frame_length, caplen - header_length, false, 0);
 }
 
 unsigned prism_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p) {

@@ -74,13 +74,16 @@ constexpr ht_mcs equal_modulation[8] = {
 // MCS 33 to 76: unequal modulation; the first 6, 14 and 24 entries are the
 // two-, three- and four-stream sets, the first half of each at rate 1/2.
 constexpr uint8_t unequal_modulation[][4] = {
-    {4, 2}, {6, 2}, {6, 4},  // MCS 33-35, and 36-38 at rate 3/4
-    {4, 2, 2}, {4, 4, 2}, {6, 2, 2}, {6, 4, 2}, {6, 4, 4}, {6, 6, 2}, {6, 6, 4},  // 39-45, 46-52
+    {4, 2},       {6, 2},       {6, 4},  // MCS 33-35, and 36-38 at rate 3/4
+    {4, 2, 2},    {4, 4, 2},    {6, 2, 2},    {6, 4, 2},    {6, 4, 4},    {6, 6, 2},
+    {6, 6, 4},  // 39-45, 46-52
     {4, 2, 2, 2}, {4, 4, 2, 2}, {4, 4, 4, 2}, {6, 2, 2, 2}, {6, 4, 2, 2}, {6, 4, 4, 2},
     {6, 4, 4, 4}, {6, 6, 2, 2}, {6, 6, 4, 2}, {6, 6, 4, 4}, {6, 6, 6, 2}, {6, 6, 6, 4},  // 53-64
 };
 
-constexpr float tenths(double rate) { return float(int64_t(rate * 10 + 0.5)) / 10; }
+constexpr float tenths(double rate) {
+    return float(int64_t(rate * 10 + 0.5)) / 10;
+}
 
 struct ht_rate_row {
     float rate[4];  // 20 MHz long GI, 20 MHz short GI, 40 MHz long GI, 40 MHz short GI
@@ -136,20 +139,20 @@ static_assert(ht_rate_table[76].rate[0] == 214.5f && ht_rate_table[76].rate[1] =
 constexpr const char* ht_bandwidth_names[] = {"20 MHz", "40 MHz", "20 MHz (L)", "20 MHz (U)"};
 
 constexpr const char* vht_bandwidth_names[] = {
-    "20 MHz",         "40 MHz",         "20 MHz (L)",     "20 MHz (U)",     "80 MHz",
-    "80 MHz (L)",     "80 MHz (U)",     "80 MHz (LL)",    "80 MHz (LU)",    "80 MHz (UL)",
-    "80 MHz (UU)",    "160 MHz",        "160 MHz (L)",    "160 MHz (U)",    "160 MHz (LL)",
-    "160 MHz (LU)",   "160 MHz (UL)",   "160 MHz (UU)",   "160 MHz (LLL)",  "160 MHz (LLU)",
-    "160 MHz (LUL)",  "160 MHz (LUU)",  "160 MHz (ULL)",  "160 MHz (ULU)",  "160 MHz (UUL)",
-    "160 MHz (UUU)",  "unknown (26)",   "unknown (27)",   "unknown (28)",   "unknown (29)",
-    "unknown (30)",   "unknown (31)",
+    "20 MHz",        "40 MHz",        "20 MHz (L)",    "20 MHz (U)",    "80 MHz",
+    "80 MHz (L)",    "80 MHz (U)",    "80 MHz (LL)",   "80 MHz (LU)",   "80 MHz (UL)",
+    "80 MHz (UU)",   "160 MHz",       "160 MHz (L)",   "160 MHz (U)",   "160 MHz (LL)",
+    "160 MHz (LU)",  "160 MHz (UL)",  "160 MHz (UU)",  "160 MHz (LLL)", "160 MHz (LLU)",
+    "160 MHz (LUL)", "160 MHz (LUU)", "160 MHz (ULL)", "160 MHz (ULU)", "160 MHz (UUL)",
+    "160 MHz (UUU)", "unknown (26)",  "unknown (27)",  "unknown (28)",  "unknown (29)",
+    "unknown (30)",  "unknown (31)",
 };
 static_assert(std::size(vht_bandwidth_names) == 32);
 
 // Reads the fields of one radiotap header, never past its declared length.
 // A failed read leaves the position where it was.
 class radiotap_cursor {
-public:
+  public:
     radiotap_cursor(const uint8_t* start, unsigned length)
         : start_(start), r_(start, start + length) {}
 
@@ -173,7 +176,7 @@ public:
     [[nodiscard]] bool u64(uint64_t& v) { return align(8) && r_.le_u64(v); }
     [[nodiscard]] bool skip(unsigned n) { return r_.has(n) && r_.skip(n); }
 
-private:
+  private:
     const uint8_t* start_;
     reader r_;
 };
@@ -182,8 +185,7 @@ void channel_field_print(dissector_options* o, radiotap_cursor& c, uint32_t pres
     uint16_t frequency = 0, flags = 0;
     ok = c.u16(frequency) && c.u16(flags);
     // An XChannel field in the same word describes the channel better.
-    if (ok && !(present & (1u << field_xchannel)))
-        print_channel_info(o, frequency, flags, present);
+    if (ok && !(present & (1u << field_xchannel))) print_channel_info(o, frequency, flags, present);
 }
 
 void mcs_field_print(dissector_options* o, uint8_t known, uint8_t flags, uint8_t index) {
@@ -233,84 +235,87 @@ bool field_print(dissector_options* o, radiotap_cursor& c, unsigned number, uint
     uint32_t u32 = 0;
     uint64_t u64 = 0;
     switch (number) {
-    case field_tsft:
-        if (!c.u64(u64)) return false;
-        ns_print(o, "%lluus tsft ", static_cast<unsigned long long>(u64));
-        return true;
-    case field_flags:
-        if (!c.u8(flags)) return false;
-        if (flags & flag_cfp) ns_print(o, "cfp ");
-        if (flags & flag_short_preamble) ns_print(o, "short preamble ");
-        if (flags & flag_wep) ns_print(o, "wep ");
-        if (flags & flag_fragmented) ns_print(o, "fragmented ");
-        if (flags & flag_bad_fcs) ns_print(o, "bad-fcs ");
-        return true;
-    case field_rate:
-        if (!c.u8(u8a)) return false;
-        // Some drivers put an HT MCS index here, marked by the top bit.
-        if (u8a >= 0x80 && u8a <= 0x8f)
-            ns_print(o, "MCS %u ", unsigned(u8a & 0x7f));
-        else
-            ns_print(o, "%2.1f Mb/s ", u8a * 0.5);
-        return true;
-    case field_channel: {
-        bool ok = false;
-        channel_field_print(o, c, present, ok);
-        return ok;
-    }
-    case field_fhss:
-        if (!c.u8(u8a) || !c.u8(u8b)) return false;
-        ns_print(o, "fhset %d fhpat %d ", u8a, u8b);
-        return true;
-    case field_dbm_antenna_signal:
-        if (!c.s8(s8)) return false;
-        ns_print(o, "%ddBm signal ", s8);
-        return true;
-    case field_dbm_antenna_noise:
-        if (!c.s8(s8)) return false;
-        ns_print(o, "%ddBm noise ", s8);
-        return true;
-    case field_lock_quality:
-        if (!c.u16(u16a)) return false;
-        ns_print(o, "%u sq ", u16a);
-        return true;
-    case field_tx_attenuation:
-        if (!c.u16(u16a)) return false;
-        ns_print(o, "%d tx power ", -int(u16a));
-        return true;
-    case field_db_tx_attenuation:
-        if (!c.u16(u16a)) return false;
-        ns_print(o, "%ddB tx attenuation ", -int(u16a));
-        return true;
-    case field_dbm_tx_power:
-        if (!c.s8(s8)) return false;
-        ns_print(o, "%ddBm tx power ", s8);
-        return true;
-    case field_antenna:
-        if (!c.u8(u8a)) return false;
-        ns_print(o, "antenna %u ", u8a);
-        return true;
-    case field_db_antenna_signal:
-        if (!c.u8(u8a)) return false;
-        ns_print(o, "%ddB signal ", u8a);
-        return true;
-    case field_db_antenna_noise:
-        if (!c.u8(u8a)) return false;
-        ns_print(o, "%ddB noise ", u8a);
-        return true;
-    case field_rx_flags: return c.u16(u16a);
-    case field_xchannel:
-        if (!c.u32(u32) || !c.u16(u16a) || !c.u8(u8a) || !c.u8(u8b)) return false;
-        print_channel_info(o, u16a, u32, present);
-        return true;
-    case field_mcs:
-        if (!c.u8(u8a) || !c.u8(u8b) || !c.u8(u8c)) return false;
-        mcs_field_print(o, u8a, u8b, u8c);
-        return true;
-    case field_ampdu_status:
-        return c.u32(u32) && c.u16(u16a) && c.u8(u8a) && c.u8(u8b);
-    case field_vht: return vht_field_print(o, c);
-    default: return false;
+        case field_tsft:
+            if (!c.u64(u64)) return false;
+            ns_print(o, "%lluus tsft ", static_cast<unsigned long long>(u64));
+            return true;
+        case field_flags:
+            if (!c.u8(flags)) return false;
+            if (flags & flag_cfp) ns_print(o, "cfp ");
+            if (flags & flag_short_preamble) ns_print(o, "short preamble ");
+            if (flags & flag_wep) ns_print(o, "wep ");
+            if (flags & flag_fragmented) ns_print(o, "fragmented ");
+            if (flags & flag_bad_fcs) ns_print(o, "bad-fcs ");
+            return true;
+        case field_rate:
+            if (!c.u8(u8a)) return false;
+            // Some drivers put an HT MCS index here, marked by the top bit.
+            if (u8a >= 0x80 && u8a <= 0x8f)
+                ns_print(o, "MCS %u ", unsigned(u8a & 0x7f));
+            else
+                ns_print(o, "%2.1f Mb/s ", u8a * 0.5);
+            return true;
+        case field_channel: {
+            bool ok = false;
+            channel_field_print(o, c, present, ok);
+            return ok;
+        }
+        case field_fhss:
+            if (!c.u8(u8a) || !c.u8(u8b)) return false;
+            ns_print(o, "fhset %d fhpat %d ", u8a, u8b);
+            return true;
+        case field_dbm_antenna_signal:
+            if (!c.s8(s8)) return false;
+            ns_print(o, "%ddBm signal ", s8);
+            return true;
+        case field_dbm_antenna_noise:
+            if (!c.s8(s8)) return false;
+            ns_print(o, "%ddBm noise ", s8);
+            return true;
+        case field_lock_quality:
+            if (!c.u16(u16a)) return false;
+            ns_print(o, "%u sq ", u16a);
+            return true;
+        case field_tx_attenuation:
+            if (!c.u16(u16a)) return false;
+            ns_print(o, "%d tx power ", -int(u16a));
+            return true;
+        case field_db_tx_attenuation:
+            if (!c.u16(u16a)) return false;
+            ns_print(o, "%ddB tx attenuation ", -int(u16a));
+            return true;
+        case field_dbm_tx_power:
+            if (!c.s8(s8)) return false;
+            ns_print(o, "%ddBm tx power ", s8);
+            return true;
+        case field_antenna:
+            if (!c.u8(u8a)) return false;
+            ns_print(o, "antenna %u ", u8a);
+            return true;
+        case field_db_antenna_signal:
+            if (!c.u8(u8a)) return false;
+            ns_print(o, "%ddB signal ", u8a);
+            return true;
+        case field_db_antenna_noise:
+            if (!c.u8(u8a)) return false;
+            ns_print(o, "%ddB noise ", u8a);
+            return true;
+        case field_rx_flags:
+            return c.u16(u16a);
+        case field_xchannel:
+            if (!c.u32(u32) || !c.u16(u16a) || !c.u8(u8a) || !c.u8(u8b)) return false;
+            print_channel_info(o, u16a, u32, present);
+            return true;
+        case field_mcs:
+            if (!c.u8(u8a) || !c.u8(u8b) || !c.u8(u8c)) return false;
+            mcs_field_print(o, u8a, u8b, u8c);
+            return true;
+        case field_ampdu_status:
+            return c.u32(u32) && c.u16(u16a) && c.u8(u8a) && c.u8(u8b);
+        case field_vht:
+            return vht_field_print(o, c);
+        default:
+            return false;
     }
 }
 
@@ -412,8 +417,7 @@ void print_channel_info(dissector_options* o, unsigned frequency, uint32_t flags
     ns_print(o, " ");
 }
 
-unsigned ieee802_11_radio_link_print(dissector_options* o, const pcap_pkthdr* h,
-                                     const uint8_t* p) {
+unsigned ieee802_11_radio_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p) {
     const unsigned caplen = h->caplen;
     const unsigned length = h->len;
     reader r(o, p);
