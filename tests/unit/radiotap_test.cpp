@@ -271,6 +271,30 @@ TEST(Radiotap, FlagsAnnounceFcsAndPadding) {
     EXPECT_EQ(got.consumed, 10u + 28u + 8u);
 }
 
+TEST(Radiotap, BeaconWithFcsAndHeaderLine) {
+    const bytes beacon = builder()
+                             .raw({0x80, 0x00, 0x00, 0x00})
+                             .raw({0xff, 0xff, 0xff, 0xff, 0xff, 0xff})
+                             .raw(bytes(ap.begin(), ap.end()))
+                             .raw(bytes(ap.begin(), ap.end()))
+                             .le16(0)
+                             .zeros(8)
+                             .le16(100)
+                             .le16(0x0401)
+                             .raw({0, 3, 'l', 'a', 'b', 1, 2, 0x82, 0x0c, 3, 1, 11});
+    // Without the FCS flag the 4 FCS bytes would be walked as an element.
+    const bytes fcs = {0x00, 0x30, 0x9a, 0x7c};
+    const std::string body = "Beacon (lab) [1.0* 6.0 Mbit] ESS CH: 11";
+    EXPECT_EQ(radio(builder().raw(radiotap({0x2}, {0x10})).raw(beacon).raw(fcs)).text, body);
+    EXPECT_EQ(radio(builder().raw(radiotap({0x2}, {0x00})).raw(beacon).raw(fcs)).text,
+              body + "[|802.11]");
+    run_result got =
+        run_link(ieee802_11_radio_link_print,
+                 builder().raw(radiotap({0x6}, {0x10, 0x0c})).raw(beacon).raw(fcs), size_t(-1), 1);
+    EXPECT_EQ(got.text, "6.0 Mb/s BSSID:" + ap_s + " DA:ff:ff:ff:ff:ff:ff SA:" + ap_s + " " + body);
+    EXPECT_EQ(got.consumed, 10u + 24u);
+}
+
 TEST(Radiotap, TruncationSweep) {
     const bytes header = radiotap({0xa000402e, 0xa0000820, 0x00000820}, builder()
                                                                             .raw({0x12, 0x02})
