@@ -198,6 +198,117 @@ void add_nfs_seeds(std::vector<seed>& v) {
                               builder(rpc::record(rpc::nfs_call(0x6000, 3, 1, fh)))
                                   .raw(rpc::record(rpc::nfs_call(0x6001, 3, 4, builder(fh).be32(0x1f)))),
                               {.seq = 7, .ack = 1})});
+// More 802.11 frames and radio headers: control frames, a QoS data frame
+// with mesh control, four-address EAPOL, management bodies with fixed fields,
+// and radiotap headers that use several present words, a vendor namespace,
+// MCS, VHT and the FCS and padding flags.
+void wireless_seeds(std::vector<seed>& v, const mac& a, const mac& b, const bytes& ip) {
+    const bytes ma(a.begin(), a.end()), mb(b.begin(), b.end());
+    auto with = [](bytes head, const bytes& body) {
+        head.insert(head.end(), body.begin(), body.end());
+        return head;
+    };
+    const bytes snap_ip = with({0xaa, 0xaa, 0x03, 0, 0, 0, 0x08, 0x00}, ip);
+    v.push_back({"wlan-rts", 105, builder().le16(0x00b4).le16(500).raw(ma).raw(mb)});
+    v.push_back({"wlan-bar", 105,
+                 builder().le16(0x0084).le16(0).raw(ma).raw(mb).le16(0x0004).le16(0x0120)});
+    v.push_back({"wlan-ps-poll", 105, builder().le16(0x10a4).le16(0xc001).raw(ma).raw(mb)});
+    // QoS data, both DS bits, a mesh control header with two extension addresses.
+    const bytes mesh = builder()
+                           .le16(0x0388)
+                           .le16(44)
+                           .raw(ma)
+                           .raw(mb)
+                           .raw(ma)
+                           .le16(0x0010)
+                           .raw(mb)
+                           .le16(0x0100)
+                           .u8(2)
+                           .u8(31)
+                           .le32(77)
+                           .raw(mb)
+                           .raw(ma)
+                           .raw(snap_ip);
+    v.push_back({"wlan-mesh-qos", 105, mesh});
+    v.push_back({"wlan-4addr-eapol", 105,
+                 builder()
+                     .le16(0x0308)
+                     .le16(0)
+                     .raw(ma)
+                     .raw(mb)
+                     .raw(ma)
+                     .le16(0)
+                     .raw(mb)
+                     .raw({0xaa, 0xaa, 0x03, 0, 0, 0, 0x88, 0x8e, 2, 3, 0, 4, 2, 0, 0x8a, 0})});
+    v.push_back({"wlan-auth", 105,
+                 builder().le16(0x00b0).le16(0).raw(ma).raw(mb).raw(ma).le16(0).le16(1).le16(2)
+                     .le16(0).u8(16).u8(4).raw({1, 2, 3, 4})});
+    v.push_back({"wlan-assoc-response", 105,
+                 builder().le16(0x0010).le16(0).raw(ma).raw(mb).raw(mb).le16(0).le16(0x0011)
+                     .le16(0).le16(0xc001).u8(1).u8(2).raw({0x82, 0x84})});
+    v.push_back({"wlan-action", 105,
+                 builder().le16(0x00d0).le16(0).raw(ma).raw(mb).raw(mb).le16(0).u8(3).u8(0)
+                     .raw({1, 2, 3})});
+    // Three present words (flags, rate, channel, signal, RX flags; then
+    // signal and antenna twice), FCS and padding flags, a QoS data frame.
+    const bytes qos = builder()
+                          .le16(0x0188)
+                          .le16(44)
+                          .raw(ma)
+                          .raw(mb)
+                          .raw(ma)
+                          .le16(0)
+                          .le16(0)
+                          .le16(0)
+                          .raw(snap_ip)
+                          .raw({0xde, 0xad, 0xbe, 0xef});
+    const bytes multi = builder()
+                            .u8(0)
+                            .u8(0)
+                            .le16(30)
+                            .le32(0xa000402e)
+                            .le32(0xa0000820)
+                            .le32(0x00000820)
+                            .raw({0x32, 0x02})
+                            .le16(2412)
+                            .le16(0x00a0)
+                            .u8(0xd8)
+                            .u8(0)
+                            .le16(0)
+                            .raw({0xd7, 0, 0xd6, 1});
+    v.push_back({"radiotap-multi-fcs-pad", 127, with(multi, qos)});
+    // TSFT (aligned at 16), XChannel, MCS, A-MPDU and VHT, then a vendor
+    // namespace whose 2 bytes the second present word skips.
+    const bytes rich = builder()
+                           .u8(0)
+                           .u8(0)
+                           .le16(64)
+                           .le32(0xc03c0001)
+                           .le32(0x00000001)
+                           .le32(0)
+                           .le32(1)
+                           .le32(0)
+                           .le32(0x000100c0)
+                           .le16(2437)
+                           .u8(6)
+                           .u8(20)
+                           .raw({0x07, 0x05, 7, 0})
+                           .le32(3)
+                           .le16(0)
+                           .u8(0)
+                           .u8(0)
+                           .le16(0x0044)
+                           .u8(0x04)
+                           .u8(4)
+                           .raw({0x92, 0, 0, 0})
+                           .u8(0)
+                           .u8(0)
+                           .le16(0)
+                           .raw({0x00, 0x11, 0x22, 0x01})
+                           .le16(2);
+    v.push_back({"radiotap-mcs-vht-vendor", 127, with(with(rich, {9, 9}), mesh)});
+    v.push_back({"prism-avs-magic", 119,
+                 with(builder().be32(0x80211002).be32(16).zeros(8), mesh)});
 }
 
 std::vector<seed> seeds() {
@@ -810,6 +921,7 @@ std::vector<seed> seeds() {
                      ether_frame(b, a, 0x0800, ipv4_packet(s, ip4("224.0.0.4"), 2, dvmrp_report))});
     }
 
+    wireless_seeds(v, a, b, ip);
     return v;
 }
 
