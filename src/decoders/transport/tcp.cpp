@@ -8,6 +8,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
+#include "decoders/application/bgp.h"
 #include "decoders/transport/enclosing_ip.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
@@ -333,6 +334,12 @@ void colon_then(dissector_options* o, const tcp_payload& s) {
     print(o, s.payload, s.paylen);
 }
 
+// Hands the whole payload over, with nothing printed in between.
+template <void (*print)(dissector_options*, const uint8_t*, unsigned)>
+void payload_to(dissector_options* o, const tcp_payload& s) {
+    print(o, s.payload, s.paylen);
+}
+
 // DNS over TCP (RFC 1035 4.2.2): the message follows its 2-byte length
 // prefix. A blank keeps the message id apart from the digits of ", length".
 // The DNS text follows the digits of ", length %u" with nothing between
@@ -360,7 +367,7 @@ struct tcp_port_row {
 constexpr tcp_port_row tcp_port_table[] = {
     {23, 23, 0, nullptr},  // Telnet
     {25, 25, 0, colon_then<smtp_print>},
-    {179, 179, 0, nullptr},      // BGP: bgp_print(payload, paylen)
+    {179, 179, 0, payload_to<bgp_print>},
     {1723, 1723, 0, nullptr},    // PPTP
     {6379, 6379, 0, nullptr},    // RESP
     {10288, 10288, 0, nullptr},  // BEEP
