@@ -374,12 +374,12 @@ bool next_hops_print(dissector_options* o, next_hop_form form, reader r) {
             case next_hop_form::rd_nsap: need = left < 9 ? 9 : left; break;
             case next_hop_form::none: return true;
         }
+        ns_print(o, "%s", sep);
+        sep = ", ";
         if (left < need) {
             ns_print(o, "invalid len");
             return true;
         }
-        ns_print(o, "%s", sep);
-        sep = ", ";
         fixed_view<8> rd(nullptr);
         const uint8_t* a = nullptr;
         switch (form) {
