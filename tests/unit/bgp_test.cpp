@@ -314,6 +314,44 @@ TEST(BgpUpdate, WalkErrorsAndLyingLengths) {
     }
 }
 
+// Path identifiers (RFC 7911) are recognised only where the plain reading
+// fails and the one with identifiers fits exactly.
+TEST(BgpUpdate, AddPathIdentifiers) {
+    struct row {
+        const char* what;
+        bytes nlri;
+        std::string expected;  // after "Updated routes:"
+    };
+    const row rows[] = {
+        {"identifiers before each prefix",
+         cat({builder().be32(1), bgp::prefix4("10.0.0.0", 8), builder().be32(7),
+              bgp::prefix4("192.0.2.0", 24)}),
+         "\n\t    10.0.0.0/8, path-id 1\n\t    192.0.2.0/24, path-id 7"},
+        {"bytes that read both ways stay plain", {0, 0, 0, 0, 0},
+         "\n\t    0.0.0.0/0\n\t    0.0.0.0/0\n\t    0.0.0.0/0\n\t    0.0.0.0/0\n\t    0.0.0.0/0"},
+        {"an illegal length is not taken for an identifier", {33, 1, 2, 3, 4, 5},
+         "\n\t    (illegal prefix length)"},
+    };
+    for (const row& r : rows) {
+        decode_session s;
+        s.opts.verbosity = 1;
+        const std::string out = bgp_text(s, bgp::update({}, {}, r.nlri));
+        const size_t at = out.find("Updated routes:");
+        ASSERT_NE(at, std::string::npos) << r.what << ": " << out;
+        EXPECT_EQ(out.substr(at + 15), r.expected) << r.what;
+    }
+
+    const bytes reach = mp_reach(2, 1, v6("2001:db8::1"),
+                                 cat({builder().be32(3), bgp::prefix6("2001:db8:5::", 48)}));
+    decode_session s;
+    s.opts.verbosity = 1;
+    bool ok = false;
+    EXPECT_EQ(attribute_text(s, 14, reach, ok),
+              "\n\t    AFI: IPv6 (2), SAFI: Unicast (1)\n\t    nexthop: 2001:db8::1, nh-length: 16, no "
+              "SNPA\n\t      2001:db8:5::/48, path-id 3");
+    EXPECT_TRUE(ok);
+}
+
 TEST(BgpAttribute, AsPaths) {
     struct row {
         const char* what;

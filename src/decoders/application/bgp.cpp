@@ -241,20 +241,8 @@ bool update_print(dissector_options* o, reader m, unsigned length) {
     }
     if (remaining == 0) return true;
     ns_print(o, "\n\t  Updated routes:");
-    char buf[bgp_prefix_buffer];
-    const uint8_t* nlri = start + (length - remaining);
-    unsigned offset = 0;
-    while (offset < remaining) {
-        int n = bgp_prefix4_string(o, nlri + offset, remaining - offset, buf, sizeof buf);
-        if (n == bgp_prefix_illegal) {
-            ns_print(o, "\n\t    (illegal prefix length)");
-            return true;
-        }
-        if (n < 0) return false;
-        ns_print(o, "\n\t    %s", buf);
-        offset += unsigned(n);
-    }
-    return true;
+    return bgp_nlri_print(o, bgp_prefix4_string, start + (length - remaining), remaining,
+                          "\n\t    ", "\n\t    (illegal prefix length)", true);
 }
 
 void notification_print(dissector_options* o, reader m, unsigned length) {

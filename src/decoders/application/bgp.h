@@ -62,6 +62,21 @@ int bgp_mdt_vpn_string(dissector_options* o, const uint8_t* p, unsigned limit, c
 int bgp_mvpn_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf, size_t size);
 int bgp_l2vpn_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf, size_t size);
 
+using bgp_prefix_fn = int (*)(dissector_options*, const uint8_t*, unsigned, char*, size_t);
+// True when the NLRI entries of [p, p + length) carry the 4-byte path
+// identifiers of RFC 7911 (add-path): nothing in an UPDATE says so, so they
+// are assumed only when the entries do not parse as plain ones to their exact
+// end but do with an identifier (below 2^24, as speakers number paths from
+// 1) before each. Plain entries keep their plain reading.
+bool bgp_nlri_has_path_ids(dissector_options* o, bgp_prefix_fn f, const uint8_t* p,
+                           unsigned length);
+// Prints the NLRI entries of [p, p + length), each as indent + text (and its
+// path identifier, see above). An illegal entry prints `illegal` and ends the
+// list; an entry past `length` ends it too, or counts as truncated when
+// overrun_is_truncation is set. False when an entry is not captured.
+bool bgp_nlri_print(dissector_options* o, bgp_prefix_fn f, const uint8_t* p, unsigned length,
+                    const char* indent, const char* illegal, bool overrun_is_truncation);
+
 extern const code_name bgp_afi_names[];
 extern const code_name bgp_safi_names[];
 extern const code_name bgp_attribute_names[];

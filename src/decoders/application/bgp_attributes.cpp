@@ -301,14 +301,13 @@ bool mvpn_address(reader& e, uint8_t& bits, const uint8_t*& addr) {
     return e.u8(bits) && e.bytes((bits + 7u) / 8, addr);
 }
 
-using prefix_fn = int (*)(dissector_options*, const uint8_t*, unsigned, char*, size_t);
 enum class next_hop_form { ipv4, rd_ipv4, ipv6, rd_ipv6, nsap, rd_nsap, none };
 // One address family (key AFI × 256 + SAFI) the multiprotocol attributes
 // decode: its next-hop form and its NLRI form.
 struct family_row {
     uint16_t key_lo, key_hi;
     next_hop_form next_hop;  // none: withdrawals only
-    prefix_fn nlri;
+    bgp_prefix_fn nlri;
     bool l2vpn;              // its illegal entries say "illegal length"
 };
 constexpr family_row families[] = {
@@ -337,19 +336,9 @@ const family_row* find_family(unsigned key, bool reach) {
 // was not captured.
 bool nlri_print(dissector_options* o, const family_row& f, const uint8_t* value, unsigned offset,
                 unsigned length) {
-    char buf[bgp_prefix_buffer];
-    while (offset < length) {
-        int n = f.nlri(o, value + offset, length - offset, buf, sizeof buf);
-        if (n == bgp_prefix_illegal) {
-            ns_print(o, f.l2vpn ? "\n\t    (illegal length)" : "\n\t    (illegal prefix length)");
-            return true;
-        }
-        if (n == bgp_prefix_truncated) return false;
-        if (n == bgp_prefix_overrun) return true;
-        ns_print(o, "\n\t      %s", buf);
-        offset += unsigned(n);
-    }
-    return true;
+    return bgp_nlri_print(o, f.nlri, value + offset, length - offset, "\n\t      ",
+                          f.l2vpn ? "\n\t    (illegal length)" : "\n\t    (illegal prefix length)",
+                          false);
 }
 
 void afi_safi_line(dissector_options* o, uint16_t afi, uint8_t safi) {
@@ -825,6 +814,63 @@ bool attribute_print(dissector_options* o, unsigned type, const uint8_t* value, 
 }
 
 }  // namespace
+
+namespace {
+
+// Walks the entries without printing; true when they end exactly at the end
+// of the bytes, each after a path identifier below 2^24 when path_ids is set.
+bool nlri_parses(dissector_options* o, bgp_prefix_fn f, const uint8_t* p, unsigned length,
+                 bool path_ids) {
+    char buf[bgp_prefix_buffer];
+    unsigned offset = 0;
+    while (offset < length) {
+        if (path_ids) {
+            uint32_t id;
+            if (length - offset < 4 || !reader(o, p + offset).be_u32(id) || id >= 1u << 24)
+                return false;
+            offset += 4;
+        }
+        int n = f(o, p + offset, length - offset, buf, sizeof buf);
+        if (n <= 0) return false;
+        offset += unsigned(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool bgp_nlri_has_path_ids(dissector_options* o, bgp_prefix_fn f, const uint8_t* p,
+                           unsigned length) {
+    return length >= 5 && !nlri_parses(o, f, p, length, false) && nlri_parses(o, f, p, length, true);
+}
+
+bool bgp_nlri_print(dissector_options* o, bgp_prefix_fn f, const uint8_t* p, unsigned length,
+                    const char* indent, const char* illegal, bool overrun_is_truncation) {
+    const bool path_ids = bgp_nlri_has_path_ids(o, f, p, length);
+    char buf[bgp_prefix_buffer];
+    unsigned offset = 0;
+    while (offset < length) {
+        uint32_t id = 0;
+        if (path_ids) {
+            // The walk above found every identifier in place.
+            if (!reader(o, p + offset).be_u32(id)) return false;
+            offset += 4;
+        }
+        int n = f(o, p + offset, length - offset, buf, sizeof buf);
+        if (n == bgp_prefix_illegal) {
+            ns_print(o, "%s", illegal);
+            return true;
+        }
+        if (n == bgp_prefix_truncated) return false;
+        if (n == bgp_prefix_overrun) return !overrun_is_truncation;
+        if (path_ids)
+            ns_print(o, "%s%s, path-id %u", indent, buf, id);
+        else
+            ns_print(o, "%s%s", indent, buf);
+        offset += unsigned(n);
+    }
+    return true;
+}
 
 bool bgp_attribute_print(dissector_options* o, unsigned type, const uint8_t* value,
                          unsigned length) {
