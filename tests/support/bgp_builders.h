@@ -25,8 +25,13 @@ inline bytes cat(std::initializer_list<bytes> parts) {
 
 // OPEN, with the given optional parameters.
 inline bytes open(uint16_t as, uint16_t hold, const char* id, const bytes& parameters) {
-    return message(1, builder().u8(4).be16(as).be16(hold).raw(addr(ip4(id)))
-                          .u8(uint8_t(parameters.size())).raw(parameters));
+    return message(1, builder()
+                          .u8(4)
+                          .be16(as)
+                          .be16(hold)
+                          .raw(addr(ip4(id)))
+                          .u8(uint8_t(parameters.size()))
+                          .raw(parameters));
 }
 inline bytes capability(uint8_t code, const bytes& value) {
     return builder().u8(code).u8(uint8_t(value.size())).raw(value);

@@ -40,8 +40,9 @@ TEST(BgpCapture, BirdSessionDecodesMessageByMessage) {
     EXPECT_EQ(count(all, "\n\t\t 4 Byte AS 65001"), 2u);
     EXPECT_EQ(count(all, "\n\t\tAFI IPv4 (1), SAFI Unicast (1), Send/Receive: Both"), 2u);
     EXPECT_EQ(count(all, "\n\t\tRestart Flags: [none], Restart Time 120s"), 4u);
-    EXPECT_EQ(count(all, "Notification Message (3), length: 21, Cease (6), subcode "
-                         "Administratively Shutdown (2)"),
+    EXPECT_EQ(count(all,
+                    "Notification Message (3), length: 21, Cease (6), subcode "
+                    "Administratively Shutdown (2)"),
               2u);
     EXPECT_GE(count(all, "Keepalive Message (4), length: 19"), 8u);
     EXPECT_EQ(count(all, "End-of-Rib Marker (empty NLRI)"), 4u);

@@ -1,3 +1,5 @@
+#include "decoders/application/bgp.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 
 #include "bgp_builders.h"
 #include "decode.h"
-#include "decoders/application/bgp.h"
 #include "decoders/transport/transport.h"
 #include "tcp_builders.h"
 
@@ -57,7 +58,13 @@ bytes label(uint32_t value, bool bottom = true) {
 }
 bytes mp_reach(uint16_t afi, uint8_t safi, const bytes& next_hop, const bytes& nlri,
                const bytes& snpa = {0}) {
-    return builder().be16(afi).u8(safi).u8(uint8_t(next_hop.size())).raw(next_hop).raw(snpa).raw(nlri);
+    return builder()
+        .be16(afi)
+        .u8(safi)
+        .u8(uint8_t(next_hop.size()))
+        .raw(next_hop)
+        .raw(snpa)
+        .raw(nlri);
 }
 
 constexpr uint8_t T = 0x40, O = 0x80, E = 0x10;
@@ -165,22 +172,28 @@ TEST(BgpOpen, ParameterAndCapabilityEdges) {
          bgp::capabilities({capability(64, builder().be16(300))}),
          "\n\t    Option Capabilities Advertisement (2), length: 4\n\t      Graceful Restart (64), "
          "length: 2\n\t\tRestart Flags: [none], Restart Time 300s"},
-        {"authentication parameter", 1, {1, 2, 0, 0},
-         "\n\t    Option Authentication Information (1), length: 2\n\t      no decoder for option 1"},
-        {"a parameter longer than the parameters", 1, {2, 9, 1, 0},
-         "\n\t     Option 2, length: 9"},
-        {"a capability longer than its parameter", 1, {2, 3, 1, 4, 0, 9},
+        {"authentication parameter",
+         1,
+         {1, 2, 0, 0},
+         "\n\t    Option Authentication Information (1), length: 2\n\t      no decoder for option "
+         "1"},
+        {"a parameter longer than the parameters", 1, {2, 9, 1, 0}, "\n\t     Option 2, length: 9"},
+        {"a capability longer than its parameter",
+         1,
+         {2, 3, 1, 4, 0, 9},
          "\n\t    Option Capabilities Advertisement (2), length: 3[|BGP]"},
         {"multiprotocol capability too short for its SAFI", 1,
          bgp::capabilities({capability(1, {0, 1})}),
-         "\n\t    Option Capabilities Advertisement (2), length: 4\n\t      Multiprotocol Extensions "
+         "\n\t    Option Capabilities Advertisement (2), length: 4\n\t      Multiprotocol "
+         "Extensions "
          "(1), length: 2[|BGP]"},
     };
     for (const row& r : rows) {
         decode_session s;
         s.opts.verbosity = r.verbosity;
         const std::string out = bgp_text(s, bgp::open(1, 3, "192.0.2.2", r.parameters));
-        const std::string line = "Optional parameters, length: " + std::to_string(r.parameters.size());
+        const std::string line =
+            "Optional parameters, length: " + std::to_string(r.parameters.size());
         const size_t at = out.find(line);
         ASSERT_NE(at, std::string::npos) << r.what << ": " << out;
         EXPECT_EQ(out.substr(at + line.size()), r.expected) << r.what;
@@ -194,6 +207,14 @@ TEST(BgpOpen, ParameterAndCapabilityEdges) {
     EXPECT_EQ(bgp_text(s, open),
               ": BGP\n\tOpen Message (1), length: 31\n\t  Version 4, my AS 1, Holdtime 3s, ID "
               "192.0.2.2\n\t  Optional parameters, length: 4");
+
+    // A parameter head that runs past a 1-byte parameters field is read from
+    // the message and reported as too long.
+    open = bgp::open(1, 3, "192.0.2.2", {2, 5, 0});
+    open[28] = 1;
+    EXPECT_EQ(bgp_text(s, open),
+              ": BGP\n\tOpen Message (1), length: 32\n\t  Version 4, my AS 1, Holdtime 3s, ID "
+              "192.0.2.2\n\t  Optional parameters, length: 1\n\t     Option 2, length: 5");
 }
 
 TEST(BgpUpdate, Ipv4Unicast) {
@@ -205,16 +226,20 @@ TEST(BgpUpdate, Ipv4Unicast) {
         attribute(T, 5, builder().be32(200)),
         attribute(T, 6, {}),
         attribute(O | T, 7, builder().be16(65002).raw(v4("192.0.2.2"))),
-        attribute(O | T, 8, builder().be32(65001u << 16 | 100).be32(0xffffff01).be32(0xffffff02)
-                                .be32(0xffffff03).be32(1u << 16 | 2)),
+        attribute(O | T, 8,
+                  builder()
+                      .be32(65001u << 16 | 100)
+                      .be32(0xffffff01)
+                      .be32(0xffffff02)
+                      .be32(0xffffff03)
+                      .be32(1u << 16 | 2)),
         attribute(O, 9, v4("192.0.2.3")),
         attribute(O, 10, cat({v4("192.0.2.4"), v4("192.0.2.5")})),
     });
-    const bytes message = bgp::update(bgp::prefix4("198.51.100.0", 24), attributes,
-                                      cat({bgp::prefix4("10.0.0.0", 8),
-                                           bgp::prefix4("192.168.1.0", 24),
-                                           bgp::prefix4("0.0.0.0", 0),
-                                           bgp::prefix4("172.16.0.0", 12)}));
+    const bytes message =
+        bgp::update(bgp::prefix4("198.51.100.0", 24), attributes,
+                    cat({bgp::prefix4("10.0.0.0", 8), bgp::prefix4("192.168.1.0", 24),
+                         bgp::prefix4("0.0.0.0", 0), bgp::prefix4("172.16.0.0", 12)}));
     decode_session s;
     s.opts.verbosity = 1;
     EXPECT_EQ(bgp_text(s, message),
@@ -235,14 +260,14 @@ TEST(BgpUpdate, Ipv4Unicast) {
 }
 
 TEST(BgpUpdate, Ipv6UnicastOverMultiprotocolAttributes) {
-    const bytes reach = mp_reach(2, 1, cat({v6("2001:db8::1"), v6("fe80::1")}),
-                                 cat({bgp::prefix6("2001:db8:1::", 48),
-                                      bgp::prefix6("2001:db8:2:3::", 64)}));
+    const bytes reach =
+        mp_reach(2, 1, cat({v6("2001:db8::1"), v6("fe80::1")}),
+                 cat({bgp::prefix6("2001:db8:1::", 48), bgp::prefix6("2001:db8:2:3::", 64)}));
     const bytes unreach = builder().be16(2).u8(1).raw(bgp::prefix6("2001:db8:ff::", 56));
-    const bytes message = bgp::update(
-        {}, cat({attribute(T, 1, {2}), attribute(O | E, 14, reach), attribute(O, 15, unreach),
-                 attribute(O, 15, {0, 2, 1})}),
-        {});
+    const bytes message = bgp::update({},
+                                      cat({attribute(T, 1, {2}), attribute(O | E, 14, reach),
+                                           attribute(O, 15, unreach), attribute(O, 15, {0, 2, 1})}),
+                                      {});
     decode_session s;
     s.opts.verbosity = 1;
     EXPECT_EQ(bgp_text(s, message),
@@ -265,8 +290,7 @@ TEST(BgpUpdate, WalkErrorsAndLyingLengths) {
         std::string expected;  // after the message line
     };
     const row rows[] = {
-        {"withdrawn routes longer than the message", bgp::message(2, {0, 9, 0, 0}),
-         "[|BGP]"},
+        {"withdrawn routes longer than the message", bgp::message(2, {0, 9, 0, 0}), "[|BGP]"},
         {"attributes length beyond the message",
          bgp::message(2, builder().be16(0).be16(20).raw(attribute(T, 1, {0}))),
          "\n\t  Origin (1), length: 1, Flags [T]: IGP[|BGP]"},
@@ -276,20 +300,23 @@ TEST(BgpUpdate, WalkErrorsAndLyingLengths) {
         {"extended length and unused flag bits",
          bgp::update({}, attribute(T | E | 0x03, 1, {1}), {}),
          "\n\t  Origin (1), length: 1, Flags [TE+3]: EGP"},
-        {"flags of zero print no flags text", bgp::update({}, attribute(0, 5, builder().be32(7)), {}),
-         "\n\t  Local Preference (5), length: 4" "7"},
+        {"flags of zero print no flags text",
+         bgp::update({}, attribute(0, 5, builder().be32(7)), {}),
+         "\n\t  Local Preference (5), length: 4"
+         "7"},
         {"prefix longer than 32 bits", bgp::update({}, {}, {33, 1, 2, 3, 4, 5}),
          "\n\t  Updated routes:\n\t    (illegal prefix length)"},
         {"prefix longer than the message", bgp::update({}, {}, {24, 10, 1}),
          "\n\t  Updated routes:[|BGP]"},
-        {"host bits past the prefix length are cleared",
-         bgp::update({}, {}, {23, 10, 1, 3}), "\n\t  Updated routes:\n\t    10.1.2.0/23"},
+        {"host bits past the prefix length are cleared", bgp::update({}, {}, {23, 10, 1, 3}),
+         "\n\t  Updated routes:\n\t    10.1.2.0/23"},
         {"invalid lengths and unknown values",
-         bgp::update({}, cat({attribute(T, 1, {0, 0}), attribute(T, 1, {7}),
-                              attribute(T, 3, {1, 2, 3}), attribute(O, 8, {1, 2}),
-                              attribute(T, 6, {1}), attribute(O, 7, {1, 2, 3, 4, 5}),
-                              attribute(O, 10, {1}), attribute(T, 2, {2, 1, 0})}),
-                     {}),
+         bgp::update(
+             {},
+             cat({attribute(T, 1, {0, 0}), attribute(T, 1, {7}), attribute(T, 3, {1, 2, 3}),
+                  attribute(O, 8, {1, 2}), attribute(T, 6, {1}), attribute(O, 7, {1, 2, 3, 4, 5}),
+                  attribute(O, 10, {1}), attribute(T, 2, {2, 1, 0})}),
+             {}),
          "\n\t  Origin (1), length: 2, Flags [T]: invalid len"
          "\n\t  Origin (1), length: 1, Flags [T]: Unknown Origin Typecode"
          "\n\t  Next Hop (3), length: 3, Flags [T]: invalid len"
@@ -306,8 +333,7 @@ TEST(BgpUpdate, WalkErrorsAndLyingLengths) {
         decode_session s;
         s.opts.verbosity = 1;
         const std::string out = bgp_text(s, r.message);
-        const std::string line =
-            "Update Message (2), length: " + std::to_string(r.message.size());
+        const std::string line = "Update Message (2), length: " + std::to_string(r.message.size());
         const size_t at = out.find(line);
         ASSERT_NE(at, std::string::npos) << r.what << ": " << out;
         EXPECT_EQ(out.substr(at + line.size()), r.expected) << r.what;
@@ -327,9 +353,11 @@ TEST(BgpUpdate, AddPathIdentifiers) {
          cat({builder().be32(1), bgp::prefix4("10.0.0.0", 8), builder().be32(7),
               bgp::prefix4("192.0.2.0", 24)}),
          "\n\t    10.0.0.0/8, path-id 1\n\t    192.0.2.0/24, path-id 7"},
-        {"bytes that read both ways stay plain", {0, 0, 0, 0, 0},
+        {"bytes that read both ways stay plain",
+         {0, 0, 0, 0, 0},
          "\n\t    0.0.0.0/0\n\t    0.0.0.0/0\n\t    0.0.0.0/0\n\t    0.0.0.0/0\n\t    0.0.0.0/0"},
-        {"an illegal length is not taken for an identifier", {33, 1, 2, 3, 4, 5},
+        {"an illegal length is not taken for an identifier",
+         {33, 1, 2, 3, 4, 5},
          "\n\t    (illegal prefix length)"},
     };
     for (const row& r : rows) {
@@ -346,9 +374,10 @@ TEST(BgpUpdate, AddPathIdentifiers) {
     decode_session s;
     s.opts.verbosity = 1;
     bool ok = false;
-    EXPECT_EQ(attribute_text(s, 14, reach, ok),
-              "\n\t    AFI: IPv6 (2), SAFI: Unicast (1)\n\t    nexthop: 2001:db8::1, nh-length: 16, no "
-              "SNPA\n\t      2001:db8:5::/48, path-id 3");
+    EXPECT_EQ(
+        attribute_text(s, 14, reach, ok),
+        "\n\t    AFI: IPv6 (2), SAFI: Unicast (1)\n\t    nexthop: 2001:db8::1, nh-length: 16, no "
+        "SNPA\n\t      2001:db8:5::/48, path-id 3");
     EXPECT_TRUE(ok);
 }
 
@@ -363,13 +392,21 @@ TEST(BgpAttribute, AsPaths) {
     };
     const row rows[] = {
         {"two 2-byte ASes", 2, {2, 2, 0, 1, 0, 2}, 0, "1 2 ", true},
-        {"the same bytes in an AS4 path are one AS, and its count lies", 17, {2, 2, 0, 1, 0, 2}, 0,
-         "65538 ", false},
+        {"the same bytes in an AS4 path are one AS, and its count lies",
+         17,
+         {2, 2, 0, 1, 0, 2},
+         0,
+         "65538 ",
+         false},
         {"4-byte path in AS_PATH", 2, {2, 1, 0, 1, 0, 0}, 0, "65536 ", true},
         {"4-byte path in AS_PATH with -b", 2, {2, 1, 0, 1, 0, 0}, 1, "1.0 ", true},
         {"-b leaves small ASes plain", 17, {2, 1, 0, 0, 0xff, 0xff}, 1, "65535 ", true},
-        {"set, confederation sequence and set", 2,
-         {1, 2, 0, 1, 0, 2, 3, 1, 0, 3, 4, 2, 0, 4, 0, 5}, 0, "{ 1 2 }( 3 )({ 4 5 })", true},
+        {"set, confederation sequence and set",
+         2,
+         {1, 2, 0, 1, 0, 2, 3, 1, 0, 3, 4, 2, 0, 4, 0, 5},
+         0,
+         "{ 1 2 }( 3 )({ 4 5 })",
+         true},
         {"unknown segment type", 17, {9, 1, 0, 0, 0, 7}, 0, "?7 ?", true},
         {"empty", 2, {}, 0, "empty", true},
     };
@@ -398,9 +435,11 @@ TEST(BgpAttribute, AggregatorsAndVeryVerboseDump) {
          " AS #131073, origin 192.0.2.9"},
         {"aggregator4 of 6 bytes", 18, builder().be16(1).raw(v4("192.0.2.9")), 1, "invalid len"},
         {"value dumped at -vv", 5, builder().be32(300), 2, "300\n\t    0x0000:  0000 012c"},
-        {"invalid lengths are dumped at -vv too", 1, {0, 1}, 2,
-         "invalid len\n\t    0x0000:  0001"},
-        {"unknown attributes are dumped once at -vv", 40, {9}, 2,
+        {"invalid lengths are dumped at -vv too", 1, {0, 1}, 2, "invalid len\n\t    0x0000:  0001"},
+        {"unknown attributes are dumped once at -vv",
+         40,
+         {9},
+         2,
          "\n\t    no Attribute 40 decoder\n\t    0x0000:  09"},
     };
     for (const row& r : rows) {
@@ -413,12 +452,10 @@ TEST(BgpAttribute, AggregatorsAndVeryVerboseDump) {
 }
 
 TEST(BgpAttribute, MultiprotocolFamilies) {
-    const bytes vpn4_nlri = cat({builder().u8(88 + 24).raw(label(100)).raw(rd0(65000, 1))
-                                     .raw({10, 1, 2}),
-                                 builder().u8(88 + 32).raw(label(200, false)).raw(rd1("192.0.2.5", 7))
-                                     .raw(v4("10.9.9.9")),
-                                 builder().u8(88 + 16).raw(label(300)).raw(rd2(4200000000u, 3))
-                                     .raw({172, 16})});
+    const bytes vpn4_nlri = cat(
+        {builder().u8(88 + 24).raw(label(100)).raw(rd0(65000, 1)).raw({10, 1, 2}),
+         builder().u8(88 + 32).raw(label(200, false)).raw(rd1("192.0.2.5", 7)).raw(v4("10.9.9.9")),
+         builder().u8(88 + 16).raw(label(300)).raw(rd2(4200000000u, 3)).raw({172, 16})});
     struct row {
         const char* what;
         unsigned type;
@@ -428,8 +465,7 @@ TEST(BgpAttribute, MultiprotocolFamilies) {
         bool ok;
     };
     const row rows[] = {
-        {"labeled VPN IPv4", 14,
-         mp_reach(1, 128, cat({rd0(0, 0), v4("192.0.2.9")}), vpn4_nlri), 1,
+        {"labeled VPN IPv4", 14, mp_reach(1, 128, cat({rd0(0, 0), v4("192.0.2.9")}), vpn4_nlri), 1,
          "\n\t    AFI: IPv4 (1), SAFI: labeled VPN Unicast (128)"
          "\n\t    nexthop: RD: 0:0 (= 0.0.0.0), 192.0.2.9, nh-length: 12, no SNPA"
          "\n\t      RD: 65000:1 (= 0.0.0.1), 10.1.2.0/24, label:100 (bottom)"
@@ -437,8 +473,9 @@ TEST(BgpAttribute, MultiprotocolFamilies) {
          "\n\t      RD: 4200000000:3 (250.86.234.0:3), 172.16.0.0/16, label:300 (bottom)",
          true},
         {"labeled VPN IPv6", 14,
-         mp_reach(2, 128, cat({rd0(0, 0), v6("::ffff:192.0.2.9")}),
-                  builder().u8(88 + 32).raw(label(16)).raw(rd0(65000, 2)).raw({0x20, 1, 0xd, 0xb8})),
+         mp_reach(
+             2, 128, cat({rd0(0, 0), v6("::ffff:192.0.2.9")}),
+             builder().u8(88 + 32).raw(label(16)).raw(rd0(65000, 2)).raw({0x20, 1, 0xd, 0xb8})),
          1,
          "\n\t    AFI: IPv6 (2), SAFI: labeled VPN Unicast (128)"
          "\n\t    nexthop: RD: 0:0 (= 0.0.0.0), ::ffff:192.0.2.9, nh-length: 24, no SNPA"
@@ -446,7 +483,8 @@ TEST(BgpAttribute, MultiprotocolFamilies) {
          true},
         {"labeled unicast IPv4 and IPv6", 14,
          mp_reach(1, 4, v4("192.0.2.1"), builder().u8(24 + 24).raw(label(3)).raw({10, 2, 3})), 1,
-         "\n\t    AFI: IPv4 (1), SAFI: labeled Unicast (4)\n\t    nexthop: 192.0.2.1, nh-length: 4, "
+         "\n\t    AFI: IPv4 (1), SAFI: labeled Unicast (4)\n\t    nexthop: 192.0.2.1, nh-length: "
+         "4, "
          "no SNPA\n\t      10.2.3.0/24, label:3 (bottom)",
          true},
         {"two IPv4 next hops, SNPAs, multicast", 14,
@@ -461,8 +499,12 @@ TEST(BgpAttribute, MultiprotocolFamilies) {
          "\n\t    AFI: IPv4 (1), SAFI: Unicast (1)\n\t    nexthop: 192.0.2.1, invalid len, "
          "nh-length: 6, no SNPA",
          true},
-        {"next-hop length beyond the attribute", 14, {0, 1, 1, 40, 1, 2, 3, 4}, 1,
-         "\n\t    AFI: IPv4 (1), SAFI: Unicast (1)\n\t    nexthop: ", false},
+        {"next-hop length beyond the attribute",
+         14,
+         {0, 1, 1, 40, 1, 2, 3, 4},
+         1,
+         "\n\t    AFI: IPv4 (1), SAFI: Unicast (1)\n\t    nexthop: ",
+         false},
         {"illegal prefix ends the list", 14, mp_reach(1, 1, v4("192.0.2.1"), {40, 1, 2, 3, 4, 5}),
          1,
          "\n\t    AFI: IPv4 (1), SAFI: Unicast (1)\n\t    nexthop: 192.0.2.1, nh-length: 4, no "
@@ -473,18 +515,25 @@ TEST(BgpAttribute, MultiprotocolFamilies) {
          "\n\t    AFI: IPv4 (1), SAFI: Unicast (1)\n\t    nexthop: 192.0.2.1, nh-length: 4, no "
          "SNPA\n\t      10.0.0.0/8",
          true},
-        {"unsupported family, vendor-specific SAFI", 14, {0, 1, 200, 0, 0}, 1,
+        {"unsupported family, vendor-specific SAFI",
+         14,
+         {0, 1, 200, 0, 0},
+         1,
          "\n\t    AFI: IPv4 (1), vendor specific SAFI: Unknown SAFI (200)"
          "\n\t    no AFI 1 / SAFI 200 decoder\n\t    0x0000:  0001 c800 00",
          true},
-        {"unknown AFI withdrawn", 15, {0, 77, 1}, 1,
+        {"unknown AFI withdrawn",
+         15,
+         {0, 77, 1},
+         1,
          "\n\t    AFI: Unknown AFI (77), SAFI: Unicast (1)\n\t      End-of-Rib Marker (empty "
          "NLRI)\n\t    no AFI 77 / SAFI 1 decoder\n\t    0x0000:  004d 01",
          true},
         {"withdrawn VPN route", 15,
          builder().be16(1).u8(128).u8(88 + 8).raw(label(0x80000, false)).raw(rd0(1, 1)).u8(10), 1,
          "\n\t    AFI: IPv4 (1), SAFI: labeled VPN Unicast (128)"
-         "\n\t      RD: 1:1 (= 0.0.0.1), 10.0.0.0/8, label:524288 (BOGUS: Bottom of Stack NOT set!)",
+         "\n\t      RD: 1:1 (= 0.0.0.1), 10.0.0.0/8, label:524288 (BOGUS: Bottom of Stack NOT "
+         "set!)",
          true},
         {"NSAP next hop and CLNP prefix", 14,
          mp_reach(3, 1, {0x49, 0, 1, 0x11, 0x22}, {24, 0x49, 0, 1}), 1,
@@ -493,15 +542,19 @@ TEST(BgpAttribute, MultiprotocolFamilies) {
          true},
         {"VPN NSAP next hop holding an IPv4 address", 14,
          mp_reach(3, 128, cat({rd0(0, 0), {0x47, 0, 6, 1, 192, 0, 2, 77, 0}}), {}), 1,
-         "\n\t    AFI: NSAP (3), SAFI: labeled VPN Unicast (128)\n\t    nexthop: RD: 0:0 (= 0.0.0.0), "
+         "\n\t    AFI: NSAP (3), SAFI: labeled VPN Unicast (128)\n\t    nexthop: RD: 0:0 (= "
+         "0.0.0.0), "
          "47.0006.01c0.0002.4d00 = 192.0.2.77, nh-length: 17, no SNPA",
          true},
         {"route target membership", 14,
          mp_reach(1, 132, v4("192.0.2.1"),
-                  cat({{0}, builder().u8(96).be32(65000).raw(rd0(65000, 100)),
-                       builder().u8(32 + 16).be32(65000).be16(2), {20}})),
+                  cat({{0},
+                       builder().u8(96).be32(65000).raw(rd0(65000, 100)),
+                       builder().u8(32 + 16).be32(65000).be16(2),
+                       {20}})),
          1,
-         "\n\t    AFI: IPv4 (1), vendor specific SAFI: Route Target Routing Information (132)\n\t    nexthop: "
+         "\n\t    AFI: IPv4 (1), vendor specific SAFI: Route Target Routing Information (132)\n\t  "
+         "  nexthop: "
          "192.0.2.1, nh-length: 4, no SNPA\n\t      default route target"
          "\n\t      origin AS: 65000, route target 65000:100 (= 0.0.0.100)"
          "\n\t      origin AS: 65000, route target 0:0 (0.0.0.0:0)"
@@ -512,14 +565,23 @@ TEST(BgpAttribute, MultiprotocolFamilies) {
                   builder().u8(128).raw(rd0(65000, 1)).raw(v4("192.0.2.1")).raw(v4("232.1.1.1"))),
          1,
          "\n\t    AFI: IPv4 (1), SAFI: MDT (66)\n\t    nexthop: 192.0.2.1, nh-length: 4, no SNPA"
-         "\n\t      RD: 65000:1 (= 0.0.0.1), VPN IP Address: 192.0.2.1, MC Group Address: 232.1.1.1",
+         "\n\t      RD: 65000:1 (= 0.0.0.1), VPN IP Address: 192.0.2.1, MC Group Address: "
+         "232.1.1.1",
          true},
         {"VPLS auto-discovery and a label block", 14,
-         mp_reach(25, 65, v4("192.0.2.1"),
-                  cat({builder().be16(12).raw(rd0(65000, 5)).raw(v4("192.0.2.1")),
-                       builder().be16(20).raw(rd1("192.0.2.1", 9)).be16(3).be16(1).be24(800 << 4)
-                           .u8(1).be16(12).raw({0xab, 0xc0}),
-                       builder().be16(13).zeros(13)})),
+         mp_reach(
+             25, 65, v4("192.0.2.1"),
+             cat({builder().be16(12).raw(rd0(65000, 5)).raw(v4("192.0.2.1")),
+                  builder()
+                      .be16(20)
+                      .raw(rd1("192.0.2.1", 9))
+                      .be16(3)
+                      .be16(1)
+                      .be24(800 << 4)
+                      .u8(1)
+                      .be16(12)
+                      .raw({0xab, 0xc0}),
+                  builder().be16(13).zeros(13)})),
          1,
          "\n\t    AFI: VPLS (25), SAFI: VPLS (65)\n\t    nexthop: 192.0.2.1, nh-length: 4, no SNPA"
          "\n\t      RD: 65000:5 (= 0.0.0.5), BGPNH: 192.0.2.1"
@@ -550,16 +612,32 @@ TEST(BgpAttribute, MulticastVpnRoutes) {
          14},
         {"inter-AS I-PMSI", builder().u8(2).u8(12).raw(rd0(1, 2)).be32(65550),
          "Route-Type: Inter-AS I-PMSI (2), length: 12, RD: 1:2 (= 0.0.0.2), Source-AS 65550", 14},
-        {"S-PMSI", builder().u8(3).u8(22).raw(rd0(1, 2)).u8(32).raw(v4("198.51.100.1")).u8(32)
-                      .raw(v4("232.1.1.1")).raw(v4("192.0.2.1")),
+        {"S-PMSI",
+         builder()
+             .u8(3)
+             .u8(22)
+             .raw(rd0(1, 2))
+             .u8(32)
+             .raw(v4("198.51.100.1"))
+             .u8(32)
+             .raw(v4("232.1.1.1"))
+             .raw(v4("192.0.2.1")),
          "Route-Type: S-PMSI (3), length: 22, RD: 1:2 (= 0.0.0.2), Source 198.51.100.1, Group "
          "232.1.1.1, Originator 192.0.2.1",
          24},
         {"source active, wildcard source",
          builder().u8(5).u8(14).raw(rd0(1, 2)).u8(0).u8(32).raw(v4("232.1.1.1")),
          "Route-Type: Source-Active (5), length: 14, RD: 1:2 (= 0.0.0.2), Group 232.1.1.1", 16},
-        {"source tree join", builder().u8(7).u8(22).raw(rd0(1, 2)).be32(3).u8(32)
-                                 .raw(v4("198.51.100.1")).u8(32).raw(v4("232.1.1.1")),
+        {"source tree join",
+         builder()
+             .u8(7)
+             .u8(22)
+             .raw(rd0(1, 2))
+             .be32(3)
+             .u8(32)
+             .raw(v4("198.51.100.1"))
+             .u8(32)
+             .raw(v4("232.1.1.1")),
          "Route-Type: Source Tree Join (7), length: 22, RD: 1:2 (= 0.0.0.2), Source-AS 3, Source "
          "198.51.100.1, Group 232.1.1.1",
          24},
@@ -607,14 +685,24 @@ TEST(BgpAttribute, PrefixFormatterResults) {
         {"IPv6 /128", bgp_prefix6_string, cat({{128}, v6("2001:db8::1")}), 0, 99, 17,
          "2001:db8::1/128"},
         {"IPv6 beyond 128 bits", bgp_prefix6_string, {129}, 0, 99, -1, ""},
-        {"labeled IPv4 shorter than its label", bgp_labeled_prefix4_string, {23, 0, 0, 1}, 0, 99,
-         -1, ""},
-        {"labeled IPv4 with a limit below 4", bgp_labeled_prefix4_string, {24, 0, 0, 1}, 3, 99,
-         -3, ""},
+        {"labeled IPv4 shorter than its label",
+         bgp_labeled_prefix4_string,
+         {23, 0, 0, 1},
+         0,
+         99,
+         -1,
+         ""},
+        {"labeled IPv4 with a limit below 4",
+         bgp_labeled_prefix4_string,
+         {24, 0, 0, 1},
+         3,
+         99,
+         -3,
+         ""},
         {"labeled IPv6", bgp_labeled_prefix6_string, cat({{24 + 16}, label(7), {0x20, 0x01}}), 0,
          99, 6, "2001::/16, label:7 (bottom)"},
-        {"VPN IPv4 without its RD", bgp_vpn_prefix4_string, cat({{87}, label(1), rd0(0, 0)}), 0,
-         99, -1, ""},
+        {"VPN IPv4 without its RD", bgp_vpn_prefix4_string, cat({{87}, label(1), rd0(0, 0)}), 0, 99,
+         -1, ""},
         {"VPN IPv4 beyond its limit", bgp_vpn_prefix4_string,
          cat({{88 + 8}, label(1), rd0(0, 0), {10}}), 12, 99, -3, ""},
         {"VPN IPv4 cut in its RD", bgp_vpn_prefix4_string,
@@ -631,8 +719,7 @@ TEST(BgpAttribute, PrefixFormatterResults) {
          6, -2, ""},
         {"MDT with another length", bgp_mdt_vpn_string, {96}, 0, 99, -1, ""},
         {"layer-2 VPN with a TLV cut inside", bgp_l2vpn_string,
-         builder().be16(17).raw(rd0(1, 1)).be16(1).be16(1).be24(16).u8(1).be16(16), 0, 99, -1,
-         ""},
+         builder().be16(17).raw(rd0(1, 1)).be16(1).be16(1).be24(16).u8(1).be16(16), 0, 99, -1, ""},
         {"layer-2 VPN with an unknown TLV", bgp_l2vpn_string,
          builder().be16(19).raw(rd0(1, 1)).be16(1).be16(1).be24(16).u8(5).be16(8).u8(0xff), 0, 99,
          21,
@@ -708,9 +795,10 @@ TEST(BgpAttribute, LargeCommunitiesAreShownUndecoded) {
     decode_session s;
     s.opts.verbosity = 1;
     const bytes message = bgp::update({}, attribute(O | T, 32, value), {});
-    EXPECT_EQ(bgp_text(s, message),
-              ": BGP\n\tUpdate Message (2), length: 38\n\t  Unknown Attribute (32), length: 12, Flags "
-              "[OT]: \n\t    no Attribute 32 decoder\n\t    0x0000:  0000 fde8 0000 0001 0000 0002");
+    EXPECT_EQ(
+        bgp_text(s, message),
+        ": BGP\n\tUpdate Message (2), length: 38\n\t  Unknown Attribute (32), length: 12, Flags "
+        "[OT]: \n\t    no Attribute 32 decoder\n\t    0x0000:  0000 fde8 0000 0001 0000 0002");
 }
 
 TEST(BgpAttribute, PmsiAigpAndAttributeSets) {
@@ -813,7 +901,8 @@ TEST(BgpNotification, EveryCode) {
 
 TEST(BgpStream, MessagesFoundByMarkerAndLength) {
     const std::string keepalive = "\n\tKeepalive Message (4), length: 19";
-    const std::string eor = "\n\tUpdate Message (2), length: 23\n\t  End-of-Rib Marker (empty NLRI)";
+    const std::string eor =
+        "\n\tUpdate Message (2), length: 23\n\t  End-of-Rib Marker (empty NLRI)";
     struct row {
         const char* what;
         bytes stream;
@@ -824,8 +913,8 @@ TEST(BgpStream, MessagesFoundByMarkerAndLength) {
         {"three messages in one segment",
          cat({bgp::keepalive(), bgp::update({}, {}, {}), bgp::keepalive()}), 99,
          ": BGP" + keepalive + eor + keepalive},
-        {"a segment starting inside a message", cat({{0, 0x17, 0xff, 0x02, 0, 0}, bgp::keepalive()}),
-         99, ": BGP [|BGP]" + keepalive},
+        {"a segment starting inside a message",
+         cat({{0, 0x17, 0xff, 0x02, 0, 0}, bgp::keepalive()}), 99, ": BGP [|BGP]" + keepalive},
         {"bytes between two messages", cat({bgp::keepalive(), {0xff, 0xff, 1}, bgp::keepalive()}),
          99, ": BGP" + keepalive + " [|BGP]" + keepalive},
         {"header length below the header", bgp::message(4, {}, 18), 99,
@@ -838,7 +927,8 @@ TEST(BgpStream, MessagesFoundByMarkerAndLength) {
          cat({bgp::message(2, builder().be16(0).be16(30).raw(attribute(T, 1, {0}))),
               bgp::keepalive()}),
          99,
-         ": BGP\n\tUpdate Message (2), length: 27\n\t  Origin (1), length: 1, Flags [T]: IGP[|BGP]" +
+         ": BGP\n\tUpdate Message (2), length: 27\n\t  Origin (1), length: 1, Flags [T]: "
+         "IGP[|BGP]" +
              keepalive},
         {"a message shorter than its contents",
          cat({bgp::message(1, bgp::open(1, 3, "192.0.2.2", {}), 29), bgp::keepalive()}), 99,

@@ -12,8 +12,8 @@
 namespace netsift {
 
 const code_name bgp_message_type_names[] = {
-    {1, "Open"}, {2, "Update"}, {3, "Notification"}, {4, "Keepalive"}, {5, "Route Refresh"},
-    {0, nullptr},
+    {1, "Open"},      {2, "Update"},        {3, "Notification"},
+    {4, "Keepalive"}, {5, "Route Refresh"}, {0, nullptr},
 };
 
 const code_name bgp_capability_names[] = {
@@ -29,9 +29,10 @@ const code_name bgp_capability_names[] = {
 };
 
 const code_name bgp_notification_names[] = {
-    {1, "Message Header Error"}, {2, "OPEN Message Error"},         {3, "UPDATE Message Error"},
-    {4, "Hold Timer Expired"},   {5, "Finite State Machine Error"}, {6, "Cease"},
-    {7, "Capability Message Error"}, {0, nullptr},
+    {1, "Message Header Error"},       {2, "OPEN Message Error"},
+    {3, "UPDATE Message Error"},       {4, "Hold Timer Expired"},
+    {5, "Finite State Machine Error"}, {6, "Cease"},
+    {7, "Capability Message Error"},   {0, nullptr},
 };
 
 namespace {
@@ -41,15 +42,16 @@ const code_name optional_parameter_names[] = {
 
 const code_name add_path_names[] = {{1, "Receive"}, {2, "Send"}, {3, "Both"}, {0, nullptr}};
 
-const code_name header_error_names[] = {
-    {1, "Connection Not Synchronized"}, {2, "Bad Message Length"}, {3, "Bad Message Type"},
-    {0, nullptr}};
+const code_name header_error_names[] = {{1, "Connection Not Synchronized"},
+                                        {2, "Bad Message Length"},
+                                        {3, "Bad Message Type"},
+                                        {0, nullptr}};
 
 const code_name open_error_names[] = {
-    {1, "Unsupported Version Number"},     {2, "Bad Peer AS"},
-    {3, "Bad BGP Identifier"},             {4, "Unsupported Optional Parameter"},
-    {5, "Authentication Failure"},         {6, "Unacceptable Hold Time"},
-    {7, "Capability Message Error"},       {0, nullptr},
+    {1, "Unsupported Version Number"}, {2, "Bad Peer AS"},
+    {3, "Bad BGP Identifier"},         {4, "Unsupported Optional Parameter"},
+    {5, "Authentication Failure"},     {6, "Unacceptable Hold Time"},
+    {7, "Capability Message Error"},   {0, nullptr},
 };
 
 const code_name update_error_names[] = {
@@ -124,7 +126,8 @@ bool capability_print(dissector_options* o, uint8_t code, reader v) {
             uint16_t afi;
             uint8_t reserved, safi;
             if (!v.be_u16(afi) || !v.u8(reserved) || !v.u8(safi)) return false;
-            ns_print(o, "\n\t\tAFI %s (%u), SAFI %s (%u)", afi_name(afi), afi, safi_name(safi), safi);
+            ns_print(o, "\n\t\tAFI %s (%u), SAFI %s (%u)", afi_name(afi), afi, safi_name(safi),
+                     safi);
             break;
         }
         case CAP_ROUTE_REFRESH:
@@ -144,7 +147,8 @@ bool capability_print(dissector_options* o, uint8_t code, reader v) {
         }
         case CAP_AS4: {
             uint32_t as;
-            if (length == 4 && v.be_u32(as)) ns_print(o, "\n\t\t 4 Byte AS %s", bgp_as_string(o, as));
+            if (length == 4 && v.be_u32(as))
+                ns_print(o, "\n\t\t 4 Byte AS %s", bgp_as_string(o, as));
             break;
         }
         case CAP_ADD_PATH: {
@@ -160,7 +164,8 @@ bool capability_print(dissector_options* o, uint8_t code, reader v) {
                 }
                 ns_print(o, "\n\t\tAFI %s (%u), SAFI %s (%u), Send/Receive: %s",
                          afi_name(entry.be_u16<0>()), entry.be_u16<0>(), safi_name(entry.u8<2>()),
-                         entry.u8<2>(), code_to_name(add_path_names, "Bogus (0x%02x)", entry.u8<3>()));
+                         entry.u8<2>(),
+                         code_to_name(add_path_names, "Bogus (0x%02x)", entry.u8<3>()));
             }
             break;
         }
@@ -185,7 +190,9 @@ bool open_print(dissector_options* o, reader m, unsigned length) {
     ns_print(o, "\n\t  Optional parameters, length: %u", parameters_length);
     if (parameters_length + 28 >= length) return true;
 
-    reader params = m.sub(parameters_length);
+    // A parameter head may lie past the parameters (then its length is too
+    // long for them), never past the message.
+    reader& params = m;
     unsigned offset = 0;
     while (offset < parameters_length) {
         uint8_t type, plen;
@@ -235,7 +242,8 @@ bool update_print(dissector_options* o, reader m, unsigned length) {
     remaining -= 2;
     if (attributes_length != 0) {
         const uint8_t* attributes = m.pos();
-        if (!bgp_attribute_walk(o, attributes, attributes_length, remaining, "\n\t  ")) return false;
+        if (!bgp_attribute_walk(o, attributes, attributes_length, remaining, "\n\t  "))
+            return false;
         if (!m.skip(attributes_length)) return false;
         remaining -= attributes_length;
     }
@@ -252,15 +260,24 @@ void notification_print(dissector_options* o, reader m, unsigned length) {
     ns_print(o, ", %s (%u)", code_to_name(bgp_notification_names, "Unknown Error", code), code);
     const code_name* subcodes = nullptr;
     switch (code) {
-        case 1: subcodes = header_error_names; break;
-        case 2: subcodes = open_error_names; break;
-        case 3: subcodes = update_error_names; break;
-        case 6: subcodes = cease_names; break;
-        case 7:
-            ns_print(o, " subcode %s (%u)", code_to_name(capability_error_names, "Unknown", subcode),
-                     subcode);
+        case 1:
+            subcodes = header_error_names;
             break;
-        default: break;
+        case 2:
+            subcodes = open_error_names;
+            break;
+        case 3:
+            subcodes = update_error_names;
+            break;
+        case 6:
+            subcodes = cease_names;
+            break;
+        case 7:
+            ns_print(o, " subcode %s (%u)",
+                     code_to_name(capability_error_names, "Unknown", subcode), subcode);
+            break;
+        default:
+            break;
     }
     if (subcodes)
         ns_print(o, ", subcode %s (%u)", code_to_name(subcodes, "Unknown", subcode), subcode);
@@ -276,10 +293,17 @@ void message_print(dissector_options* o, uint8_t type, reader m, unsigned length
     const uint8_t* start = m.pos();
     bool ok = true;
     switch (type) {
-        case MSG_OPEN: ok = open_print(o, m, length); break;
-        case MSG_UPDATE: ok = update_print(o, m, length); break;
-        case MSG_NOTIFICATION: notification_print(o, m, length); break;
-        case MSG_KEEPALIVE: break;
+        case MSG_OPEN:
+            ok = open_print(o, m, length);
+            break;
+        case MSG_UPDATE:
+            ok = update_print(o, m, length);
+            break;
+        case MSG_NOTIFICATION:
+            notification_print(o, m, length);
+            break;
+        case MSG_KEEPALIVE:
+            break;
         case MSG_ROUTE_REFRESH: {
             fixed_view<23> h(nullptr);
             if (!(ok = m.view(h))) break;

@@ -39,10 +39,16 @@ const char* bgp_address_string(dissector_options* o, const uint8_t* addr, unsign
 // Prefix formatters: each reads one NLRI entry at p, writes its text into
 // buf, and returns the bytes consumed, or one of these results. `limit` is
 // the number of bytes the entry may take.
-enum bgp_prefix_result { bgp_prefix_illegal = -1, bgp_prefix_truncated = -2, bgp_prefix_overrun = -3 };
+enum bgp_prefix_result {
+    bgp_prefix_illegal = -1,
+    bgp_prefix_truncated = -2,
+    bgp_prefix_overrun = -3
+};
 constexpr size_t bgp_prefix_buffer = 512;
-int bgp_prefix4_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf, size_t size);
-int bgp_prefix6_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf, size_t size);
+int bgp_prefix4_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf,
+                       size_t size);
+int bgp_prefix6_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf,
+                       size_t size);
 int bgp_labeled_prefix4_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf,
                                size_t size);
 int bgp_labeled_prefix6_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf,
@@ -60,7 +66,8 @@ int bgp_rt_membership_string(dissector_options* o, const uint8_t* p, unsigned li
 int bgp_mdt_vpn_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf,
                        size_t size);
 int bgp_mvpn_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf, size_t size);
-int bgp_l2vpn_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf, size_t size);
+int bgp_l2vpn_string(dissector_options* o, const uint8_t* p, unsigned limit, char* buf,
+                     size_t size);
 
 using bgp_prefix_fn = int (*)(dissector_options*, const uint8_t*, unsigned, char*, size_t);
 // True when the NLRI entries of [p, p + length) carry the 4-byte path

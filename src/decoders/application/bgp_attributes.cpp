@@ -42,13 +42,16 @@ const code_name bgp_attribute_names[] = {
 };
 
 const code_name bgp_afi_names[] = {
-    {0, "Reserved"},     {1, "IPv4"},        {2, "IPv6"},
-    {3, "NSAP"},         {4, "HDLC"},        {5, "BBN 1822"},
-    {6, "802"},          {7, "E.163"},       {8, "E.164"},
-    {9, "F.69"},         {10, "X.121"},      {11, "Novell IPX"},
-    {12, "Appletalk"},   {13, "Decnet IV"},  {14, "Banyan Vines"},
-    {15, "E.164 with NSAP subaddress"},      {196, "Layer-2 VPN"},
-    {25, "VPLS"},        {0, nullptr},
+    {0, "Reserved"},      {1, "IPv4"},
+    {2, "IPv6"},          {3, "NSAP"},
+    {4, "HDLC"},          {5, "BBN 1822"},
+    {6, "802"},           {7, "E.163"},
+    {8, "E.164"},         {9, "F.69"},
+    {10, "X.121"},        {11, "Novell IPX"},
+    {12, "Appletalk"},    {13, "Decnet IV"},
+    {14, "Banyan Vines"}, {15, "E.164 with NSAP subaddress"},
+    {196, "Layer-2 VPN"}, {25, "VPLS"},
+    {0, nullptr},
 };
 
 const code_name bgp_safi_names[] = {
@@ -106,7 +109,7 @@ const code_name ext_community_flag_names[] = {
     {0x8000, "vendor-specific"}, {0x4000, "non-transitive"}, {0, nullptr}};
 
 const code_name ospf_route_type_names[] = {
-    {1, "Router"}, {2, "Network"},       {3, "Summary"},       {5, "External"},
+    {1, "Router"},        {2, "Network"},         {3, "Summary"}, {5, "External"},
     {7, "NSSA External"}, {129, "MPLS-VPN Sham"}, {0, nullptr},
 };
 
@@ -141,17 +144,16 @@ const code_name l2_encaps_names[] = {
 };
 
 const code_name pmsi_tunnel_names[] = {
-    {1, "RSVP-TE P2MP LSP"}, {2, "LDP P2MP LSP"},        {3, "PIM-SSM Tree"},
-    {4, "PIM-SM Tree"},      {5, "PIM-Bidir Tree"},      {6, "Ingress Replication"},
-    {7, "LDP MP2MP LSP"},    {0, nullptr},
+    {1, "RSVP-TE P2MP LSP"}, {2, "LDP P2MP LSP"},        {3, "PIM-SSM Tree"},  {4, "PIM-SM Tree"},
+    {5, "PIM-Bidir Tree"},   {6, "Ingress Replication"}, {7, "LDP MP2MP LSP"}, {0, nullptr},
 };
 const code_name pmsi_flag_names[] = {{1, "Leaf Information required"}, {0, nullptr}};
 
 const code_name aigp_tlv_names[] = {{1, "AIGP"}, {0, nullptr}};
 
 const code_name mvpn_route_names[] = {
-    {1, "Intra-AS I-PMSI"},       {2, "Inter-AS I-PMSI"},  {3, "S-PMSI"},
-    {4, "Intra-AS Segment-Leaf"}, {5, "Source-Active"},    {6, "Shared Tree Join"},
+    {1, "Intra-AS I-PMSI"},       {2, "Inter-AS I-PMSI"}, {3, "S-PMSI"},
+    {4, "Intra-AS Segment-Leaf"}, {5, "Source-Active"},   {6, "Shared Tree Join"},
     {7, "Source Tree Join"},      {0, nullptr},
 };
 
@@ -186,7 +188,7 @@ constexpr int max_attribute_set_depth = 4;
 
 // Bounded appends into a caller's text buffer; text past its end is dropped.
 class text_out {
-public:
+  public:
     text_out(char* buf, size_t size) : buf_(buf), size_(size) {
         if (size_) buf_[0] = '\0';
     }
@@ -200,7 +202,7 @@ public:
         used_ += size_t(n) < size_ - used_ ? size_t(n) : size_ - used_ - 1;
     }
 
-private:
+  private:
     char* buf_;
     size_t size_;
     size_t used_ = 0;
@@ -258,9 +260,12 @@ struct prefix_form {
 const char* prefix_address(dissector_options* o, prefix_family f, const uint8_t* addr,
                            unsigned bits) {
     switch (f) {
-        case prefix_family::ipv4: return getname(o, addr);
-        case prefix_family::ipv6: return getname6(o, addr);
-        case prefix_family::nsap: return isonsap_string(o, addr, (bits + 7) / 8);
+        case prefix_family::ipv4:
+            return getname(o, addr);
+        case prefix_family::ipv6:
+            return getname6(o, addr);
+        case prefix_family::nsap:
+            return isonsap_string(o, addr, (bits + 7) / 8);
     }
     return "";
 }
@@ -308,7 +313,7 @@ struct family_row {
     uint16_t key_lo, key_hi;
     next_hop_form next_hop;  // none: withdrawals only
     bgp_prefix_fn nlri;
-    bool l2vpn;              // its illegal entries say "illegal length"
+    bool l2vpn;  // its illegal entries say "illegal length"
 };
 constexpr family_row families[] = {
     {257, 259, next_hop_form::ipv4, bgp_prefix4_string, false},
@@ -328,7 +333,8 @@ constexpr family_row families[] = {
 };
 const family_row* find_family(unsigned key, bool reach) {
     for (const family_row& f : families)
-        if (key >= f.key_lo && key <= f.key_hi) return reach && f.next_hop == next_hop_form::none ? nullptr : &f;
+        if (key >= f.key_lo && key <= f.key_hi)
+            return reach && f.next_hop == next_hop_form::none ? nullptr : &f;
     return nullptr;
 }
 
@@ -342,9 +348,10 @@ bool nlri_print(dissector_options* o, const family_row& f, const uint8_t* value,
 }
 
 void afi_safi_line(dissector_options* o, uint16_t afi, uint8_t safi) {
-    ns_print(o, "\n\t    AFI: %s (%u), %sSAFI: %s (%u)", code_to_name(bgp_afi_names, "Unknown AFI", afi),
-             afi, safi > 128 ? "vendor specific " : "", code_to_name(bgp_safi_names, "Unknown SAFI", safi),
-             safi);
+    ns_print(o, "\n\t    AFI: %s (%u), %sSAFI: %s (%u)",
+             code_to_name(bgp_afi_names, "Unknown AFI", afi), afi,
+             safi > 128 ? "vendor specific " : "",
+             code_to_name(bgp_safi_names, "Unknown SAFI", safi), safi);
 }
 
 // The next hops of an MP_REACH_NLRI, `r` limited to the next-hop field.
@@ -355,13 +362,26 @@ bool next_hops_print(dissector_options* o, next_hop_form form, reader r) {
         const size_t left = r.remaining();
         size_t need = 0;
         switch (form) {
-            case next_hop_form::ipv4: need = 4; break;
-            case next_hop_form::rd_ipv4: need = 12; break;
-            case next_hop_form::ipv6: need = 16; break;
-            case next_hop_form::rd_ipv6: need = 24; break;
-            case next_hop_form::nsap: need = left; break;
-            case next_hop_form::rd_nsap: need = left < 9 ? 9 : left; break;
-            case next_hop_form::none: return true;
+            case next_hop_form::ipv4:
+                need = 4;
+                break;
+            case next_hop_form::rd_ipv4:
+                need = 12;
+                break;
+            case next_hop_form::ipv6:
+                need = 16;
+                break;
+            case next_hop_form::rd_ipv6:
+                need = 24;
+                break;
+            case next_hop_form::nsap:
+                need = left;
+                break;
+            case next_hop_form::rd_nsap:
+                need = left < 9 ? 9 : left;
+                break;
+            case next_hop_form::none:
+                return true;
         }
         ns_print(o, "%s", sep);
         sep = ", ";
@@ -408,7 +428,8 @@ bool next_hops_print(dissector_options* o, next_hop_form form, reader r) {
                     ns_print(o, " = %s", getname6(o, v6.at<3, 16>()));
                 break;
             }
-            case next_hop_form::none: break;
+            case next_hop_form::none:
+                break;
         }
     }
     return true;
@@ -493,10 +514,22 @@ bool as_path_print(dissector_options* o, unsigned type, const uint8_t* value, un
         const char* open = "?";
         const char* close = "?";
         switch (seg_type) {
-            case 1: open = "{ "; close = "}"; break;
-            case 2: open = ""; close = ""; break;
-            case 3: open = "( "; close = ")"; break;
-            case 4: open = "({ "; close = "})"; break;
+            case 1:
+                open = "{ ";
+                close = "}";
+                break;
+            case 2:
+                open = "";
+                close = "";
+                break;
+            case 3:
+                open = "( ";
+                close = ")";
+                break;
+            case 4:
+                open = "({ ";
+                close = "})";
+                break;
         }
         ns_print(o, "%s", open);
         for (unsigned i = 0; i < count; i++) {
@@ -528,7 +561,8 @@ bool ext_communities_print(dissector_options* o, reader r) {
             case 2:
             case 3:
             case 10:
-                ns_print(o, ": %u:%u (= %s)", c.be_u16<2>(), c.be_u32<4>(), getname(o, c.at<4, 4>()));
+                ns_print(o, ": %u:%u (= %s)", c.be_u16<2>(), c.be_u32<4>(),
+                         getname(o, c.at<4, 4>()));
                 break;
             case 258:
             case 259:
@@ -597,8 +631,8 @@ bool pmsi_tunnel_print(dissector_options* o, reader r) {
     switch (tunnel_type) {
         case 1:
             if (!r.view(id)) return false;
-            ns_print(o, "\n\t      Extended-Tunnel-ID %s, P2MP-ID 0x%08x", getname(o, id.at<0, 4>()),
-                     id.be_u32<4>());
+            ns_print(o, "\n\t      Extended-Tunnel-ID %s, P2MP-ID 0x%08x",
+                     getname(o, id.at<0, 4>()), id.be_u32<4>());
             break;
         case 2:
         case 7:
@@ -633,8 +667,8 @@ bool aigp_print(dissector_options* o, reader r) {
         uint8_t tlv_type;
         uint16_t tlv_length;
         if (!r.u8(tlv_type) || !r.be_u16(tlv_length) || tlv_length < 3) return false;
-        ns_print(o, "\n\t    %s TLV (%u), length %u", code_to_name(aigp_tlv_names, "Unknown", tlv_type),
-                 tlv_type, tlv_length);
+        ns_print(o, "\n\t    %s TLV (%u), length %u",
+                 code_to_name(aigp_tlv_names, "Unknown", tlv_type), tlv_type, tlv_length);
         reader v = r.sub(tlv_length - 3u);
         if (v.remaining() < tlv_length - 3u) return false;
         if (tlv_type == 1) {
@@ -699,28 +733,35 @@ bool attribute_print(dissector_options* o, unsigned type, const uint8_t* value, 
     switch (type) {
         case ATTR_ORIGIN: {
             uint8_t origin;
-            if (length != 1) invalid = true;
+            if (length != 1)
+                invalid = true;
             else if ((ok = r.u8(origin)))
                 ns_print(o, "%s", code_to_name(origin_names, "Unknown Origin Typecode", origin));
             break;
         }
         case ATTR_AS_PATH:
         case ATTR_AS4_PATH:
-            if (length % 2) invalid = true;
-            else ok = as_path_print(o, type, value, length);
+            if (length % 2)
+                invalid = true;
+            else
+                ok = as_path_print(o, type, value, length);
             break;
         case ATTR_NEXT_HOP:
         case ATTR_ORIGINATOR_ID: {
             const uint8_t* a;
-            if (length != 4) invalid = true;
-            else if ((ok = r.bytes(4, a))) ns_print(o, "%s", getname(o, a));
+            if (length != 4)
+                invalid = true;
+            else if ((ok = r.bytes(4, a)))
+                ns_print(o, "%s", getname(o, a));
             break;
         }
         case ATTR_MED:
         case ATTR_LOCAL_PREF: {
             uint32_t v;
-            if (length != 4) invalid = true;
-            else if ((ok = r.be_u32(v))) ns_print(o, "%u", v);
+            if (length != 4)
+                invalid = true;
+            else if ((ok = r.be_u32(v)))
+                ns_print(o, "%u", v);
             break;
         }
         case ATTR_ATOMIC_AGGREGATE:
@@ -755,9 +796,15 @@ bool attribute_print(dissector_options* o, unsigned type, const uint8_t* value, 
                 uint32_t c;
                 if (!(ok = r.be_u32(c))) break;
                 switch (c) {
-                    case 0xffffff01: ns_print(o, " NO_EXPORT"); break;
-                    case 0xffffff02: ns_print(o, " NO_ADVERTISE"); break;
-                    case 0xffffff03: ns_print(o, " NO_EXPORT_SUBCONFED"); break;
+                    case 0xffffff01:
+                        ns_print(o, " NO_EXPORT");
+                        break;
+                    case 0xffffff02:
+                        ns_print(o, " NO_ADVERTISE");
+                        break;
+                    case 0xffffff03:
+                        ns_print(o, " NO_EXPORT_SUBCONFED");
+                        break;
                     default:
                         ns_print(o, "%u:%u%s", c >> 16, c & 0xffff, left > 4 ? ", " : "");
                         break;
@@ -781,8 +828,10 @@ bool attribute_print(dissector_options* o, unsigned type, const uint8_t* value, 
             ok = mp_unreach_print(o, value, length);
             break;
         case ATTR_EXT_COMMUNITIES:
-            if (length % 8) invalid = true;
-            else ok = whole && ext_communities_print(o, r);
+            if (length % 8)
+                invalid = true;
+            else
+                ok = whole && ext_communities_print(o, r);
             break;
         case ATTR_PMSI_TUNNEL:
             ok = whole && pmsi_tunnel_print(o, r);
@@ -796,7 +845,8 @@ bool attribute_print(dissector_options* o, unsigned type, const uint8_t* value, 
                 if (length < 4) {
                     invalid = true;
                 } else if ((ok = r.be_u32(origin_as))) {
-                    ns_print(o, "\n\t    Origin AS: %s", as_text(o, origin_as, as_buf, sizeof as_buf));
+                    ns_print(o, "\n\t    Origin AS: %s",
+                             as_text(o, origin_as, as_buf, sizeof as_buf));
                     ok = walk(o, value + 4, length - 4, length - 4, "\n\t      ", depth + 1);
                 }
                 break;
@@ -841,7 +891,8 @@ bool nlri_parses(dissector_options* o, bgp_prefix_fn f, const uint8_t* p, unsign
 
 bool bgp_nlri_has_path_ids(dissector_options* o, bgp_prefix_fn f, const uint8_t* p,
                            unsigned length) {
-    return length >= 5 && !nlri_parses(o, f, p, length, false) && nlri_parses(o, f, p, length, true);
+    return length >= 5 && !nlri_parses(o, f, p, length, false) &&
+           nlri_parses(o, f, p, length, true);
 }
 
 bool bgp_nlri_print(dissector_options* o, bgp_prefix_fn f, const uint8_t* p, unsigned length,
