@@ -38,7 +38,8 @@ const char* bgp_address_string(dissector_options* o, const uint8_t* addr, unsign
 
 // Prefix formatters: each reads one NLRI entry at p, writes its text into
 // buf, and returns the bytes consumed, or one of these results. `limit` is
-// the number of bytes the entry may take.
+// the number of bytes the entry may take. With a size of 0 the plain,
+// labeled, VPN, route-target and MDT forms only measure the entry.
 enum bgp_prefix_result {
     bgp_prefix_illegal = -1,
     bgp_prefix_truncated = -2,

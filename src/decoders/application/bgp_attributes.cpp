@@ -288,6 +288,7 @@ int prefix_string(dissector_options* o, const uint8_t* p, unsigned limit, char* 
     if (f.rd && !r.view(rd)) return bgp_prefix_truncated;
     uint8_t addr[20];
     if (!read_prefix_bits(r, addr, sizeof addr, bits)) return bgp_prefix_truncated;
+    if (size == 0) return int(need);
 
     text_out t(buf, size);
     if (f.rd) {
@@ -869,9 +870,9 @@ namespace {
 
 // Walks the entries without printing; true when they end exactly at the end
 // of the bytes, each after a path identifier below 2^24 when path_ids is set.
+// A formatter given no buffer formats no text (so looks up no names).
 bool nlri_parses(dissector_options* o, bgp_prefix_fn f, const uint8_t* p, unsigned length,
                  bool path_ids) {
-    char buf[bgp_prefix_buffer];
     unsigned offset = 0;
     while (offset < length) {
         if (path_ids) {
@@ -880,7 +881,7 @@ bool nlri_parses(dissector_options* o, bgp_prefix_fn f, const uint8_t* p, unsign
                 return false;
             offset += 4;
         }
-        int n = f(o, p + offset, length - offset, buf, sizeof buf);
+        int n = f(o, p + offset, length - offset, nullptr, 0);
         if (n <= 0) return false;
         offset += unsigned(n);
     }
@@ -1006,6 +1007,7 @@ int bgp_rt_membership_string(dissector_options* o, const uint8_t* p, unsigned li
     uint8_t rt[8];
     if (!r.be_u32(origin_as) || !read_prefix_bits(r, rt, sizeof rt, rt_bits))
         return bgp_prefix_truncated;
+    if (size == 0) return int(need);
     char as_buf[20], rd_buf[64];
     t.add("origin AS: %s, route target %s", as_text(o, origin_as, as_buf, sizeof as_buf),
           rd_text(o, fixed_view<8>(rt), rd_buf, sizeof rd_buf));
@@ -1022,6 +1024,7 @@ int bgp_mdt_vpn_string(dissector_options* o, const uint8_t* p, unsigned limit, c
     if (limit < 17) return bgp_prefix_overrun;
     fixed_view<16> v(nullptr);
     if (!r.view(v)) return bgp_prefix_truncated;
+    if (size == 0) return 17;
     char rd_buf[64];
     text_out(buf, size).add("RD: %s, VPN IP Address: %s, MC Group Address: %s",
                             rd_text(o, fixed_view<8>(v.at<0, 8>()), rd_buf, sizeof rd_buf),
