@@ -743,6 +743,45 @@ TEST(BgpAttribute, PrefixFormatterResults) {
     }
 }
 
+TEST(BgpAttribute, DistinguisherAndAddressTexts) {
+    struct row {
+        const char* what;
+        bytes data;
+        size_t caplen;
+        int dot;
+        std::string rd, address32, address128;
+    };
+    const row rows[] = {
+        {"type 0", rd0(65000, 0x01020304), 99, 0, "65000:16909060 (= 1.2.3.4)", "0.0.253.232",
+         "0:fde8:102:304::"},
+        {"type 1", rd1("192.0.2.1", 9), 99, 0, "192.0.2.1:9", "0.1.192.0", "1:c000:201:9::"},
+        {"type 2 with -b", rd2(65536 + 5, 7), 99, 1, "1.5:7 (0.1.0.5:7)", "0.2.0.1", ""},
+        {"unknown type", builder().be16(3).zeros(6), 99, 0, "unknown RD format", "0.3.0.0", ""},
+        {"not captured", rd0(1, 1), 7, 0, "", "0.0.0.1", ""},
+    };
+    for (const row& r : rows) {
+        decode_session s;
+        s.opts.as_dot_notation = r.dot;
+        bytes data = r.data;
+        data.resize(16, 0);
+        if (r.address128.empty()) data.resize(r.data.size());
+        std::string rd, a32, a128, bogus;
+        s.run(
+            data,
+            [&](dissector_options* o, const uint8_t* p, unsigned) {
+                rd = bgp_rd_string(o, p);
+                a32 = bgp_address_string(o, p, 32);
+                a128 = bgp_address_string(o, p, 128);
+                bogus = bgp_address_string(o, p, 24);
+            },
+            r.caplen);
+        EXPECT_EQ(rd, r.rd) << r.what;
+        EXPECT_EQ(a32, r.address32) << r.what;
+        EXPECT_EQ(a128, r.address128) << r.what;
+        EXPECT_EQ(bogus, "bogus address length 24") << r.what;
+    }
+}
+
 TEST(BgpAttribute, ExtendedCommunities) {
     const float gigabit_bytes = 125000000.0f;
     uint32_t gigabit_bits;
