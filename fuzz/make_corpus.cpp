@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ber_builders.h"
+#include "bgp_builders.h"
 #include "fuzz_input.h"
 #include "packet_builder.h"
 #include "rpc_builders.h"
@@ -927,6 +928,64 @@ std::vector<seed> seeds() {
     }
 
     wireless_seeds(v, a, b, ip);
+    // BGP on TCP port 179: each message type, the multiprotocol families,
+    // several messages in one segment, and an UPDATE cut by the capture.
+    {
+        namespace bgp = netsift::support::bgp;
+        using bgp::attribute;
+        using bgp::capability;
+        using bgp::cat;
+        const bytes rd = builder().be16(0).be16(65000).be32(1);
+        const bytes label = builder().be24(100 << 4 | 1);
+        const bytes open = bgp::open(
+            65001, 90, "10.1.0.7",
+            bgp::capabilities({capability(1, {0, 1, 0, 1}), capability(1, {0, 2, 0, 1}),
+                               capability(2, {}), capability(65, {0, 1, 0, 0}),
+                               capability(64, {0x80, 0x78, 0, 1, 1, 0x80}),
+                               capability(69, {0, 1, 1, 3}), capability(70, {})}));
+        const bytes v4_update = bgp::update(
+            bgp::prefix4("198.51.100.0", 24),
+            cat({attribute(0x40, 1, {0}), attribute(0x40, 2, {2, 2, 0xfd, 0xe9, 0xfd, 0xea}),
+                 attribute(0x40, 3, {10, 1, 0, 7}), attribute(0x80, 4, {0, 0, 0, 100}),
+                 attribute(0xc0, 8, {0xfd, 0xe9, 0, 100, 0xff, 0xff, 0xff, 0x01}),
+                 attribute(0xc0, 32, builder().be32(65001).be32(1).be32(2))}),
+            cat({bgp::prefix4("10.0.0.0", 8), bgp::prefix4("192.0.2.0", 24)}));
+        const bytes v6_reach = builder()
+                                   .be16(2)
+                                   .u8(1)
+                                   .u8(16)
+                                   .raw(addr(ip6("2001:db8::1")))
+                                   .u8(0)
+                                   .raw(bgp::prefix6("2001:db8:1::", 48));
+        const bytes vpn_reach = builder()
+                                    .be16(1)
+                                    .u8(128)
+                                    .u8(12)
+                                    .raw(rd)
+                                    .raw({10, 1, 0, 7})
+                                    .u8(0)
+                                    .u8(88 + 24)
+                                    .raw(label)
+                                    .raw(rd)
+                                    .raw({10, 9, 8});
+        const bytes ext = builder().be16(2).be16(65000).be32(100).be16(0x0306).be32(1).u8(5).u8(1);
+        const bytes mp_update = bgp::update(
+            {}, cat({attribute(0x90, 14, v6_reach), attribute(0x80, 14, vpn_reach),
+                     attribute(0xc0, 16, ext), attribute(0x80, 15, {0, 2, 1})}),
+            {});
+        const bytes stream = cat({bgp::keepalive(), bgp::update({}, {}, {}),
+                                  bgp::notification(6, 1, {0, 1, 1, 0, 0, 3, 0xe8}),
+                                  bgp::route_refresh(1, 1)});
+        v.push_back({"ether-tcp-bgp-open", 1, eth_ipv4_tcp("10.1.0.7", "10.1.0.8", 179, 40010, open)});
+        v.push_back({"ether-tcp-bgp-update", 1,
+                     eth_ipv4_tcp("10.1.0.7", "10.1.0.8", 179, 40010, v4_update)});
+        v.push_back({"ether-tcp-bgp-mp-update", 1,
+                     eth_ipv4_tcp("10.1.0.8", "10.1.0.7", 40010, 179, mp_update)});
+        v.push_back({"ether-tcp-bgp-stream", 1,
+                     eth_ipv4_tcp("10.1.0.8", "10.1.0.7", 40010, 179, cat({stream, {0xff, 0xff}}))});
+        const bytes cut = eth_ipv4_tcp("10.1.0.7", "10.1.0.8", 179, 40010, mp_update);
+        v.push_back({"truncated-bgp-update", 1, cut, uint32_t(cut.size() - 7)});
+    }
     return v;
 }
 
