@@ -33,17 +33,23 @@ public:
         buf_[used_++] = c;
         return *this;
     }
-    // "%u"
+    // "%u": two digits a step, from the back of a small buffer.
     text_line& u(uint64_t v) {
-        char digits[20];
-        size_t n = 0;
-        do {
-            digits[n++] = char('0' + v % 10);
-            v /= 10;
-        } while (v != 0);
-        reserve(n);
-        while (n > 0) buf_[used_++] = digits[--n];
-        return *this;
+        char text[20];
+        char* end = text + sizeof text;
+        char* p = end;
+        while (v >= 100) {
+            p -= 2;
+            std::memcpy(p, digit_pairs + 2 * (v % 100), 2);
+            v /= 100;
+        }
+        if (v >= 10) {
+            p -= 2;
+            std::memcpy(p, digit_pairs + 2 * v, 2);
+        } else {
+            *--p = char('0' + v);
+        }
+        return bytes(p, size_t(end - p));
     }
     // "%d"
     text_line& d(int64_t v) {
@@ -86,6 +92,10 @@ public:
     }
 
 private:
+    static constexpr char digit_pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     void reserve(size_t n) {
         if (n > sizeof buf_ - used_) flush();
     }
