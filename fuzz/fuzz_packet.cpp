@@ -55,9 +55,9 @@ __attribute__((format(printf, 2, 3), noreturn)) void aborting_error(dissector_op
 }
 
 link_decoder_func pick_link_decoder(uint16_t selector) {
-    for (const link_decoder_entry* e = link_decoder_table; e->decoder; ++e)
-        if (e->link_type == selector) return e->decoder;
-    return link_decoder_table[selector % table_size].decoder;
+    for (const link_decoder_entry* e = link_decoder_table; e->decode; ++e)
+        if (e->first == selector) return e->decode;
+    return link_decoder_table[selector % table_size].decode;
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::exit(2);
     }
     name_resolver_seams.host_by_address = no_host_names;
-    for (const link_decoder_entry* e = link_decoder_table; e->decoder; ++e) table_size++;
+    for (const link_decoder_entry* e = link_decoder_table; e->decode; ++e) table_size++;
     if (table_size == 0) std::abort();
     dissector_options o;
     init_dissector_options(&o);

@@ -65,6 +65,88 @@ bytes inner_ipv6_udp() {
         s, d, 17, udp_datagram(addr(s), addr(d), 40002, 53, dns_query(9, "www.example.com", 28)));
 }
 
+// A PPP control packet: protocol field, code, identifier, length, data.
+bytes ppp_control(uint16_t protocol, uint8_t code, uint8_t id, const bytes& data) {
+    return builder().be16(protocol).u8(code).u8(id).be16(uint16_t(4 + data.size())).raw(data);
+}
+
+// PPP framing with its octets still escaped (RFC 1662): flag, escaped frame, flag.
+bytes hdlc_escaped(const bytes& frame) {
+    builder b;
+    b.u8(0x7e);
+    for (uint8_t c : frame) {
+        if (c == 0x7d || c == 0x7e || c < 0x20)
+            b.u8(0x7d).u8(c ^ 0x20);
+        else
+            b.u8(c);
+    }
+    return b.u8(0x7e);
+}
+
+// PPP link types, HDLC framing, the control protocols with their options,
+// CHAP, PAP, multilink and PPPoE discovery and session over Ethernet.
+std::vector<seed> ppp_seeds(const mac& a, const mac& b, const bytes& ip) {
+    std::vector<seed> v;
+    auto join = [](std::initializer_list<bytes> parts) {
+        builder out;
+        for (const bytes& part : parts) out.raw(part);
+        return out.get();
+    };
+    const bytes ac = {0xff, 0x03};
+    const bytes lcp_options = {0x00, 0x06, 0x00, 0x00, 0x0c, 0x01, 0x01, 0x04, 0x05, 0xd4, 0x02, 0x06,
+                               0x00, 0x00, 0x00, 0x00, 0x03, 0x05, 0xc2, 0x23, 0x05, 0x04, 0x08, 0xc0,
+                               0x25, 0x00, 0x00, 0x00, 0x0a, 0x05, 0x06, 0x1c, 0x7a, 0x2b, 0x99, 0x07,
+                               0x02, 0x08, 0x02, 0x0d, 0x03, 0x06, 0x11, 0x04, 0x05, 0xd4, 0x13, 0x07,
+                               0x02, 0xc0, 0x00, 0x02, 0x01, 0x17, 0x04, 0x00, 0x02, 0x1f, 0x03, 0xaa};
+    const bytes lcp_request = ppp_control(0xc021, 1, 1, lcp_options);
+    v.push_back({"ppp-lcp-options", 9, join({ac, lcp_request})});
+    v.push_back({"ppp-lcp-echo", 9, join({ac, ppp_control(0xc021, 9, 2, {1, 2, 3, 4, 0xaa, 0xbb})})});
+    v.push_back({"ppp-lcp-protocol-reject", 9,
+                 join({ac, ppp_control(0xc021, 8, 3, {0x80, 0x57, 0x01, 0x01, 0x00, 0x04})})});
+    v.push_back({"ppp-lcp-ident", 9, join({ac, ppp_control(0xc021, 12, 4, text_bytes("\1\2\3\4pppd"))})});
+    v.push_back({"ppp-ipcp", 9,
+                 join({ac, ppp_control(0x8021, 3, 5,
+                                       {0x03, 0x06, 192, 0, 2, 7, 0x81, 0x06, 192, 0, 2, 53, 0x02, 0x12,
+                                        0x00, 0x61, 0x00, 0x0f, 0x00, 0x0f, 0x00, 0xff, 0x00, 0x05,
+                                        0x00, 0x10, 0x01, 0x02, 0x02, 0x02})})});
+    v.push_back({"ppp-ip6cp", 9,
+                 join({ac, ppp_control(0x8057, 1, 6, {0x01, 0x0a, 2, 0x11, 0x22, 0xff, 0xfe, 0x33, 0x44, 0x55})})});
+    v.push_back({"ppp-ccp", 9,
+                 join({ac, ppp_control(0x80fd, 1, 7, {0x1a, 0x04, 0x78, 0x00, 0x15, 0x03, 0x2c, 0x18, 0x04,
+                                                      0xa5, 0x07})})});
+    v.push_back({"ppp-bacp", 9, join({ac, ppp_control(0xc02b, 1, 8, {0x01, 0x06, 1, 2, 3, 4})})});
+    v.push_back({"ppp-chap-challenge", 9,
+                 join({ac, ppp_control(0xc223, 1, 9, join({{4, 0, 0x11, 0x22, 0x33}, text_bytes("server")}))})});
+    v.push_back({"ppp-chap-success", 9, join({ac, ppp_control(0xc223, 3, 9, text_bytes("Welcome"))})});
+    v.push_back({"ppp-pap-request", 9,
+                 join({ac, ppp_control(0xc023, 1, 10, join({{4}, text_bytes("user"), {6}, text_bytes("secret")}))})});
+    v.push_back({"ppp-mlppp", 9, join({ac, {0x00, 0x3d, 0xc0, 0x05}, ip})});
+    v.push_back({"ppp-hdlc-escaped", 9, hdlc_escaped(join({ac, {0x00, 0x21}, ip}))});
+    v.push_back({"ppp-hdlc-escaped-lcp", 9, hdlc_escaped(join({ac, lcp_request}))});
+    v.push_back({"ppp-serial-chdlc-slarp", 50,
+                 builder().raw({0x8f, 0x00, 0x80, 0x35}).be32(2).be32(7).be32(6).be16(0xffff)});
+    v.push_back({"ppp-serial-chdlc-ipv4", 50, join({{0x0f, 0x00, 0x08, 0x00}, ip})});
+    auto discovery = [](uint8_t code, uint16_t session, const bytes& tags) {
+        return builder().u8(0x11).u8(code).be16(session).be16(uint16_t(tags.size())).raw(tags).get();
+    };
+    const bytes tags = join({{0x01, 0x01, 0x00, 0x00},
+                             {0x01, 0x02, 0x00, 0x06},
+                             text_bytes("isp-ac"),
+                             {0x01, 0x03, 0x00, 0x04, 0x00, 0x00, 0x1a, 0x2b},
+                             {0x01, 0x04, 0x00, 0x04, 0x8f, 0x01, 0x00, 0xa0},
+                             {0x01, 0x20, 0x00, 0x02, 0x05, 0xdc},
+                             {0x00, 0x00, 0x00, 0x00}});
+    v.push_back({"ether-pppoe-padi", 1, ether_frame(b, a, 0x8863, discovery(0x09, 0, tags))});
+    v.push_back({"ether-pppoe-pads", 1, ether_frame(a, b, 0x8863, discovery(0x65, 0x42, tags))});
+    v.push_back({"pppoe-padt", 51, discovery(0xa7, 0x42, join({{0x02, 0x03, 0x00, 0x03}, text_bytes("bye")}))});
+    v.push_back({"ether-pppoe-session-lcp", 1,
+                 ether_frame(a, b, 0x8864,
+                             join({builder().raw({0x11, 0x00, 0x00, 0x42}).be16(uint16_t(lcp_request.size())),
+                                   lcp_request}))});
+    v.push_back({"ether-ppp", 1, ether_frame(a, b, 0x880b, join({ac, {0x00, 0x21}, ip}))});
+    return v;
+}
+
 std::vector<seed> seeds() {
     std::vector<seed> v;
     const mac a = mac_addr("00:1b:21:3c:4d:5e"), b = mac_addr("00:16:3e:01:02:03");
@@ -338,6 +420,55 @@ std::vector<seed> seeds() {
                           with(eth, {0xde, 0xad, 0xbe, 0xef}))});
     }
     v.push_back({"ppp-bsdos", 16, ip});
+
+    // Paths the other seeds do not reach: the AppleTalk ARP bodies, an
+    // 802.1 bridged frame under SNAP, the CMU BOOTP vendor area, TCP's
+    // experimental option with its ExID, DNS extended labels.
+    for (uint16_t op : {1, 2, 3}) {
+        builder aarp;
+        aarp.be16(1).be16(0x809b).u8(6).u8(4).be16(op);
+        aarp.raw({0x08, 0x00, 0x07, 0x01, 0x02, 0x03}).raw({0, 0x12, 0x34, 0x56});
+        aarp.zeros(6).raw({0, 0x12, 0x34, 0x78});
+        v.push_back({"aarp-op" + std::to_string(op), 1, ether_frame(mac_addr("09:00:07:ff:ff:ff"), a, 0x80f3, aarp)});
+    }
+    {
+        const bytes inner =
+            eth_ipv4_udp("10.1.0.7", "10.0.0.53", 40003, 53, dns_query(7, "example.com", 1));
+        for (uint16_t pid : {0x0001, 0x0007}) {
+            builder llc;
+            llc.raw({0xaa, 0xaa, 0x03, 0x00, 0x80, 0xc2}).be16(pid).zeros(2).raw(inner);
+            if (pid == 0x0001) llc.raw({0x12, 0x34, 0x56, 0x78});  // the bridged frame's FCS
+            const bytes llc_bytes = llc;
+            v.push_back({"snap-bridged-" + std::to_string(pid), 1,
+                         ether_frame(b, a, uint16_t(llc_bytes.size()), llc_bytes)});
+        }
+    }
+    {
+        builder cmu;
+        cmu.u8(2).u8(1).u8(6).u8(0).be32(0x11223344).be16(3).be16(0);
+        cmu.zeros(16).raw({0x00, 0x1b, 0x21, 0x3c, 0x4d, 0x5e}).zeros(10 + 64 + 128);
+        cmu.be32(0x434d5500).be32(1);  // "CMU\0", flags: subnet mask valid
+        for (int i = 0; i < 8; i++) cmu.raw({192, 0, 2, uint8_t(i + 1)});
+        cmu.zeros(64 - 8 - 32);
+        v.push_back({"ether-udp-bootp-cmu", 1, eth_ipv4_udp("192.0.2.67", "10.1.0.7", 67, 68, cmu)});
+    }
+    {
+        bytes options = {254, 6, 0x12, 0x34, 0xab, 0xcd, 254, 8, 0xf9, 0x89, 1, 2, 3, 4, 1, 0};
+        v.push_back({"ether-tcp-experimental-option", 1,
+                     eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40000, 443, {},
+                                  {.seq = 5, .flags = SYN, .options = options})});
+    }
+    {
+        // A query whose name holds a bit-string label (ELT 0x41, RFC 2673)
+        // and one of an unknown extended type.
+        builder q;
+        q.be16(0x4242).be16(0x0100).be16(2).be16(0).be16(0).be16(0);
+        q.raw({0x41, 16, 0xc0, 0x00, 3, 'a', 'r', 'p', 0}).be16(12).be16(1);
+        q.raw({0x42, 3, 'x', 'y', 'z', 0}).be16(1).be16(1);
+        v.push_back({"ether-udp-dns-extended-labels", 1,
+                     eth_ipv4_udp("10.1.0.7", "10.0.0.53", 40003, 53, q)});
+    }
+    for (const seed& sd : ppp_seeds(a, b, ip)) v.push_back(sd);
     return v;
 }
 

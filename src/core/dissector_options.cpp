@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/decoding_context.h"
 #include "core/dump.h"
 #include "core/fast_format.h"
 
@@ -19,6 +20,7 @@ void init_dissector_options(dissector_options* o) {
     o->printf_hook = stdout_printf_hook;
     o->error_hook = stderr_error_hook;
     o->snaplen = 262144;
+    o->context = &default_decoding_context();
 }
 
 int stdout_printf_hook(dissector_options* o, const char* fmt, ...) {
@@ -33,6 +35,15 @@ int stdout_printf_hook(dissector_options* o, const char* fmt, ...) {
     va_end(ap);
     if (n < 0) o->error_hook(o, "Unable to write output: %s", pcap_strerror(errno));
     return n;
+}
+
+void ns_write(dissector_options* o, const char* text, size_t n) {
+    if (o->printf_hook != stdout_printf_hook) {
+        ns_print(o, "%.*s", int(n), text);
+        return;
+    }
+    if (n != 0 && fwrite_unlocked(text, 1, n, stdout) != n)
+        o->error_hook(o, "Unable to write output: %s", pcap_strerror(errno));
 }
 
 void stderr_error_hook(dissector_options* o, const char* fmt, ...) {

@@ -9,6 +9,7 @@
 namespace netsift {
 
 struct dissector_options;
+class decoding_context;
 
 // A link decoder gets the libpcap header and the first byte of the frame and
 // returns how many bytes of link-level header it consumed.
@@ -46,6 +47,9 @@ struct dissector_options {
     payload_printer default_payload_printer;
     printf_hook_fn printf_hook;
     error_hook_fn error_hook;
+    // What the decoders keep across packets (decoding_context.h); set by
+    // init_dissector_options to the program's default context.
+    decoding_context* context;
 };
 
 // -T packet types (codes 1 to 17 of the command line).
@@ -89,3 +93,10 @@ void stderr_error_hook(dissector_options* o, const char* fmt, ...)
 // All decoder output goes through the record's printf_hook; the macro keeps
 // the compiler's format check at every call site.
 #define ns_print(o, ...) ((o)->printf_hook((o), __VA_ARGS__))
+
+namespace netsift {
+// Writes n bytes of ready text: straight into stdout's buffer when the record
+// prints to stdout (a failed write is fatal as for printf_hook), else through
+// printf_hook, so a test's capturing hook sees the same bytes.
+void ns_write(dissector_options* o, const char* text, size_t n);
+}  // namespace netsift

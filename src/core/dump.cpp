@@ -43,40 +43,84 @@ char* put_hex_byte(char* out, uint8_t b) {
 }
 
 // Appends the hex groups of up to 16 bytes: " %02x%02x" per pair and
-// " %02x" for an odd last byte. Covered by the caller's captured_length().
-char* put_hex_groups(char* out, const uint8_t* p, unsigned n) {
-    for (unsigned i = 0; i < n; ++i) {
+// " %02x" for an odd last byte.
+char* put_hex_groups(char* out, const byte_view& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
         if ((i & 1) == 0) *out++ = ' ';
-        out = put_hex_byte(out, p[i]);
+        out = put_hex_byte(out, bytes.u8(i));
     }
     return out;
 }
 
 }  // namespace
 
+// Collects a dump's lines and writes them in blocks, so a dump costs one
+// write per few kilobytes rather than a formatted print per line.
+class dump_writer {
+public:
+    explicit dump_writer(dissector_options* o, const char* prefix)
+        : o_(o), prefix_(prefix), prefix_length_(std::strlen(prefix)) {}
+    ~dump_writer() { flush(); }
+    // Room for one line after the prefix; the caller fills at most `room`
+    // bytes from the returned position and passes the end to end_line().
+    char* begin_line() {
+        if (sizeof buf_ - used_ < prefix_length_ + max_line) flush();
+        if (prefix_length_ + max_line > sizeof buf_) return nullptr;  // a very long prefix
+        std::memcpy(buf_ + used_, prefix_, prefix_length_);
+        return buf_ + used_ + prefix_length_;
+    }
+    void end_line(char* end) { used_ = size_t(end - buf_); }
+    static constexpr size_t max_line = 2 + 8 + 2 + 40 + 2 + 16;
+    dump_writer(const dump_writer&) = delete;
+    dump_writer& operator=(const dump_writer&) = delete;
+
+private:
+    void flush() {
+        ns_write(o_, buf_, used_);
+        used_ = 0;
+    }
+    dissector_options* o_;
+    const char* prefix_;
+    size_t prefix_length_;
+    char buf_[4096];
+    size_t used_ = 0;
+};
+
+// One line into the writer; prints it on its own when the prefix is too long
+// for the writer's buffer.
+template <class Fill>
+void dump_line(dissector_options* o, dump_writer& w, const char* prefix, Fill&& fill) {
+    if (char* out = w.begin_line()) {
+        w.end_line(fill(out));
+        return;
+    }
+    char line[dump_writer::max_line];
+    char* end = fill(line);
+    ns_print(o, "%s%.*s", prefix, int(end - line), line);
+}
+
 void dump_hex_ascii_from(dissector_options* o, const char* prefix, const uint8_t* p,
                          unsigned length, unsigned offset) {
     length = captured_length(o, p, length);
-    // "0x" + 8 digits + ": " + 40 hex columns + 2 blanks + 16 characters.
-    char line[2 + 8 + 2 + 40 + 2 + 16 + 1];
-    while (length > 0) {
-        const unsigned n = length < 16 ? length : 16;
-        char* out = put_offset(line, offset);
-        char* hex_start = out;
-        out = put_hex_groups(out, p, n);
-        // Pad the hex column to 40 so a short last line keeps the ASCII
-        // column under the full lines above it.
-        while (out - hex_start < 40) *out++ = ' ';
-        *out++ = ' ';
-        *out++ = ' ';
-        for (unsigned i = 0; i < n; ++i) {
-            const uint8_t b = p[i];
-            *out++ = (b > 0x20 && b < 0x7f) ? char(b) : '.';
-        }
-        ns_print(o, "%s%.*s", prefix, int(out - line), line);
-        p += n;
-        length -= n;
-        offset += 16;
+    const byte_view bytes(p, length);
+    dump_writer w(o, prefix);
+    for (unsigned at = 0; at < length; at += 16) {
+        const unsigned n = length - at < 16 ? length - at : 16;
+        dump_line(o, w, prefix, [&](char* out) {
+            out = put_offset(out, offset + at);
+            char* hex_start = out;
+            out = put_hex_groups(out, bytes.sub(at, n));
+            // Pad the hex column to 40 so a short last line keeps the ASCII
+            // column under the full lines above it.
+            while (out - hex_start < 40) *out++ = ' ';
+            *out++ = ' ';
+            *out++ = ' ';
+            for (unsigned i = 0; i < n; ++i) {
+                const uint8_t b = bytes.u8(at + i);
+                *out++ = (b > 0x20 && b < 0x7f) ? char(b) : '.';
+            }
+            return out;
+        });
     }
 }
 
@@ -87,15 +131,14 @@ void dump_hex_ascii(dissector_options* o, const char* prefix, const uint8_t* p, 
 void dump_hex_from(dissector_options* o, const char* prefix, const uint8_t* p, unsigned length,
                    unsigned offset) {
     length = captured_length(o, p, length);
-    char line[2 + 8 + 2 + 40 + 1];
-    while (length > 0) {
-        const unsigned n = length < 16 ? length : 16;
-        char* out = put_offset(line, offset);
-        out = put_hex_groups(out, p, n);
-        ns_print(o, "%s%.*s", prefix, int(out - line), line);
-        p += n;
-        length -= n;
-        offset += 16;
+    const byte_view bytes(p, length);
+    dump_writer w(o, prefix);
+    for (unsigned at = 0; at < length; at += 16) {
+        const unsigned n = length - at < 16 ? length - at : 16;
+        dump_line(o, w, prefix, [&](char* out) {
+            out = put_offset(out, offset + at);
+            return put_hex_groups(out, bytes.sub(at, n));
+        });
     }
 }
 
@@ -105,18 +148,18 @@ void dump_hex(dissector_options* o, const char* prefix, const uint8_t* p, unsign
 
 void dump_ascii(dissector_options* o, const uint8_t* p, unsigned length) {
     length = captured_length(o, p, length);
+    const byte_view bytes(p, length);
     ns_print(o, "\n");
     char buf[512];
     size_t used = 0;
     for (unsigned i = 0; i < length; ++i) {
-        const uint8_t b = p[i];
+        const uint8_t b = bytes.u8(i);
         const unsigned remaining = length - i - 1;
         char c;
         if (b == '\r') {
             // A CR that ends a CR LF pair, or that sits among the last two
             // bytes, vanishes; a lone CR inside the text shows as a dot.
-            // p[i + 1] is covered: remaining >= 2 there, within captured_length().
-            if (remaining < 2 || p[i + 1] == '\n') continue;
+            if (remaining < 2 || bytes.u8(i + 1) == '\n') continue;
             c = '.';
         } else if ((b >= 0x20 && b < 0x7f) || b == '\t' || b == '\n') {
             c = char(b);

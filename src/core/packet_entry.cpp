@@ -5,40 +5,15 @@
 #include "core/checksum.h"
 #include "core/dump.h"
 #include "core/timestamp.h"
-#include "decoders/link/link.h"
 #include "names/names.h"
 
 namespace netsift {
-
-// Link types by libpcap DLT number; each value occurs once. A link type
-// without a row here cannot be printed (only written with -w).
-const link_decoder_entry link_decoder_table[] = {
-    {ppp_bsdos_link_print, 16},                 // DLT_PPP_BSDOS
-    {ether_link_print, 1},                      // DLT_EN10MB
-    {netanalyzer_link_print, 240},              // DLT_NETANALYZER
-    {netanalyzer_transparent_link_print, 241},  // DLT_NETANALYZER_TRANSPARENT
-    {null_link_print, 0},                       // DLT_NULL
-    {null_link_print, 108},                     // DLT_LOOP
-    {raw_link_print, 12},                       // DLT_RAW
-    {raw_link_print, 228},                      // DLT_IPV4
-    {raw_link_print, 229},                      // DLT_IPV6
-    {sll_link_print, 113},                      // DLT_LINUX_SLL
-    {nullptr, 0},
-};
 
 void init_decoding(dissector_options* o, uint32_t localnet, uint32_t netmask,
                    int time_zone_offset) {
     set_time_zone_offset(time_zone_offset);
     init_name_resolution(o, localnet, netmask);
     init_crc10_table();
-}
-
-link_decoder_func find_link_decoder(int link_type) {
-    for (const link_decoder_entry* e = link_decoder_table; e->decoder; ++e)
-        if (e->link_type == link_type) return e->decoder;
-    // 149 is DLT_PKTAP's number on some systems; libpcap maps it to 258.
-    if (link_type == 149) return find_link_decoder(258);
-    return nullptr;
 }
 
 link_decoder_func select_link_decoder(dissector_options* o, int link_type) {

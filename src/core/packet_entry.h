@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
+#include "core/dispatch.h"
 #include "core/dissector_options.h"
 
 namespace netsift {
 
-struct link_decoder_entry {
-    link_decoder_func decoder;
-    int link_type;
-};
+// Link types by libpcap DLT number (the row's key), ended by a row without a
+// decoder. The table lives with the link decoders (decoders/link/link_types.cpp).
+using link_decoder_entry = dispatch_row<link_decoder_func>;
 extern const link_decoder_entry link_decoder_table[];
 
 void init_decoding(dissector_options* o, uint32_t localnet, uint32_t netmask, int time_zone_offset);

@@ -120,8 +120,8 @@ const code_name signature_status_names[] = {
 };
 
 const char* code_to_name(const code_name* table, const char* fmt, uint32_t code) {
-    static char buffers[4][128];
-    static unsigned next = 0;
+    thread_local static char buffers[4][128];
+    thread_local static unsigned next = 0;
     // The index moves on every call, so each of four results in one print
     // statement has a buffer of its own.
     char* buf = buffers[next];
@@ -140,7 +140,7 @@ const char* code_to_name_r(const code_name* table, const char* fmt, uint32_t cod
 }
 
 const char* code_array_to_name(const char* const* names, size_t count, const char* fmt, int index) {
-    static char buf[128];
+    thread_local static char buf[128];
     if (names != nullptr && index >= 0 && size_t(index) < count && names[index] != nullptr)
         return names[index];
     format_code(buf, sizeof buf, fmt ? fmt : "#%d", uint32_t(index));

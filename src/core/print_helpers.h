@@ -50,10 +50,6 @@ void print_safe_string(dissector_options* o, const char* s, unsigned max_length)
 int print_unknown_data(dissector_options* o, const uint8_t* p, const char* prefix, int length);
 
 enum text_protocol_flags { response_code_second_token = 1 };
-// Request names of the line-oriented protocols, each list ended by a null.
-extern const char* const http_commands[];
-extern const char* const rtsp_commands[];
-extern const char* const sip_commands[];
 // Reads one token (at most 128 printable characters up to white space) from
 // offset `start` into token129 and skips the blanks after it; returns the
 // offset reached, or 0 when there is no token there.
@@ -65,10 +61,5 @@ unsigned print_text_line(dissector_options* o, const char* protocol, const char*
                          const uint8_t* p, unsigned start, unsigned length);
 void print_text_protocol(dissector_options* o, const uint8_t* p, unsigned length,
                          const char* protocol, const char* const* commands, unsigned flags);
-void ftp_print(dissector_options* o, const uint8_t* p, unsigned length);
-void smtp_print(dissector_options* o, const uint8_t* p, unsigned length);
-void http_print(dissector_options* o, const uint8_t* p, unsigned length);
-void rtsp_print(dissector_options* o, const uint8_t* p, unsigned length);
-void sip_print(dissector_options* o, const uint8_t* p, unsigned length);
 
 }  // namespace netsift

@@ -37,6 +37,10 @@ inline bool captured(const dissector_options* o, const uint8_t* p, size_t n) {
     return bytes_available(p, n, o->snap_end);
 }
 
+class byte_view;
+// The captured bytes of the current packet from p on.
+byte_view captured_view(const dissector_options* o, const uint8_t* p);
+
 // A fixed-size window whose offsets are checked at compile time; one run-time
 // check (reader::view) covers every field of the window.
 template <size_t N>
@@ -69,6 +73,37 @@ private:
     const uint8_t* p_;
 };
 
+// A run of bytes that a reader check has covered, of a length known only at
+// run time (an option's value, a quoted message). Every access is checked
+// against the run's own size: an index past it reads 0 and never past the
+// run, so a wrong offset prints a wrong value instead of reading memory.
+class byte_view {
+public:
+    byte_view() = default;
+    byte_view(const uint8_t* p, size_t n) : p_(p), n_(p ? n : 0) {}
+    const uint8_t* data() const { return p_; }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    // True when the n bytes at offset off lie inside the run.
+    bool has(size_t off, size_t n) const { return off <= n_ && n <= n_ - off; }
+    uint8_t u8(size_t off) const { return has(off, 1) ? p_[off] : 0; }
+    uint16_t be_u16(size_t off) const { return has(off, 2) ? load_be16(p_ + off) : 0; }
+    uint32_t be_u24(size_t off) const { return has(off, 3) ? load_be24(p_ + off) : 0; }
+    uint32_t be_u32(size_t off) const { return has(off, 4) ? load_be32(p_ + off) : 0; }
+    uint64_t be_u64(size_t off) const { return has(off, 8) ? load_be64(p_ + off) : 0; }
+    // The part from off on, at most n bytes long (clipped to the run).
+    byte_view sub(size_t off, size_t n = size_t(-1)) const {
+        if (off > n_) return {};
+        return {p_ + off, n < n_ - off ? n : n_ - off};
+    }
+    // The n bytes at off when they lie inside the run, else null.
+    const uint8_t* at(size_t off, size_t n) const { return has(off, n) ? p_ + off : nullptr; }
+
+private:
+    const uint8_t* p_ = nullptr;
+    size_t n_ = 0;
+};
+
 class reader {
 public:
     reader(const uint8_t* p, const uint8_t* end) : pos_(p), end_(p && p <= end ? end : p) {}
@@ -94,6 +129,12 @@ public:
     [[nodiscard]] bool bytes(size_t n, const uint8_t*& out) {
         return get(n, [&](const uint8_t* p) { out = p; });
     }
+    // A byte_view of the next n bytes, consumed on success.
+    [[nodiscard]] bool view_bytes(size_t n, byte_view& out) {
+        return get(n, [&](const uint8_t* p) { out = byte_view(p, n); });
+    }
+    // A byte_view of everything left, without moving.
+    byte_view rest() const { return byte_view(failed_ ? nullptr : pos_, remaining()); }
     // Copies the next n bytes into dst.
     [[nodiscard]] bool copy(void* dst, size_t n) {
         return get(n, [&](const uint8_t* p) { std::memcpy(dst, p, n); });
@@ -143,21 +184,46 @@ private:
     bool failed_ = false;
 };
 
-// Restores the packet's snap_end when a decoder that lowered it returns.
+inline byte_view captured_view(const dissector_options* o, const uint8_t* p) {
+    return reader(o, p).rest();
+}
+
+// Lowers snap_end to p + n, when that is below it, for the rest of the
+// packet: a datagram's own length ends what IPv4 and IPv6 decode (link
+// padding after it is never read), and an 802.11 FCS is never decoded.
+// print_packet_entry sets snap_end afresh after the link decoder. A decoder
+// that lowers it only while it works on an inner part uses snap_end_guard.
+inline void lower_snap_end_for_packet(dissector_options* o, const uint8_t* p, size_t n) {
+    if (p <= o->snap_end && n < size_t(o->snap_end - p)) o->snap_end = p + n;
+}
+
+// Restores the packet's snap_end, and snaplen, when a decoder that lowered
+// them returns.
 class snap_end_guard {
 public:
-    explicit snap_end_guard(dissector_options* o) : o_(o), saved_(o->snap_end) {}
-    ~snap_end_guard() { o_->snap_end = saved_; }
-    // Lowers snap_end to p + n when that is below the current end.
-    void lower_to(const uint8_t* p, size_t n) {
-        if (p <= o_->snap_end && n < size_t(o_->snap_end - p)) o_->snap_end = p + n;
+    explicit snap_end_guard(dissector_options* o)
+        : o_(o), saved_(o->snap_end), saved_snaplen_(o->snaplen) {}
+    ~snap_end_guard() {
+        o_->snap_end = saved_;
+        o_->snaplen = saved_snaplen_;
     }
+    // Lowers snap_end to p + n when that is below the current end.
+    void lower_to(const uint8_t* p, size_t n) { lower_snap_end_for_packet(o_, p, n); }
+    // Sets snaplen to what is captured from p on, for a decoder that works on
+    // an inner packet (a quoted datagram) as on a packet of its own.
+    void limit_snaplen_from(const uint8_t* p) {
+        if (p <= o_->snap_end) o_->snaplen = int(o_->snap_end - p);
+    }
+    // Points snap_end at the end of n bytes at p, a private copy of packet
+    // bytes (an un-escaped HDLC frame) that the decoders then read instead.
+    void switch_to(const uint8_t* p, size_t n) { o_->snap_end = p + n; }
     snap_end_guard(const snap_end_guard&) = delete;
     snap_end_guard& operator=(const snap_end_guard&) = delete;
 
 private:
     dissector_options* o_;
     const uint8_t* saved_;
+    int saved_snaplen_;
 };
 
 // Prints the truncation marker "[|name]"; returns nothing so decoders can

@@ -1,69 +1,13 @@
-// Line-oriented text protocols (FTP, SMTP, HTTP, RTSP, SIP): the protocol
-// name, and with -v the payload line by line. Anything that is not plain
-// printable text ends the output, so binary data on these ports is not
-// printed as garbage.
+// The printer the line-oriented text protocols share: the protocol name,
+// and with -v the payload line by line. Anything that is not plain printable
+// text ends the output, so binary data on these ports is not printed as
+// garbage.
 #include <cstring>
 
 #include "core/print_helpers.h"
 #include "core/reader.h"
 
 namespace netsift {
-
-// Request methods of HTTP (RFC 9110) and its WebDAV, DeltaV and UPnP
-// extensions.
-const char* const http_commands[] = {
-    "GET",
-    "PUT",
-    "COPY",
-    "HEAD",
-    "LOCK",
-    "MOVE",
-    "POLL",
-    "POST",
-    "BCOPY",
-    "BMOVE",
-    "MKCOL",
-    "TRACE",
-    "LABEL",
-    "MERGE",
-    "DELETE",
-    "SEARCH",
-    "UNLOCK",
-    "REPORT",
-    "UPDATE",
-    "NOTIFY",
-    "BDELETE",
-    "CONNECT",
-    "OPTIONS",
-    "CHECKIN",
-    "PROPFIND",
-    "CHECKOUT",
-    "CCM_POST",
-    "SUBSCRIBE",
-    "PROPPATCH",
-    "BPROPFIND",
-    "BPROPPATCH",
-    "UNCHECKOUT",
-    "MKACTIVITY",
-    "MKWORKSPACE",
-    "UNSUBSCRIBE",
-    "RPC_CONNECT",
-    "VERSION-CONTROL",
-    "BASELINE-CONTROL",
-    nullptr,
-};
-
-// RTSP methods (RFC 2326 section 10).
-const char* const rtsp_commands[] = {
-    "DESCRIBE", "ANNOUNCE", "GET_PARAMETER", "OPTIONS",       "PAUSE",    "PLAY",
-    "RECORD",   "REDIRECT", "SETUP",         "SET_PARAMETER", "TEARDOWN", nullptr,
-};
-
-// SIP methods (RFC 3261 and its extensions).
-const char* const sip_commands[] = {
-    "ACK",   "BYE",   "CANCEL", "DO",       "INFO",   "INVITE",    "MESSAGE", "NOTIFY",  "OPTIONS",
-    "PRACK", "QAUTH", "REFER",  "REGISTER", "SPRACK", "SUBSCRIBE", "UPDATE",  "PUBLISH", nullptr,
-};
 
 namespace {
 
@@ -175,26 +119,6 @@ void print_text_protocol(dissector_options* o, const uint8_t* p, unsigned length
         idx = print_text_line(o, protocol, "\n\t", p, idx, length);
         if (idx == 0) break;
     }
-}
-
-void ftp_print(dissector_options* o, const uint8_t* p, unsigned length) {
-    print_text_protocol(o, p, length, "ftp", nullptr, 0);
-}
-
-void smtp_print(dissector_options* o, const uint8_t* p, unsigned length) {
-    print_text_protocol(o, p, length, "smtp", nullptr, 0);
-}
-
-void http_print(dissector_options* o, const uint8_t* p, unsigned length) {
-    print_text_protocol(o, p, length, "http", http_commands, response_code_second_token);
-}
-
-void rtsp_print(dissector_options* o, const uint8_t* p, unsigned length) {
-    print_text_protocol(o, p, length, "rtsp", rtsp_commands, response_code_second_token);
-}
-
-void sip_print(dissector_options* o, const uint8_t* p, unsigned length) {
-    print_text_protocol(o, p, length, "sip", sip_commands, response_code_second_token);
 }
 
 }  // namespace netsift

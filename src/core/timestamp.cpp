@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/decoding_context.h"
+
 namespace netsift {
 
 namespace {
@@ -17,7 +19,12 @@ namespace {
 int time_zone_offset = 0;
 // Unset while both fields are 0; the previous packet's time under -ttt, the
 // first packet's under -ttttt.
-time_value first_or_previous_time{0, 0};
+struct delta_reference {
+    time_value time{0, 0};
+};
+time_value& reference_time(dissector_options* o) {
+    return o->context->state<delta_reference>().time;
+}
 
 constexpr size_t time_text_size = 21;  // 20 characters and the NUL
 
@@ -133,9 +140,10 @@ void print_date_and_time(dissector_options* o, const time_value& t) {
 }
 
 void print_delta(dissector_options* o, const time_value& t, bool keep_first) {
+    time_value& first_or_previous_time = reference_time(o);
     if (first_or_previous_time.seconds == 0 && first_or_previous_time.fraction == 0)
         first_or_previous_time = t;
-    const time_value& stored = first_or_previous_time;
+    const time_value stored = first_or_previous_time;
     const bool negative =
         t.seconds < stored.seconds || (t.seconds == stored.seconds && t.fraction < stored.fraction);
     const time_value& later = negative ? stored : t;
@@ -159,8 +167,8 @@ void set_time_zone_offset(int seconds) {
     time_zone_offset = seconds;
 }
 
-void reset_time_reference() {
-    first_or_previous_time = time_value{0, 0};
+void reset_time_reference(dissector_options* o) {
+    reference_time(o) = time_value{0, 0};
 }
 
 char* format_time_of_day(int precision, int seconds, unsigned fraction, char* buf21) {

@@ -18,7 +18,7 @@ struct time_value {
 void set_time_zone_offset(int seconds);
 // Forgets the time remembered by the delta styles (-ttt, -ttttt), so the next
 // time stamp starts from zero as at the start of a run.
-void reset_time_reference();
+void reset_time_reference(dissector_options* o);
 void print_timestamp(dissector_options* o, const time_value& t);
 inline void print_timestamp(dissector_options* o, const pcap_pkthdr* h) {
     print_timestamp(o, time_value{uint32_t(h->ts.tv_sec), uint32_t(h->ts.tv_usec)});

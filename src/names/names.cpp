@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/decoding_context.h"
 #include "core/print_helpers.h"
 #include "names/registries.h"
 #include "names/resolver_seams.h"
@@ -165,7 +166,16 @@ struct name_state {
     name_state* previous = nullptr;  // keeps texts of an earlier set-up alive
 };
 
-name_state* current_state = nullptr;
+// A decoding context's name caches: the set-up in force, which keeps the
+// earlier ones alive. Like the program's caches they are never freed: the
+// texts they hand out stay valid for the run.
+struct name_states {
+    name_state* current = nullptr;
+};
+
+name_state*& current_state(dissector_options* o) {
+    return o->context->state<name_states>().current;
+}
 
 char* dup_or_die(dissector_options* o, const char* s, const char* message) {
     char* copy = strdup(s);
@@ -253,8 +263,8 @@ void init_ipxsaparray(dissector_options* o, name_state& s) {
 
 name_state& set_up(dissector_options* o, uint32_t localnet, uint32_t netmask) {
     auto* s = new name_state;
-    s->previous = current_state;
-    current_state = s;
+    s->previous = current_state(o);
+    current_state(o) = s;
     s->numeric = o->numeric;
     s->strip_domain = o->strip_domain;
     s->foreign_numeric = o->foreign_numeric;
@@ -275,7 +285,7 @@ name_state& set_up(dissector_options* o, uint32_t localnet, uint32_t netmask) {
 // switching -n between cases, or a caller that never initialised) gets
 // caches of its own rather than texts resolved under other settings.
 inline name_state& state_for(dissector_options* o) {
-    name_state* s = current_state;
+    name_state* s = current_state(o);
     if (s != nullptr && s->numeric == o->numeric && s->strip_domain == o->strip_domain &&
         s->foreign_numeric == o->foreign_numeric)
         return *s;
@@ -336,7 +346,7 @@ void init_name_resolution(dissector_options* o, uint32_t localnet, uint32_t netm
 }
 
 const char* intoa(uint32_t addr_network_order) {
-    static char buf[17];
+    thread_local static char buf[17];
     uint8_t a[4];
     std::memcpy(a, &addr_network_order, 4);
     format_dotted_quad(a, buf);

@@ -21,9 +21,9 @@ TEST(LinkTable, Pktap149FallsBackTo258) {
 }
 
 TEST(LinkTable, EachLinkTypeOnce) {
-    for (const link_decoder_entry* a = link_decoder_table; a->decoder; ++a)
-        for (const link_decoder_entry* b = a + 1; b->decoder; ++b)
-            EXPECT_NE(a->link_type, b->link_type);
+    for (const link_decoder_entry* a = link_decoder_table; a->decode; ++a)
+        for (const link_decoder_entry* b = a + 1; b->decode; ++b)
+            EXPECT_NE(a->first, b->first);
 }
 
 TEST(LinkTable, SelectionRefusesATypeWithoutDecoder) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/print_helpers.h"
+#include "decoders/application/application.h"
 #include "decode.h"
 #include "packet_builder.h"
 

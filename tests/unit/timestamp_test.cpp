@@ -24,8 +24,8 @@ constexpr uint32_t apr_22_2016_140307 = 1461333787;  // 2016-04-22 14:03:07 UTC
 std::vector<std::string> stamps(int style, int precision, std::vector<time_value> times,
                                 int zone = 0) {
     set_time_zone_offset(zone);
-    reset_time_reference();
     decode_session s;
+    reset_time_reference(&s.opts);
     s.opts.timestamp_style = style;
     s.opts.time_precision = precision;
     std::vector<std::string> out;

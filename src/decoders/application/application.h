@@ -47,4 +47,24 @@ extern const code_name bootp_extended_option_names[];
 // Each name starts with its value's format letter, which is not printed.
 extern const code_name bootp_option_names[];
 
+// The line-oriented text protocols (text_protocols.cpp), and their request
+// names, each list ended by a null.
+void ftp_print(dissector_options* o, const uint8_t* p, unsigned length);
+void smtp_print(dissector_options* o, const uint8_t* p, unsigned length);
+void http_print(dissector_options* o, const uint8_t* p, unsigned length);
+void rtsp_print(dissector_options* o, const uint8_t* p, unsigned length);
+void sip_print(dissector_options* o, const uint8_t* p, unsigned length);
+extern const char* const http_commands[];
+extern const char* const rtsp_commands[];
+extern const char* const sip_commands[];
+
+// VAT, RTP and RTCP (rtp.cpp). payload is the first byte after the UDP
+// header, udp_header the first byte of that header.
+void vat_print(dissector_options* o, const uint8_t* payload, const uint8_t* udp_header);
+void rtp_print(dissector_options* o, const uint8_t* payload, unsigned paylen,
+               const uint8_t* udp_header);
+// length is the datagram length (UDP header included) the IP layer gave.
+void rtcp_print(dissector_options* o, const uint8_t* payload, unsigned length,
+                const uint8_t* udp_header);
+
 }  // namespace netsift

@@ -2,6 +2,9 @@
 // options of RFC 1048 and RFC 2132 and their successors, or the old CMU
 // vendor fields. The options are driven by one table whose names carry a
 // one-letter value format; a handful of options have printers of their own.
+#include <climits>
+
+#include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
@@ -194,6 +197,9 @@ enum : uint8_t {
     TAG_END = 255,
 };
 
+// Pad and end are single bytes; every other option gives its data length.
+constexpr option_format bootp_option_format{option_length_rule::after_length, TAG_PAD, TAG_END};
+
 // Relay agent sub-options whose value is text (RFC 3046, RFC 3993).
 constexpr uint8_t agent_circuit_id = 1, agent_remote_id = 2, agent_subscriber_id = 6;
 
@@ -208,74 +214,77 @@ void trailing_data(dissector_options* o, unsigned n) {
 }
 
 // Prints a quoted text of n bytes; false when the capture ended inside it.
-bool quoted(dissector_options* o, const uint8_t* s, unsigned n) {
+bool quoted(dissector_options* o, byte_view text) {
     ns_print(o, "\"");
-    const int cut = print_escaped_n(o, s, n, o->snap_end);
+    const int cut = print_escaped_n(o, text.data(), unsigned(text.size()), o->snap_end);
     ns_print(o, "\"");
     return cut == 0;
 }
 
-// The option printers below read `data[0 .. len)`, covered by the
-// `r.has(len)` check in rfc1048_print before any of them is called.
+// The option printers below get the option's value as a byte_view, taken
+// after rfc1048_print found the whole option captured.
 
 // Netbios-Node (RFC 2132 8.7) and Option-Overload (9.3): one code byte.
-void code_byte_print(dissector_options* o, const code_name* names, const uint8_t* data,
-                     unsigned len) {
+void code_byte_print(dissector_options* o, const code_name* names, byte_view data) {
+    const unsigned len = unsigned(data.size());
     if (len < 1) {
         ns_print(o, "ERROR: length < 1 bytes");
         return;
     }
-    ns_print(o, "%s", code_to_name(names, "#%d", data[0]));
+    ns_print(o, "%s", code_to_name(names, "#%d", data.u8(0)));
     if (len > 1) trailing_data(o, len - 1);
 }
 
 // Client identifier (RFC 2132 9.14): a hardware type and address, or with
 // type 0 an opaque name, commonly text.
-void client_id_print(dissector_options* o, const uint8_t* data, unsigned len) {
+void client_id_print(dissector_options* o, byte_view data) {
+    const unsigned len = unsigned(data.size());
     if (len < 1) {
         ns_print(o, "ERROR: length < 1 bytes");
         return;
     }
-    if (data[0] == 0) {
-        quoted(o, data + 1, len - 1);
+    if (data.u8(0) == 0) {
+        quoted(o, data.sub(1));
         return;
     }
-    ns_print(o, "%s ", code_to_name(client_id_hw_type_names, "hardware-type %u,", data[0]));
-    for (unsigned i = 1; i < len; i++) ns_print(o, i > 1 ? ":%02x" : "%02x", data[i]);
+    ns_print(o, "%s ", code_to_name(client_id_hw_type_names, "hardware-type %u,", data.u8(0)));
+    for (unsigned i = 1; i < len; i++) ns_print(o, i > 1 ? ":%02x" : "%02x", data.u8(i));
 }
 
 // User class (RFC 3004): instances, each a length byte and its data.
-void user_class_print(dissector_options* o, const uint8_t* data, unsigned len) {
+void user_class_print(dissector_options* o, byte_view data) {
+    const unsigned len = unsigned(data.size());
     if (len < 2) {
         ns_print(o, "ERROR: length < 2 bytes");
         return;
     }
-    reader d(data, data + len);
+    reader d(data.data(), data.data() + data.size());
     for (unsigned instance = 1; !d.empty(); instance++) {
         ns_print(o, "\n\t      instance#%u: ", instance);
         uint8_t n;
-        const uint8_t* text;
+        byte_view text;
         if (!d.u8(n)) return;
         if (n == 0) {
             ns_print(o, "ERROR: suboption length must be non-zero");
             return;
         }
-        if (!d.bytes(n, text)) {
+        if (!d.view_bytes(n, text)) {
             ns_print(o, "ERROR: invalid option");
             return;
         }
-        quoted(o, text, n);
+        quoted(o, text);
         ns_print(o, ", length %d", n);
     }
 }
 
 // Client FQDN (RFC 4702): flags, two rcode bytes, then the name.
-void client_fqdn_print(dissector_options* o, const uint8_t* data, unsigned len) {
+void client_fqdn_print(dissector_options* o, byte_view data) {
+    const unsigned len = unsigned(data.size());
     if (len < 3) {
         ns_print(o, "ERROR: length < 3 bytes");
         return;
     }
-    const uint8_t flags = data[0];
+    const uint8_t flags = data.u8(0);
     if (flags != 0) {
         static const struct {
             uint8_t bit;
@@ -288,14 +297,14 @@ void client_fqdn_print(dissector_options* o, const uint8_t* data, unsigned len) 
         letters[used] = '\0';
         ns_print(o, "[%s] ", letters);
     }
-    if (data[1] != 0 || data[2] != 0) ns_print(o, "%u/%u ", data[1], data[2]);
-    quoted(o, data + 3, len - 3);
+    if (data.u8(1) != 0 || data.u8(2) != 0) ns_print(o, "%u/%u ", data.u8(1), data.u8(2));
+    quoted(o, data.sub(3));
 }
 
 // Relay agent information (RFC 3046): type-length-value sub-options.
 // Returns false when the capture ended inside a text sub-option.
-bool agent_information_print(dissector_options* o, const uint8_t* data, unsigned len) {
-    reader d(data, data + len);
+bool agent_information_print(dissector_options* o, byte_view data) {
+    reader d(data.data(), data.data() + data.size());
     while (d.remaining() >= 2) {
         uint8_t type, n;
         if (!d.u8(type) || !d.u8(n)) break;
@@ -306,15 +315,15 @@ bool agent_information_print(dissector_options* o, const uint8_t* data, unsigned
             return true;
         }
         ns_print(o, "\n\t      %s SubOption %u, length %u: ", name, type, n);
-        const uint8_t* value;
-        if (!d.bytes(n, value)) break;
+        byte_view value;
+        if (!d.view_bytes(n, value)) break;
         if (type == agent_circuit_id || type == agent_remote_id || type == agent_subscriber_id) {
-            if (print_escaped_n(o, value, n, o->snap_end) != 0) {
+            if (print_escaped_n(o, value.data(), n, o->snap_end) != 0) {
                 option_trunc(o);
                 return false;
             }
         } else {
-            print_unknown_data(o, value, "\n\t\t", n);
+            print_unknown_data(o, value.data(), "\n\t\t", n);
         }
     }
     if (d.remaining() == 1) trailing_data(o, 1);
@@ -324,12 +333,13 @@ bool agent_information_print(dissector_options* o, const uint8_t* data, unsigned
 // Classless static routes (RFC 3442; 249 is the same option under the
 // number Microsoft used first): a mask width, the significant bytes of the
 // destination and the router, repeated.
-void classless_routes_print(dissector_options* o, const uint8_t* data, unsigned len) {
+void classless_routes_print(dissector_options* o, byte_view data) {
+    const unsigned len = unsigned(data.size());
     if (len < 5) {
         ns_print(o, "ERROR: length < 5 bytes");
         return;
     }
-    reader d(data, data + len);
+    reader d(data.data(), data.data() + data.size());
     while (!d.empty()) {
         uint8_t width;
         if (!d.u8(width)) return;
@@ -339,10 +349,10 @@ void classless_routes_print(dissector_options* o, const uint8_t* data, unsigned 
         }
         const unsigned significant = (width + 7u) / 8u;
         const unsigned remaining = unsigned(d.remaining());
-        const uint8_t* destination;
-        const uint8_t* router;
-        if (remaining < significant + 4 || !d.bytes(significant, destination) ||
-            !d.bytes(4, router)) {
+        byte_view destination;
+        fixed_view<4> router(nullptr);
+        if (remaining < significant + 4 || !d.view_bytes(significant, destination) ||
+            !d.view(router)) {
             ns_print(o, "[ERROR: Remaining length (%u) < %u bytes]", remaining, significant + 4);
             return;
         }
@@ -351,38 +361,39 @@ void classless_routes_print(dissector_options* o, const uint8_t* data, unsigned 
             ns_print(o, "default");
         } else {
             for (unsigned i = 0; i < significant; i++)
-                ns_print(o, i ? ".%d" : "%d", destination[i]);
+                ns_print(o, i ? ".%d" : "%d", destination.u8(i));
             for (unsigned i = significant; i < 4; i++) ns_print(o, ".0");
             ns_print(o, "/%d", width);
         }
-        ns_print(o, ":%s)", getname(o, router));
+        ns_print(o, ":%s)", getname(o, router.at<0, 4>()));
         if (!d.empty()) ns_print(o, ",");
     }
 }
 
 // Options with a printer of their own; false ends the option walk.
-bool special_option_print(dissector_options* o, uint8_t tag, const uint8_t* data, unsigned len) {
+bool special_option_print(dissector_options* o, uint8_t tag, byte_view data) {
+    const unsigned len = unsigned(data.size());
     switch (tag) {
         case TAG_NETBIOS_NODE:
-            code_byte_print(o, netbios_node_names, data, len);
+            code_byte_print(o, netbios_node_names, data);
             return true;
         case TAG_OPT_OVERLOAD:
-            code_byte_print(o, overload_names, data, len);
+            code_byte_print(o, overload_names, data);
             return true;
         case TAG_CLIENT_ID:
-            client_id_print(o, data, len);
+            client_id_print(o, data);
             return true;
         case TAG_USER_CLASS:
-            user_class_print(o, data, len);
+            user_class_print(o, data);
             return true;
         case TAG_CLIENT_FQDN:
-            client_fqdn_print(o, data, len);
+            client_fqdn_print(o, data);
             return true;
         case TAG_AGENT_CIRCUIT:
-            return agent_information_print(o, data, len);
+            return agent_information_print(o, data);
         case TAG_CLASSLESS_STATIC_RT:
         case TAG_CLASSLESS_STA_RT_MS:
-            classless_routes_print(o, data, len);
+            classless_routes_print(o, data);
             return true;
         default:
             ns_print(o, "[unknown special tag %u, size %u]", tag, len);
@@ -392,28 +403,29 @@ bool special_option_print(dissector_options* o, uint8_t tag, const uint8_t* data
 
 // Values made of fixed-size units, comma-separated; the bytes after the last
 // whole unit are reported, not decoded.
-void unit_values_print(dissector_options* o, char format, const uint8_t* data, unsigned len) {
+void unit_values_print(dissector_options* o, char format, byte_view data) {
+    const unsigned len = unsigned(data.size());
     const unsigned unit = format == 's' ? 2 : format == 'p' ? 8 : 4;
     unsigned off = 0;
     for (; unit <= len - off; off += unit) {
         if (off) ns_print(o, ",");
-        const uint8_t* v = data + off;
+        // SAFETY: unit <= len - off, so the unit's bytes lie inside data.
         switch (format) {
             case 'L':
-                ns_print(o, "%d", int32_t(load_be32(v)));
+                ns_print(o, "%d", int32_t(data.be_u32(off)));
                 break;
             case 'l':
-                ns_print(o, "%u", load_be32(v));
+                ns_print(o, "%u", data.be_u32(off));
                 break;
             case 'i':
-                ns_print(o, "%s", getname(o, v));
+                ns_print(o, "%s", getname(o, data.at(off, 4)));
                 break;
             case 'p':
-                ns_print(o, "(%s:", getname(o, v));
-                ns_print(o, "%s)", getname(o, v + 4));
+                ns_print(o, "(%s:", getname(o, data.at(off, 4)));
+                ns_print(o, "%s)", getname(o, data.at(off + 4, 4)));
                 break;
             default:  // 's'
-                ns_print(o, "%u", load_be16(v));
+                ns_print(o, "%u", data.be_u16(off));
                 break;
         }
     }
@@ -421,12 +433,12 @@ void unit_values_print(dissector_options* o, char format, const uint8_t* data, u
 }
 
 // Prints one option's value by its format letter; false ends the walk.
-bool option_value_print(dissector_options* o, uint8_t tag, char format, const uint8_t* data,
-                        unsigned len) {
+bool option_value_print(dissector_options* o, uint8_t tag, char format, byte_view data) {
+    const unsigned len = unsigned(data.size());
     if (format == '?') format = (len & 1) ? 'b' : (len % 4 == 0) ? 'l' : 's';
     switch (format) {
         case 'a':
-            if (!quoted(o, data, len)) {
+            if (!quoted(o, data)) {
                 option_trunc(o);
                 return false;
             }
@@ -434,10 +446,10 @@ bool option_value_print(dissector_options* o, uint8_t tag, char format, const ui
         case 'B':
             for (unsigned i = 0; i < len; i++) {
                 if (i) ns_print(o, ",");
-                if (data[i] <= 1)
-                    ns_print(o, "%c", data[i] ? 'Y' : 'N');
+                if (data.u8(i) <= 1)
+                    ns_print(o, "%c", data.u8(i) ? 'Y' : 'N');
                 else
-                    ns_print(o, "%u?", data[i]);
+                    ns_print(o, "%u?", data.u8(i));
             }
             return true;
         case 'L':
@@ -445,54 +457,64 @@ bool option_value_print(dissector_options* o, uint8_t tag, char format, const ui
         case 'i':
         case 'p':
         case 's':
-            unit_values_print(o, format, data, len);
+            unit_values_print(o, format, data);
             return true;
         case '$':
-            return special_option_print(o, tag, data, len);
+            return special_option_print(o, tag, data);
         default:
-            for (unsigned i = 0; i < len; i++) ns_print(o, i ? ".%u" : "%u", data[i]);
+            for (unsigned i = 0; i < len; i++) ns_print(o, i ? ".%u" : "%u", data.u8(i));
             return true;
     }
 }
 
-// The RFC 1048 option list, walked as far as the capture goes.
+// The RFC 1048 option list, walked as far as the capture goes: pad and end
+// are single bytes, every other option gives the length of its data.
 void rfc1048_print(dissector_options* o, const uint8_t* options) {
-    reader r(o, options);
+    option_walker walk(o, options, UINT_MAX, bootp_option_format);
     for (;;) {
-        uint8_t tag;
-        if (!r.u8(tag)) return;
-        if (tag == TAG_PAD && o->verbosity <= 2) continue;
+        option_item opt;
+        if (walk.kind(opt) != option_status::ok) return;
+        const uint8_t tag = opt.kind;
+        if (tag == TAG_PAD && o->verbosity <= 2) {
+            walk.advance(opt);
+            continue;
+        }
         if (tag == TAG_END && o->verbosity <= 2) return;
 
         const char* name;
         unsigned code = tag;
         if (tag == TAG_EXTENDED_OPTION) {
             // The extended code is the first two data bytes (after the length).
-            if (!captured(o, r.pos() + 1, 2)) return option_trunc(o);
-            code = load_be16(r.pos() + 1);
+            uint16_t extended;
+            if (!reader(o, opt.start + 2).peek_be16(extended)) return option_trunc(o);
+            code = extended;
             name = code_to_name(bootp_extended_option_names, "?xT%u", code);
         } else {
             name = code_to_name(bootp_option_names, "?T%u", tag);
         }
         const char format = name[0];
 
-        uint8_t len = 0;
-        if (tag != TAG_PAD && tag != TAG_END && !r.u8(len)) return option_trunc(o);
+        if (walk.length(opt) != option_status::ok) return option_trunc(o);
+        const uint8_t len = opt.length_byte;
         ns_print(o, "\n\t    %s Option %u, length %u%s", name + 1, code, len, len ? ": " : "");
+        walk.advance(opt);
 
         if (tag == TAG_PAD) {
             unsigned count = 1;
-            uint8_t next;
-            while (r.peek_u8(next) && next == 0 && r.skip(1)) count++;
+            option_item next;
+            while (walk.kind(next) == option_status::ok && next.kind == TAG_PAD) {
+                walk.advance(next);
+                count++;
+            }
             if (count > 1) ns_print(o, ", occurs %u", count);
             continue;
         }
 
-        if (!r.has(len)) {
+        if (!opt.whole()) {
             ns_print(o, "[|rfc1048 %u]", len);
             return;
         }
-        const uint8_t* data = r.pos();
+        const byte_view data = opt.value.rest();
 
         if (tag == TAG_EXTENDED_REQUEST) {
             // RFC 2132 never filled this in; pairs of extended codes. An odd
@@ -500,32 +522,30 @@ void rfc1048_print(dissector_options* o, const uint8_t* options) {
             for (unsigned i = 0; i + 1 < len; i += 2)
                 ns_print(
                     o, "%s%s", i ? "+" : "",
-                    code_to_name(bootp_extended_option_names, "?xT%u", load_be16(data + i)) + 1);
-            if (!r.skip(len & ~1u)) return;
+                    code_to_name(bootp_extended_option_names, "?xT%u", data.be_u16(i)) + 1);
+            if (len & 1) walk = option_walker(o, opt.start + 1 + len, UINT_MAX, bootp_option_format);
             continue;
         }
-        if (!r.skip(len)) return;
 
         if (tag == TAG_DHCP_MESSAGE && len == 1) {
-            ns_print(o, "%s", code_to_name(dhcp_message_type_names, "Unknown (%u)", data[0]));
+            ns_print(o, "%s", code_to_name(dhcp_message_type_names, "Unknown (%u)", data.u8(0)));
             continue;
         }
         if (tag == TAG_PARM_REQUEST) {
             for (unsigned i = 0; i < len; i++)
                 ns_print(o, "%s%s", i % 4 == 0 ? "\n\t      " : ", ",
-                         code_to_name(bootp_option_names, "?Option %u", data[i]) + 1);
+                         code_to_name(bootp_option_names, "?Option %u", data.u8(i)) + 1);
             continue;
         }
-        if (!option_value_print(o, tag, format, data, len)) return;
+        if (!option_value_print(o, tag, format, data)) return;
     }
 }
 
 // The CMU vendor area: flags, then fixed address fields.
 void cmu_print(dissector_options* o, const uint8_t* bootp) {
     ns_print(o, " vend-cmu");
-    const uint8_t* flags_field = bootp + off_options;
-    if (!captured(o, flags_field, 4)) return header_trunc(o);
-    const uint32_t flags = load_be32(flags_field);
+    uint32_t flags;
+    if (!reader(o, bootp + off_options).be_u32(flags)) return header_trunc(o);
     constexpr uint32_t subnet_mask_valid = 1;
     if (flags & ~subnet_mask_valid) ns_print(o, " F:0x%x", flags);
     const struct {
@@ -538,9 +558,9 @@ void cmu_print(dissector_options* o, const uint8_t* bootp) {
         {268, "TS1"},  {272, "TS2"},
     };
     for (const auto& f : fields) {
-        const uint8_t* a = bootp + f.offset;
-        if (!captured(o, a, 4)) return header_trunc(o);
-        if (load_be32(a) != 0) ns_print(o, " %s:%s", f.label, getname(o, a));
+        fixed_view<4> a(nullptr);
+        if (!reader(o, bootp + f.offset).view(a)) return header_trunc(o);
+        if (a.be_u32<0>() != 0) ns_print(o, " %s:%s", f.label, getname(o, a.at<0, 4>()));
     }
 }
 
@@ -548,11 +568,12 @@ void cmu_print(dissector_options* o, const uint8_t* bootp) {
 // when the capture ended before or inside it.
 bool header_text_print(dissector_options* o, const char* label, const uint8_t* field,
                        unsigned size) {
-    if (!captured(o, field, 1)) {
+    uint8_t first;
+    if (!reader(o, field).peek_u8(first)) {
         header_trunc(o);
         return false;
     }
-    if (field[0] == 0) return true;
+    if (first == 0) return true;
     ns_print(o, "\n\t  %s \"", label);
     // Bounded by the field as well as the capture: a field with no NUL must
     // not run on into the next one.
@@ -573,10 +594,11 @@ void bootp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     ns_print(o, "BOOTP/DHCP, %s", code_to_name(bootp_op_names, "unknown (0x%02x)", op));
     if (!r.u8(htype) || !r.u8(hlen)) return header_trunc(o);
     const bool ethernet_chaddr = htype == htype_ethernet && hlen == ethernet_address_length;
-    const uint8_t* chaddr = p + off_chaddr;
+    fixed_view<ethernet_address_length> chaddr(nullptr);
+    const bool chaddr_captured = reader(o, p + off_chaddr).view(chaddr);
     if (ethernet_chaddr && op == op_request) {
-        if (!captured(o, chaddr, ethernet_address_length)) return header_trunc(o);
-        ns_print(o, " from %s", etheraddr_string(o, chaddr));
+        if (!chaddr_captured) return header_trunc(o);
+        ns_print(o, " from %s", etheraddr_string(o, chaddr.data()));
     }
     ns_print(o, ", length %u", length);
     if (o->verbosity < 1) return;
@@ -598,21 +620,22 @@ void bootp_print(dissector_options* o, const uint8_t* p, unsigned length) {
 
     static const char* const address_labels[] = {"Client-IP", "Your-IP", "Server-IP", "Gateway-IP"};
     for (const char* label : address_labels) {
-        const uint8_t* address;
-        if (!r.bytes(4, address)) return header_trunc(o);
-        if (load_be32(address) != 0) ns_print(o, "\n\t  %s %s", label, getname(o, address));
+        fixed_view<4> address(nullptr);
+        if (!r.view(address)) return header_trunc(o);
+        if (address.be_u32<0>() != 0)
+            ns_print(o, "\n\t  %s %s", label, getname(o, address.at<0, 4>()));
     }
 
     if (ethernet_chaddr) {
-        if (!captured(o, chaddr, ethernet_address_length)) return header_trunc(o);
-        ns_print(o, "\n\t  Client-Ethernet-Address %s", etheraddr_string(o, chaddr));
+        if (!chaddr_captured) return header_trunc(o);
+        ns_print(o, "\n\t  Client-Ethernet-Address %s", etheraddr_string(o, chaddr.data()));
     }
 
     if (!header_text_print(o, "sname", p + off_sname, sname_size)) return;
     if (!header_text_print(o, "file", p + off_file, file_size)) return;
 
-    if (!captured(o, p + off_vendor, 4)) return header_trunc(o);
-    const uint32_t magic = load_be32(p + off_vendor);
+    uint32_t magic;
+    if (!reader(o, p + off_vendor).be_u32(magic)) return header_trunc(o);
     if (magic == magic_rfc1048) {
         ns_print(o, "\n\t  Vendor-rfc1048 Extensions");
         ns_print(o, "\n\t    Magic Cookie 0x%08x", magic);

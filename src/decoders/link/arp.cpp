@@ -81,9 +81,9 @@ const char* hardware_address_text(dissector_options* o, uint16_t hardware_type,
                            length);
 }
 
-bool all_zero(const uint8_t* p, unsigned length) {
-    for (unsigned i = 0; i < length; ++i)
-        if (p[i] != 0) return false;
+bool all_zero(const byte_view& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes.u8(i) != 0) return false;
     return true;
 }
 
@@ -230,7 +230,7 @@ void arp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned
         case op_request:
             if (!(text = protocol_address_text(o, target_protocol))) return trunc(o, "ARP");
             ns_print(o, "who-has %s", text);
-            if (!all_zero(target_hardware, hardware_length))
+            if (!all_zero(byte_view(target_hardware, hardware_length)))  // read by r.bytes above
                 ns_print(o, " (%s)", hardware(target_hardware));
             if (!(text = protocol_address_text(o, sender_protocol))) return trunc(o, "ARP");
             ns_print(o, " tell %s", text);

@@ -20,8 +20,8 @@ enum aarp_operation : uint16_t { aarp_request = 1, aarp_response = 2, aarp_probe
 // An AppleTalk address as network.node. Two rotating buffers, so that both
 // addresses of one line can be formatted before it is printed.
 const char* ataddr_string(uint16_t network, uint8_t node) {
-    static char buffers[2][16];
-    static unsigned next = 0;
+    thread_local static char buffers[2][16];
+    thread_local static unsigned next = 0;
     char* buf = buffers[next++ & 1];
     std::snprintf(buf, sizeof buffers[0], "%u.%u", unsigned(network), unsigned(node));
     return buf;

@@ -2,9 +2,11 @@
 // tags, and the EtherType dispatch that other encapsulations share.
 #include <cstdio>
 
+#include "core/dispatch.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/link/link.h"
+#include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
 #include "names/names.h"
 #include "names/registries.h"
@@ -25,41 +27,36 @@ bool is_vlan_tpid(unsigned type) {
     return (type & ~0x1000u) == 0x8100 || type == 0x88a8 || type == 0x9200;
 }
 
-using ethertype_decoder = void (*)(dissector_options* o, const uint8_t* p, unsigned length,
-                                   unsigned caplen);
-
-void ipv4_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
-    ip_print(o, p, length);
+// PPP straight in the frame (0x880b); an empty payload prints nothing.
+void ppp_over_ether(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    if (length == 0) return;
+    ns_print(o, ": ");
+    ppp_print(o, p, length);
 }
 
-void aarp_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
-    aarp_print(o, p, length);
-}
-
-void ipv6_payload(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
-    ip6_print(o, p, length);
-}
-
-struct ethertype_row {
-    uint16_t ether_type;
-    ethertype_decoder decoder;
-};
-
-// One row per EtherType with a decoder. EtherTypes without a row (PPPoE,
-// MPLS, ... until their decoders exist) are not handled and take the unknown
+// One row per EtherType with a decoder. EtherTypes without a row (MPLS, ...
+// until their decoders exist) are not handled and take the unknown
 // path of ether_print.
-constexpr ethertype_row ethertype_table[] = {
-    {0x0800, ipv4_payload},
-    {0x86dd, ipv6_payload},
+// clang-format off
+constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
+    {0x0800, without_caplen<ip_print>},
+    {0x86dd, without_caplen<ip6_print>},
     {0x0806, arp_print},
     {0x8035, arp_print},
-    {0x80f3, aarp_payload},
+    {0x80f3, without_caplen<aarp_print>},
+    {0x8863, without_caplen<pppoe_print>},  // PPPoE discovery
+    {0x8864, without_caplen<pppoe_print>},  // PPPoE session
+    // PPPoE discovery and session, 3Com's pre-standard numbers
+    {0x3c12, without_caplen<pppoe_print>},
+    {0x3c13, without_caplen<pppoe_print>},
+    {0x880b, ppp_over_ether},
 };
+// clang-format on
 
 }  // namespace
 
 const char* vlan_tci_string(uint16_t tci) {
-    static char buf[128];
+    thread_local static char buf[128];
     std::snprintf(buf, sizeof buf, "vlan %u, p %u%s", tci & 0x0FFFu, unsigned(tci >> 13),
                   (tci & 0x1000) ? ", DEI" : "");
     return buf;
@@ -87,13 +84,10 @@ void ether_header_print(dissector_options* o, const uint8_t* p, unsigned length)
 
 int ethertype_dispatch(dissector_options* o, uint16_t ether_type, const uint8_t* p, unsigned length,
                        unsigned caplen) {
-    for (const ethertype_row& row : ethertype_table) {
-        if (row.ether_type == ether_type) {
-            row.decoder(o, p, length, caplen);
-            return 1;
-        }
-    }
-    return 0;
+    const auto* row = dispatch_find(ethertype_table, ether_type);
+    if (!row || !row->decode) return 0;
+    row->decode(o, p, length, caplen);
+    return 1;
 }
 
 unsigned ether_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen,

@@ -9,6 +9,19 @@
 
 namespace netsift {
 
+// What a link-level table (EtherType, LLC SAP, address family) hands on: the
+// payload, its length on the wire and how much of it was captured.
+using link_payload_decoder = void (*)(dissector_options* o, const uint8_t* p, unsigned length,
+                                      unsigned caplen);
+// A link-level row for a decoder that bounds itself by its own length fields
+// and the capture end, and so takes no captured length: {0x0800,
+// without_caplen<ip_print>}.
+// (A decoder's own result, such as a header length, is not needed here.)
+template <auto decode>
+void without_caplen(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    (void)decode(o, p, length);
+}
+
 // DLT_PPP_BSDOS: prints nothing, consumes nothing.
 unsigned ppp_bsdos_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p);
 

@@ -1,6 +1,7 @@
 // IEEE 802.2 LLC (ISO/IEC 8802-2) and the SNAP header (IEEE 802, RFC 1042)
 // carried by 802.3 frames and other IEEE 802 media, with the IEEE 802.1
 // bridged-frame encapsulation (RFC 2684 style PIDs under OUI 00-80-C2).
+#include "core/dispatch.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/link/link.h"
@@ -93,20 +94,8 @@ const code_name* pid_names_of(uint32_t oui) {
 // apart because its header is consumed too. The spanning tree (0x42), IPX
 // 802.2 (0xe0) and OSI (0xfe) decoders do not exist yet: those frames are
 // described like any other LLC frame and their payload is shown raw.
-using sap_decoder = void (*)(dissector_options* o, const uint8_t* p, unsigned length,
-                             unsigned caplen);
-
-void ip_over_llc(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
-    ip_print(o, p, length);
-}
-
-struct sap_row {
-    uint8_t sap;
-    sap_decoder decoder;
-};
-
-constexpr sap_row ui_sap_table[] = {
-    {0x06, ip_over_llc},
+constexpr dispatch_row<link_payload_decoder> ui_sap_table[] = {
+    {0x06, without_caplen<ip_print>},
 };
 
 // Payload decoders behind a SNAP header. Each returns 1 when it decoded the
@@ -124,7 +113,7 @@ int snap_ethertype(dissector_options* o, uint16_t pid, const uint8_t* p, unsigne
 // thousand levels deep and exhaust the stack. Real bridging stacks a level or
 // two; frames nested deeper than this are left undecoded.
 constexpr unsigned max_bridged_depth = 32;
-unsigned bridged_depth = 0;
+thread_local unsigned bridged_depth = 0;
 
 // A bridged 802.3/Ethernet MAC frame, after `bridge_pad` bytes of padding.
 int snap_bridged_ether(dissector_options* o, uint16_t, const uint8_t* p, unsigned length,
@@ -143,21 +132,20 @@ int snap_bridged_ether(dissector_options* o, uint16_t, const uint8_t* p, unsigne
     return 1;
 }
 
+// Rows by OUI; the row's argument is the protocol ID it needs, or any_pid.
 constexpr int32_t any_pid = -1;
-
-struct snap_row {
-    uint32_t oui;
-    int32_t pid;  // any_pid matches every protocol ID
-    snap_decoder decoder;
-};
 
 // Cisco's CDP, DTP, UDLD, VTP and PVST, bridged token ring and FDDI frames
 // and bridged BPDUs have no decoder yet and are shown as undecoded SNAP.
-constexpr snap_row snap_table[] = {
-    {oui_encap_ether, any_pid, snap_ethertype}, {oui_bridge_tunnel, any_pid, snap_ethertype},
-    {oui_appletalk, 0x809b, snap_ethertype},    {oui_rfc2684, 0x01, snap_bridged_ether},
-    {oui_rfc2684, 0x07, snap_bridged_ether},
+// clang-format off
+constexpr dispatch_row<snap_decoder> snap_table[] = {
+    {oui_encap_ether, snap_ethertype, 0, any_pid},
+    {oui_bridge_tunnel, snap_ethertype, 0, any_pid},
+    {oui_appletalk, snap_ethertype, 0, 0x809b},
+    {oui_rfc2684, snap_bridged_ether, 0, 0x01},
+    {oui_rfc2684, snap_bridged_ether, 0, 0x07},
 };
+// clang-format on
 
 // "[|llc]" and the captured bytes, shown whatever the payload setting: they
 // are all there is of the frame.
@@ -186,12 +174,12 @@ int snap_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned
                  oui == oui_encap_ether ? "ethertype" : "pid",
                  code_to_name(pid_names, "Unknown", pid), pid, payload_length);
     }
-    for (const snap_row& row : snap_table) {
-        if (row.oui != oui || (row.pid != any_pid && uint32_t(row.pid) != pid)) continue;
-        if (row.decoder(o, pid, r.pos(), payload_length, caplen - snap_header_length, bridge_pad))
-            return 1;
-        break;
-    }
+    const auto* row = dispatch_find_if(snap_table, [&](const auto& candidate) {
+        return candidate.holds(oui) && (candidate.arg == any_pid || candidate.arg == pid);
+    });
+    if (row && row->decode &&
+        row->decode(o, pid, r.pos(), payload_length, caplen - snap_header_length, bridge_pad))
+        return 1;
     if (o->link_header) return 0;
     if (src_mac && dst_mac)
         ns_print(o, "%s > %s ", etheraddr_string(o, src_mac), etheraddr_string(o, dst_mac));
@@ -276,11 +264,9 @@ int llc_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned 
                 return int(header_length + snap_header_length);
             return -int(header_length + snap_header_length);
         }
-        for (const sap_row& row : ui_sap_table) {
-            if (row.sap == dsap) {
-                row.decoder(o, payload, payload_length, payload_caplen);
-                return int(header_length);
-            }
+        if (const auto* row = dispatch_find(ui_sap_table, dsap); row && row->decode) {
+            row->decode(o, payload, payload_length, payload_caplen);
+            return int(header_length);
         }
     }
 

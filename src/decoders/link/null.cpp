@@ -2,6 +2,7 @@
 // in front of the network-layer packet.
 #include <bit>
 
+#include "core/dispatch.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/link/link.h"
@@ -14,30 +15,23 @@ namespace {
 
 constexpr unsigned null_header_length = 4;
 
-using family_decoder = void (*)(dissector_options* o, const uint8_t* p, unsigned length);
-
-struct family_row {
-    uint32_t family;
-    family_decoder decoder;
-};
-
 // One row per address family with a decoder. AF_INET6 differs between the
 // BSDs (24 NetBSD/OpenBSD, 28 FreeBSD, 30 macOS). OSI (7), AppleTalk (16) and
 // IPX (23) have no decoder yet and take the unknown path, which names the
 // family and dumps the payload.
-constexpr family_row family_table[] = {
-    {2, ip_print},
-    {24, ip6_print},
-    {28, ip6_print},
-    {30, ip6_print},
+constexpr dispatch_row<link_payload_decoder> family_table[] = {
+    {2, without_caplen<ip_print>},
+    {24, without_caplen<ip6_print>},
+    {28, without_caplen<ip6_print>},
+    {30, without_caplen<ip6_print>},
 };
 
 // DLT_NULL stores the family in the writer's byte order, DLT_LOOP in network
 // order. Families are small numbers, so a value with any of its upper 16 bits
 // set was written in the other byte order than ours.
-uint32_t family_from_header(const uint8_t* field) {
+uint32_t family_from_header(const fixed_view<4>& field) {
     uint32_t family =
-        std::endian::native == std::endian::little ? load_le32(field) : load_be32(field);
+        std::endian::native == std::endian::little ? field.le_u32<0>() : field.be_u32<0>();
     if (family & 0xFFFF0000u) family = __builtin_bswap32(family);
     return family;
 }
@@ -59,22 +53,22 @@ unsigned null_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8
         trunc(o, "null");
         return null_header_length;
     }
-    const uint32_t family = family_from_header(header.at<0, 4>());
+    const uint32_t family = family_from_header(header);
     if (o->link_header) null_header_print(o, family, h->len);
 
     const uint8_t* payload = r.pos();
     // A record whose wire length is below its captured length is malformed;
     // do not let the payload length wrap around.
     const unsigned wire_left = h->len > null_header_length ? h->len - null_header_length : 0;
-    for (const family_row& row : family_table) {
-        if (row.family == family) {
-            row.decoder(o, payload, wire_left);
-            return null_header_length;
-        }
+    const unsigned captured_left = h->caplen - null_header_length;
+    const auto* row = dispatch_find(family_table, family);
+    if (row && row->decode) {
+        row->decode(o, payload, wire_left, captured_left);
+        return null_header_length;
     }
     if (!o->link_header) null_header_print(o, family, h->len);
     if (!o->suppress_default_payload)
-        o->default_payload_printer(o, payload, h->caplen - null_header_length);
+        o->default_payload_printer(o, payload, captured_left);
     return null_header_length;
 }
 

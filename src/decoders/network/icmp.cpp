@@ -109,27 +109,27 @@ bool is_error_type(unsigned type) {
 // Builds the description of the message at p; false when a byte it needs is
 // not captured.
 bool describe(dissector_options* o, const uint8_t* p, description& d) {
-    // Type and code: covered by icmp_print's captured(o, p, 2).
-    const unsigned type = p[0];
-    const unsigned code = p[1];
+    const byte_view v = captured_view(o, p);
+    const unsigned type = v.u8(0);
+    const unsigned code = v.u8(1);
     switch (type) {
         case 0:
         case 8:
-            if (!captured(o, p, 8)) return false;
+            if (!v.has(0, 8)) return false;
             d.add("echo %s, id %u, seq %u", type == 0 ? "reply" : "request",
-                  unsigned(load_be16(p + 4)), unsigned(load_be16(p + 6)));
+                  unsigned(v.be_u16(4)), unsigned(v.be_u16(6)));
             return true;
         case 3: {
-            if (!captured(o, p, quote_min_captured)) return false;
-            const char* destination = getname(o, p + 24);
-            const unsigned quoted_protocol = p[17];
+            if (!v.has(0, quote_min_captured)) return false;
+            const char* destination = getname(o, v.at(24, 4));
+            const unsigned quoted_protocol = v.u8(17);
             if (code == 2) {
                 d.add("%s protocol %d unreachable", destination, int(quoted_protocol));
             } else if (code == 3) {
-                const unsigned quoted_header_length = (p[quote_offset] & 0x0F) * 4u;
-                const uint8_t* port_field = p + quote_offset + quoted_header_length + 2;
-                if (!captured(o, port_field, 2)) return false;
-                const uint16_t port = load_be16(port_field);
+                const unsigned quoted_header_length = (v.u8(quote_offset) & 0x0F) * 4u;
+                const size_t port_field = quote_offset + quoted_header_length + 2;
+                if (!v.has(port_field, 2)) return false;
+                const uint16_t port = v.be_u16(port_field);
                 if (quoted_protocol == 6)
                     d.add("%s tcp port %s unreachable", destination, tcpport_string(o, port));
                 else if (quoted_protocol == 17)
@@ -138,7 +138,7 @@ bool describe(dissector_options* o, const uint8_t* p, description& d) {
                     d.add("%s protocol %d port %d unreachable", destination, int(quoted_protocol),
                           int(port));
             } else if (code == 4) {
-                if (unsigned mtu = load_be16(p + 6))
+                if (unsigned mtu = v.be_u16(6))
                     d.add("%s unreachable - need to frag (mtu %d)", destination, int(mtu));
                 else
                     d.add("%s unreachable - need to frag", destination);
@@ -149,42 +149,42 @@ bool describe(dissector_options* o, const uint8_t* p, description& d) {
             return true;
         }
         case 5: {
-            if (!captured(o, p, quote_min_captured)) return false;
+            if (!v.has(0, quote_min_captured)) return false;
             // Both names live in the address cache for the run, so the second
             // lookup leaves the first text intact.
-            const char* destination = getname(o, p + 24);
+            const char* destination = getname(o, v.at(24, 4));
             d.expand(code_to_name(icmp_redirect_formats, "redirect-#%d %%s to net %%s", code),
-                     destination, getname(o, p + 4));
+                     destination, getname(o, v.at(4, 4)));
             return true;
         }
         case 9: {
-            if (!captured(o, p, 8)) return false;
+            if (!v.has(0, 8)) return false;
             d.add("router advertisement");
             d.add(" lifetime ");
-            const unsigned lifetime = load_be16(p + 6);
+            const unsigned lifetime = v.be_u16(6);
             if (lifetime < 60)
                 d.add("%u", lifetime);
             else if (lifetime < 3600)
                 d.add("%u:%02u", lifetime / 60, lifetime % 60);
             else
                 d.add("%u:%02u:%02u", lifetime / 3600, (lifetime % 3600) / 60, lifetime % 60);
-            const unsigned count = p[4];
-            const unsigned entry_size = p[5];
+            const unsigned count = v.u8(4);
+            const unsigned entry_size = v.u8(5);
             d.add(" %d:", int(count));
             // The entry size is in 32-bit words: 2 for an address and a preference.
             if (entry_size != 2) {
                 d.add(" [size %d]", int(entry_size));
                 return true;
             }
-            const uint8_t* entry = p + 8;
-            for (unsigned i = 0; i < count; i++, entry += 8) {
-                if (!captured(o, entry, 8)) return false;
-                d.add(" {%s %u}", getname(o, entry), unsigned(load_be32(entry + 4)));
+            for (unsigned i = 0; i < count; i++) {
+                const size_t entry = 8 + 8 * size_t(i);
+                if (!v.has(entry, 8)) return false;
+                d.add(" {%s %u}", getname(o, v.at(entry, 4)), unsigned(v.be_u32(entry + 4)));
             }
             return true;
         }
         case 11:
-            if (!captured(o, p, quote_min_captured)) return false;
+            if (!v.has(0, quote_min_captured)) return false;
             if (code == 0)
                 d.add("time exceeded in-transit");
             else if (code == 1)
@@ -194,27 +194,27 @@ bool describe(dissector_options* o, const uint8_t* p, description& d) {
             return true;
         case 12:
             if (code == 0) {
-                if (!captured(o, p, 5)) return false;
-                d.add("parameter problem - octet %d", int(p[4]));
+                if (!v.has(0, 5)) return false;
+                d.add("parameter problem - octet %d", int(v.u8(4)));
             } else {
                 d.add("parameter problem - code %d", int(code));
             }
             return true;
         case 13:
-            if (!captured(o, p, 8)) return false;
-            d.add("time stamp query id %u seq %u", unsigned(load_be16(p + 4)),
-                  unsigned(load_be16(p + 6)));
+            if (!v.has(0, 8)) return false;
+            d.add("time stamp query id %u seq %u", unsigned(v.be_u16(4)),
+                  unsigned(v.be_u16(6)));
             return true;
         case 14:
-            if (!captured(o, p, 20)) return false;
-            d.add("time stamp reply id %u seq %u: org %s", unsigned(load_be16(p + 4)),
-                  unsigned(load_be16(p + 6)), icmp_time_string(load_be32(p + 8)));
-            d.add(", recv %s", icmp_time_string(load_be32(p + 12)));
-            d.add(", xmit %s", icmp_time_string(load_be32(p + 16)));
+            if (!v.has(0, 20)) return false;
+            d.add("time stamp reply id %u seq %u: org %s", unsigned(v.be_u16(4)),
+                  unsigned(v.be_u16(6)), icmp_time_string(v.be_u32(8)));
+            d.add(", recv %s", icmp_time_string(v.be_u32(12)));
+            d.add(", xmit %s", icmp_time_string(v.be_u32(16)));
             return true;
         case 18:
-            if (!captured(o, p, 12)) return false;
-            d.add("address mask is 0x%08x", unsigned(load_be32(p + 8)));
+            if (!v.has(0, 12)) return false;
+            d.add("address mask is 0x%08x", unsigned(v.be_u32(8)));
             return true;
         default:
             d.add("%s", code_to_name(icmp_type_names, "type-#%d", type));
@@ -224,32 +224,35 @@ bool describe(dissector_options* o, const uint8_t* p, description& d) {
 
 // RFC 4950 MPLS label stack objects in an RFC 4884 extension at offset 136.
 void print_mpls_extension(dissector_options* o, const uint8_t* p, unsigned length) {
-    if (!captured(o, p, extension_offset + 5)) return trunc(o, "icmp");
-    const uint8_t* ext = p + extension_offset;
+    const byte_view v = captured_view(o, p);
+    if (!v.has(0, extension_offset + 5)) return trunc(o, "icmp");
     const unsigned ext_length = length - extension_offset;
-    const bool ext_captured = captured(o, ext, ext_length);
-    checksum_range range{ext, int32_t(ext_length)};
+    const byte_view ext = v.sub(extension_offset);
+    const bool ext_captured = ext.size() >= ext_length;
+    checksum_range range{ext.data(), int32_t(ext_length)};
     const bool sum_ok = ext_captured && internet_checksum(&range, 1) == 0;
     // Without an RFC 4884 length the extension is recognised only by its
     // checksum (the compatibility rule of RFC 4884 section 5.4).
-    if (p[5] == 0 && !sum_ok) return;
-    const unsigned version = ext[0] >> 4;
+    if (v.u8(5) == 0 && !sum_ok) return;
+    const unsigned version = ext.u8(0) >> 4;
     ns_print(o, "\n\tMPLS extension v%u", version);
     if (version != 2) {
         ns_print(o, " packet not supported");
         return;
     }
     if (!ext_captured) return trunc(o, "icmp");
-    ns_print(o, ", checksum 0x%04x (%scorrect), length %u", unsigned(load_be16(ext + 2)),
+    ns_print(o, ", checksum 0x%04x (%scorrect), length %u", unsigned(ext.be_u16(2)),
              sum_ok ? "" : "in", ext_length);
 
     unsigned remaining = length - (extension_offset + 4);
-    const uint8_t* object = ext + 4;
+    reader objects(o, ext.data() + 4);
     while (remaining > 4) {
-        if (!captured(o, object, 4)) return trunc(o, "icmp");
-        const unsigned object_length = load_be16(object);
-        const unsigned class_number = object[2];
-        const unsigned class_type = object[3];
+        const uint8_t* object = objects.pos();
+        fixed_view<4> header(nullptr);
+        if (!objects.view(header)) return trunc(o, "icmp");
+        const unsigned object_length = header.be_u16<0>();
+        const unsigned class_number = header.u8<2>();
+        const unsigned class_type = header.u8<3>();
         ns_print(o, "\n\t  %s Object (%u), Class-Type: %u, length %u",
                  code_to_name(icmp_mpls_ext_class_names, "unknown", class_number), class_number,
                  class_type, object_length);
@@ -259,8 +262,8 @@ void print_mpls_extension(dissector_options* o, const uint8_t* p, unsigned lengt
         const uint8_t* content = object + 4;
         if (class_number == 1 && class_type == 1) {
             // Only the first label stack entry of the object is shown.
-            if (!captured(o, content, 4)) return trunc(o, "icmp");
-            const uint32_t entry = load_be32(content);
+            uint32_t entry;
+            if (!reader(o, content).be_u32(entry)) return trunc(o, "icmp");
             ns_print(o, "\n\t    label %u, exp %u", entry >> 12, (entry >> 9) & 7);
             if (entry & 0x100) ns_print(o, ", [S]");
             ns_print(o, ", ttl %u", entry & 0xFF);
@@ -269,14 +272,14 @@ void print_mpls_extension(dissector_options* o, const uint8_t* p, unsigned lengt
         }
         if (remaining < content_length) return;
         remaining -= content_length;
-        object += object_length;
+        objects = reader(o, object + object_length);
     }
 }
 
 }  // namespace
 
 const char* icmp_time_string(uint32_t ms) {
-    static char buf[64];
+    thread_local static char buf[64];
     std::snprintf(buf, sizeof buf, "%02u:%02u:%02u.%03u", unsigned(ms / 3600000),
                   unsigned((ms / 60000) % 60), unsigned((ms / 1000) % 60), unsigned(ms % 1000));
     return buf;
@@ -284,10 +287,11 @@ const char* icmp_time_string(uint32_t ms) {
 
 void icmp_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t*,
                 unsigned fragmented) {
-    if (!captured(o, p, 2)) return trunc(o, "icmp");
+    fixed_view<2> type_code(nullptr);
+    if (!reader(o, p).view(type_code)) return trunc(o, "icmp");
     description d;
     if (!describe(o, p, d)) return trunc(o, "icmp");
-    const unsigned type = p[0];
+    const unsigned type = type_code.u8<0>();
     ns_print(o, "ICMP %s, length %u", d.text(), length);
 
     if (o->verbosity >= 1 && !fragmented && captured(o, p, length) && captured(o, p, 4)) {
@@ -295,7 +299,7 @@ void icmp_print(dissector_options* o, const uint8_t* p, unsigned length, const u
         // chases, and the sum costs little next to the text.
         checksum_range range{p, int32_t(length)};
         if (uint16_t sum = internet_checksum(&range, 1)) {
-            const uint16_t field = load_be16(p + 2);
+            const uint16_t field = captured_view(o, p).be_u16(2);
             ns_print(o, " (wrong icmp cksum %x (->%x)!)", unsigned(field),
                      unsigned(checksum_should_be(field, sum)));
         }
@@ -304,15 +308,13 @@ void icmp_print(dissector_options* o, const uint8_t* p, unsigned length, const u
     if (o->verbosity >= 1 && is_error_type(type)) {
         ns_print(o, "\n\t");
         const uint8_t* quote = p + quote_offset;
-        const unsigned quoted_length = captured(o, quote + 2, 2) ? load_be16(quote + 2) : 0;
+        const unsigned quoted_length = captured_view(o, p).be_u16(quote_offset + 2);
         // The quoted datagram is decoded with the capture limits of the quote;
         // the inner decoder may lower snap_end and snaplen, and both are put
         // back so the rest of this packet and later packets are unaffected.
         snap_end_guard guard(o);
-        const int saved_snaplen = o->snaplen;
-        if (quote <= o->snap_end) o->snaplen = int(o->snap_end - quote);
+        guard.limit_snaplen_from(quote);
         ip_print(o, quote, quoted_length);
-        o->snaplen = saved_snaplen;
     }
 
     if (o->verbosity >= 1 && length > extension_offset && (type == 3 || type == 11 || type == 12))

@@ -2,10 +2,13 @@
 // listener discovery (RFC 2710, RFC 3810), neighbour discovery with its
 // options (RFC 4861, RFC 4191 route information, RFC 8106 DNS options) and
 // the Mobile IPv6 home-agent and mobile-prefix messages (RFC 6275).
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "core/checksum.h"
+#include "core/dispatch.h"
+#include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
@@ -111,14 +114,6 @@ unsigned router_preference(uint8_t flags) {
     return (flags & 0x18u) >> 3;
 }
 
-// True when the n bytes at offset off of the message at p are captured;
-// written so that no pointer is formed past the capture.
-bool have(const dissector_options* o, const uint8_t* p, size_t off, size_t n) {
-    if (!captured(o, p, 0)) return false;
-    const size_t available = size_t(o->snap_end - p);
-    return n <= available && off <= available - n;
-}
-
 // How a type's tail ended: complete (the non-verbose length follows) or
 // stopped (nothing more is printed).
 enum class tail_end { complete, stopped };
@@ -156,37 +151,38 @@ tail_end dump_message(dissector_options* o, const message_view& m) {
 // section 4). Returns false when it is not there or not captured; on success
 // sets the protocol (6 or 17) and the destination port.
 bool find_quoted_ports(dissector_options* o, const uint8_t* p, unsigned& protocol, uint16_t& port) {
+    const byte_view v = captured_view(o, p);
     size_t position = quote_offset;
     size_t step = 40;
-    if (!have(o, p, 14, 1)) return false;
-    unsigned next_header = p[14];
+    if (!v.has(14, 1)) return false;
+    unsigned next_header = v.u8(14);
     for (;;) {
         position += step;
         switch (next_header) {
             case 0:
             case 43:
             case 60:
-                if (!have(o, p, position, 2)) return false;
-                step = (p[position + 1] + 1u) * 8;
-                next_header = p[position];
+                if (!v.has(position, 2)) return false;
+                step = (v.u8(position + 1) + 1u) * 8;
+                next_header = v.u8(position);
                 break;
             case 51:  // AH (RFC 4302): its length is in 4-octet units, minus 2
-                if (!have(o, p, position, 2)) return false;
-                step = (p[position + 1] + 2u) * 4;
-                next_header = p[position];
+                if (!v.has(position, 2)) return false;
+                step = (v.u8(position + 1) + 2u) * 4;
+                next_header = v.u8(position);
                 break;
             case 44:
-                if (!have(o, p, position, 4)) return false;
+                if (!v.has(position, 4)) return false;
                 // A later fragment carries no upper-layer header.
-                if (load_be16(p + position + 2) & 0xFFF8) return false;
+                if (v.be_u16(position + 2) & 0xFFF8) return false;
                 step = 8;
-                next_header = p[position];
+                next_header = v.u8(position);
                 break;
             case 6:
             case 17:
-                if (!have(o, p, position + 2, 2)) return false;
+                if (!v.has(position + 2, 2)) return false;
                 protocol = next_header;
-                port = load_be16(p + position + 2);
+                port = v.be_u16(position + 2);
                 return true;
             default:
                 return false;
@@ -246,8 +242,9 @@ tail_end time_exceeded_tail(dissector_options* o, const message_view& m) {
 }
 
 tail_end parameter_problem_tail(dissector_options* o, const message_view& m) {
+    const byte_view v = captured_view(o, m.p);
     if (!captured(o, m.p, error_min_captured)) return truncated(o);
-    const unsigned pointer = load_be32(m.p + 4);
+    const unsigned pointer = v.be_u32(4);
     switch (m.code) {
         case 0:
             ns_print(o, ", erroneous - octet %u", pointer);
@@ -286,10 +283,11 @@ unsigned mldv2_query_interval(unsigned qqic) {
 // The source addresses of an MLDv2 query or group record: `count` of them
 // from offset `first`. False when one is not captured.
 bool mldv2_sources_print(dissector_options* o, const uint8_t* p, size_t first, unsigned count) {
+    const byte_view v = captured_view(o, p);
     ns_print(o, " {");
     for (unsigned i = 0; i < count; i++) {
         const size_t at = first + ip6_address_length * size_t(i);
-        if (!have(o, p, at, ip6_address_length)) return false;
+        if (!v.has(at, ip6_address_length)) return false;
         ns_print(o, " %s", getname6(o, p + at));
     }
     ns_print(o, " }");
@@ -300,20 +298,21 @@ bool mldv2_sources_print(dissector_options* o, const uint8_t* p, size_t first, u
 // the message still ends with its length.
 tail_end mldv2_query_print(dissector_options* o, const message_view& m) {
     const uint8_t* p = m.p;
+    const byte_view v = captured_view(o, p);
     ns_print(o, " v2");
-    if (!have(o, p, 4, 2)) return marked(o);
-    const int delay = int(mldv2_max_response_delay(load_be16(p + 4)));
+    if (!v.has(4, 2)) return marked(o);
+    const int delay = int(mldv2_max_response_delay(v.be_u16(4)));
     if (o->verbosity >= 1) ns_print(o, " [max resp delay=%d]", delay);
-    if (!have(o, p, 8, ip6_address_length)) return marked(o);
+    if (!v.has(8, ip6_address_length)) return marked(o);
     ns_print(o, " [gaddr %s", getname6(o, p + 8));
     if (o->verbosity >= 1) {
-        if (!have(o, p, 24, 2)) return marked(o);
-        if (p[24] & 0x08) ns_print(o, " sflag");
-        if (p[24] & 7) ns_print(o, " robustness=%d", p[24] & 7);
-        ns_print(o, " qqi=%d", int(mldv2_query_interval(p[25])));
+        if (!v.has(24, 2)) return marked(o);
+        if (v.u8(24) & 0x08) ns_print(o, " sflag");
+        if (v.u8(24) & 7) ns_print(o, " robustness=%d", v.u8(24) & 7);
+        ns_print(o, " qqi=%d", int(mldv2_query_interval(v.u8(25))));
     }
-    if (!have(o, p, 26, 2)) return marked(o);
-    const unsigned sources = load_be16(p + 26);
+    if (!v.has(26, 2)) return marked(o);
+    const unsigned sources = v.be_u16(26);
     if (sources > 0) {
         if (m.length < 28 + 16 * sources) {
             ns_print(o, " [invalid number of sources]");
@@ -347,12 +346,13 @@ tail_end mld_tail(dissector_options* o, const message_view& m) {
 // still lets the message end with its length.
 tail_end mldv2_report_tail(dissector_options* o, const message_view& m) {
     const uint8_t* p = m.p;
+    const byte_view v = captured_view(o, p);
     if (m.length <= 7) {
         ns_print(o, " [invalid len %d]", int(m.length));
         return tail_end::complete;
     }
-    if (!have(o, p, 6, 2)) return marked(o);
-    const unsigned groups = load_be16(p + 6);
+    if (!v.has(6, 2)) return marked(o);
+    const unsigned groups = v.be_u16(6);
     ns_print(o, ", %d group record(s)", int(groups));
     if (o->verbosity < 1) return tail_end::complete;
     size_t r = 8;
@@ -361,10 +361,10 @@ tail_end mldv2_report_tail(dissector_options* o, const message_view& m) {
             ns_print(o, " [invalid number of groups]");
             return tail_end::complete;
         }
-        if (!have(o, p, r, 20)) return marked(o);
+        if (!v.has(r, 20)) return marked(o);
         ns_print(o, " [gaddr %s", getname6(o, p + r + 4));
-        ns_print(o, " %s", code_to_name(mldv2_record_type_names, " [v2-report-#%d]", p[r]));
-        const unsigned sources = load_be16(p + r + 2);
+        ns_print(o, " %s", code_to_name(mldv2_record_type_names, " [v2-report-#%d]", v.u8(r)));
+        const unsigned sources = v.be_u16(r + 2);
         const size_t first_source = r + 20;
         r = first_source + 16 * size_t(sources);
         if (m.length < r) {
@@ -415,11 +415,12 @@ tail_end neighbor_solicitation_tail(dissector_options* o, const message_view& m)
 }
 
 tail_end neighbor_advertisement_tail(dissector_options* o, const message_view& m) {
+    const byte_view v = captured_view(o, m.p);
     if (!captured(o, m.p, 24)) return truncated(o);
     ns_print(o, ", tgt is %s", getname6(o, m.p + 8));
     if (o->verbosity >= 1) {
         ns_print(o, ", Flags [%s]",
-                 bits_to_names(nd_advert_flag_names, "none", load_be32(m.p + 4)));
+                 bits_to_names(nd_advert_flag_names, "none", v.be_u32(4)));
         nd_options_from(o, m, 24);
     }
     return tail_end::complete;
@@ -439,8 +440,9 @@ tail_end nothing_tail(dissector_options*, const message_view&) {
 
 // The identifier of the RFC 6275 home-agent and mobile-prefix messages.
 bool identifier_print(dissector_options* o, const message_view& m) {
+    const byte_view v = captured_view(o, m.p);
     if (!captured(o, m.p, 6)) return false;
-    ns_print(o, ", id 0x%04x", unsigned(load_be16(m.p + 4)));
+    ns_print(o, ", id 0x%04x", unsigned(v.be_u16(4)));
     return true;
 }
 
@@ -449,21 +451,23 @@ tail_end identifier_tail(dissector_options* o, const message_view& m) {
 }
 
 tail_end ha_discovery_reply_tail(dissector_options* o, const message_view& m) {
+    const byte_view v = captured_view(o, m.p);
     if (o->verbosity < 1) return tail_end::complete;
     if (!identifier_print(o, m)) return truncated(o);
     for (size_t at = 8; at < m.length; at += ip6_address_length) {
-        if (!have(o, m.p, at, ip6_address_length)) return truncated(o);
+        if (!v.has(at, ip6_address_length)) return truncated(o);
         ns_print(o, ", %s", getname6(o, m.p + at));
     }
     return tail_end::complete;
 }
 
 tail_end mobile_prefix_advertisement_tail(dissector_options* o, const message_view& m) {
+    const byte_view v = captured_view(o, m.p);
     if (o->verbosity < 1) return tail_end::complete;
     if (!identifier_print(o, m)) return truncated(o);
     // The flags byte lies past the identifier and has a check of its own.
     if (!captured(o, m.p, 7)) return truncated(o);
-    const uint8_t flags = m.p[6];
+    const uint8_t flags = v.u8(6);
     if (flags & 0xC0) ns_print(o, " ");
     if (flags & 0x80) ns_print(o, "M");
     if (flags & 0x40) ns_print(o, "O");
@@ -478,16 +482,12 @@ tail_end unknown_tail(dissector_options* o, const message_view& m) {
     return dump_message(o, m);
 }
 
-struct icmp6_type_row {
-    uint8_t type;
-    icmp6_tail tail;
-    // Neighbour discovery and mobility messages show their length after the
-    // type name at -v, since their options follow on lines of their own.
-    bool verbose_length_first = false;
-};
+// Neighbour discovery and mobility messages show their length after the
+// type name at -v, since their options follow on lines of their own.
+constexpr uint32_t length_first = row_table_flag;
 
 // clang-format off
-constexpr icmp6_type_row icmp6_type_table[] = {
+constexpr dispatch_row<icmp6_tail> icmp6_type_table[] = {
     {1, unreachable_tail},
     {2, packet_too_big_tail},
     {3, time_exceeded_tail},
@@ -497,26 +497,21 @@ constexpr icmp6_type_row icmp6_type_table[] = {
     {130, mld_query_tail},
     {131, mld_tail},
     {132, mld_tail},
-    {133, router_solicitation_tail, true},
-    {134, router_advertisement_tail, true},
-    {135, neighbor_solicitation_tail, true},
-    {136, neighbor_advertisement_tail, true},
-    {137, redirect_tail, true},
+    {133, router_solicitation_tail, length_first},
+    {134, router_advertisement_tail, length_first},
+    {135, neighbor_solicitation_tail, length_first},
+    {136, neighbor_advertisement_tail, length_first},
+    {137, redirect_tail, length_first},
     {141, nothing_tail},
     {142, nothing_tail},
     {143, mldv2_report_tail},
     {144, identifier_tail},
-    {145, ha_discovery_reply_tail, true},
+    {145, ha_discovery_reply_tail, length_first},
     {146, identifier_tail},
-    {147, mobile_prefix_advertisement_tail, true},
+    {147, mobile_prefix_advertisement_tail, length_first},
 };
 // clang-format on
 
-const icmp6_type_row* find_type_row(unsigned type) {
-    for (const icmp6_type_row& r : icmp6_type_table)
-        if (r.type == type) return &r;
-    return nullptr;
-}
 
 // Marks a neighbour-discovery option that cannot be decoded; the list ends.
 bool bad_option(dissector_options* o) {
@@ -528,57 +523,58 @@ bool bad_option(dissector_options* o) {
 // `size` bytes with length byte `units`. False when the option list must end.
 bool nd_option_body_print(dissector_options* o, const uint8_t* list, const uint8_t* p,
                           unsigned type, unsigned size, unsigned units) {
+    const byte_view v = captured_view(o, p);
     switch (type) {
         case 1:
         case 2:
             link_address_print(o, p + 2, size - 2);
             return true;
         case 3: {  // prefix information (RFC 4861 section 4.6.2)
-            if (!have(o, p, 16, ip6_address_length)) return bad_option(o);
-            ns_print(o, "%s/%u%s, Flags [%s]", getname6(o, p + 16), unsigned(p[2]),
-                     units == 4 ? "" : "badlen", bits_to_names(nd_prefix_flag_names, "none", p[3]));
+            if (!v.has(16, ip6_address_length)) return bad_option(o);
+            ns_print(o, "%s/%u%s, Flags [%s]", getname6(o, p + 16), unsigned(v.u8(2)),
+                     units == 4 ? "" : "badlen", bits_to_names(nd_prefix_flag_names, "none", v.u8(3)));
             // nd_lifetime_string has one buffer: one call per print.
-            ns_print(o, ", valid time %s", nd_lifetime_string(load_be32(p + 4)));
-            ns_print(o, ", pref. time %s", nd_lifetime_string(load_be32(p + 8)));
+            ns_print(o, ", valid time %s", nd_lifetime_string(v.be_u32(4)));
+            ns_print(o, ", pref. time %s", nd_lifetime_string(v.be_u32(8)));
             return true;
         }
         case 4:  // redirected header: the quoted packet, as bytes
             print_unknown_data(o, p, "\n\t    ", int(size));
             return true;
         case 5:
-            ns_print(o, " %u%s", load_be32(p + 4), units == 1 ? "" : "bad option length");
+            ns_print(o, " %u%s", v.be_u32(4), units == 1 ? "" : "bad option length");
             return true;
         case 7:  // advertisement interval (RFC 6275 section 7.3)
-            ns_print(o, " %ums", load_be32(p + 4));
+            ns_print(o, " %ums", v.be_u32(4));
             return true;
         case 8:  // home agent information (RFC 6275 section 7.4)
-            ns_print(o, " preference %u, lifetime %u", unsigned(load_be16(p + 4)),
-                     unsigned(load_be16(p + 6)));
+            ns_print(o, " preference %u, lifetime %u", unsigned(v.be_u16(4)),
+                     unsigned(v.be_u16(6)));
             return true;
         case 24: {  // route information (RFC 4191 section 2.3)
             uint8_t prefix[ip6_address_length] = {};
             if (units < 1 || units > 3) return bad_option(o);
             const unsigned prefix_bytes = (units - 1) * 8;
-            if (!have(o, p, 8, prefix_bytes)) return bad_option(o);
+            if (!v.has(8, prefix_bytes)) return bad_option(o);
             std::memcpy(prefix, p + 8, prefix_bytes);
-            ns_print(o, " %s/%u", getname6(o, prefix), unsigned(p[2]));
+            ns_print(o, " %s/%u", getname6(o, prefix), unsigned(v.u8(2)));
             ns_print(o, ", pref=%s",
-                     code_to_name(nd_router_pref_names, nullptr, router_preference(p[3])));
-            ns_print(o, ", lifetime=%s", nd_lifetime_string(load_be32(p + 4)));
+                     code_to_name(nd_router_pref_names, nullptr, router_preference(v.u8(3))));
+            ns_print(o, ", lifetime=%s", nd_lifetime_string(v.be_u32(4)));
             return true;
         }
         case 25: {  // recursive DNS servers (RFC 8106 section 5.1)
-            ns_print(o, " lifetime %us,", load_be32(p + 4));
+            ns_print(o, " lifetime %us,", v.be_u32(4));
             const unsigned addresses = (units - 1) / 2;
             for (unsigned i = 0; i < addresses; i++) {
                 const size_t at = 8 + ip6_address_length * size_t(i);
-                if (!have(o, p, at, ip6_address_length)) return bad_option(o);
+                if (!v.has(at, ip6_address_length)) return bad_option(o);
                 ns_print(o, " addr: %s", getname6(o, p + at));
             }
             return true;
         }
         case 31: {  // DNS search list (RFC 8106 section 5.2)
-            ns_print(o, " lifetime %us, domain(s):", load_be32(p + 4));
+            ns_print(o, " lifetime %us, domain(s):", v.be_u32(4));
             const uint8_t* name = p + 8;
             const uint8_t* const option_end = p + size;
             // Names are padded with zero bytes to the end of the option.
@@ -601,17 +597,18 @@ bool nd_option_body_print(dissector_options* o, const uint8_t* list, const uint8
 }  // namespace
 
 const char* nd_lifetime_string(uint32_t seconds) {
-    static char buf[20];
+    thread_local static char buf[20];
     if (seconds == 0xFFFFFFFF) return "infinity";
     std::snprintf(buf, sizeof buf, "%us", seconds);
     return buf;
 }
 
 void link_address_print(dissector_options* o, const uint8_t* p, unsigned length) {
+    const byte_view v = captured_view(o, p);
     const unsigned n = unsigned(reader(o, p).sub(length).remaining());
     for (unsigned i = 0; i < n; i++) {
         if (i) ns_print(o, ":");
-        ns_print(o, "%02x", unsigned(p[i]));  // covered by the sub() clip above
+        ns_print(o, "%02x", unsigned(v.u8(i)));  // covered by the sub() clip above
     }
 }
 
@@ -624,22 +621,26 @@ void mld_print(dissector_options* o, const uint8_t* p) {
 
 void nd_options_print(dissector_options* o, const uint8_t* p, int length) {
     const uint8_t* const list = p;
+    // Every option counts itself in units of 8 octets. The list is walked
+    // while it has bytes left; an option is bounded by the capture only.
+    option_walker walk(o, p, UINT_MAX, {option_length_rule::eight_octets});
     int remaining = length;
-    while (remaining > 0 && captured(o, p, 2)) {
-        const unsigned type = p[0];
-        const unsigned units = p[1];
-        const unsigned size = units * 8;
-        if (units == 0 || !captured(o, p, size)) {
+    option_item opt;
+    while (remaining > 0 && walk.kind(opt) == option_status::ok) {
+        const option_status status = walk.length(opt);
+        if (status == option_status::cut) return;
+        if (status == option_status::bad || !opt.whole()) {
             ns_print(o, "[ndp opt]");
             return;
         }
         ns_print(o, "\n\t  %s option (%u), length %u (%u): ",
-                 code_to_name(nd_option_names, "unknown", type), type, size, units);
+                 code_to_name(nd_option_names, "unknown", opt.kind), unsigned(opt.kind), opt.size,
+                 unsigned(opt.length_byte));
         // SAFETY: the whole option, at least 8 bytes, is captured from here on.
-        if (!nd_option_body_print(o, list, p, type, size, units)) return;
-        if (o->verbosity >= 2) print_unknown_data(o, p + 2, "\n\t    ", int(size - 2));
-        p += size;
-        remaining -= int(size);
+        if (!nd_option_body_print(o, list, opt.start, opt.kind, opt.size, opt.length_byte)) return;
+        if (o->verbosity >= 2) print_unknown_data(o, opt.start + 2, "\n\t    ", int(opt.size - 2));
+        walk.advance(opt);
+        remaining -= int(opt.size);
     }
 }
 
@@ -663,13 +664,13 @@ void icmp6_print(dissector_options* o, const uint8_t* p, unsigned length, const 
     }
 
     ns_print(o, "ICMP6, %s", code_to_name(icmp6_type_names, "unknown icmp6 type (%u)", m.type));
-    const icmp6_type_row* row = find_type_row(m.type);
-    if (row == nullptr) {
+    const auto* row = dispatch_find(icmp6_type_table, m.type);
+    if (row == nullptr || row->decode == nullptr) {
         unknown_tail(o, m);
         return;
     }
-    if (o->verbosity >= 1 && row->verbose_length_first) ns_print(o, ", length %u", length);
-    if (row->tail(o, m) == tail_end::complete && o->verbosity == 0)
+    if (o->verbosity >= 1 && (row->flags & length_first)) ns_print(o, ", length %u", length);
+    if (row->decode(o, m) == tail_end::complete && o->verbosity == 0)
         ns_print(o, ", length %u", length);
 }
 

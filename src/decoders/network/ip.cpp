@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "core/checksum.h"
+#include "core/decoding_context.h"
+#include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "decoders/network/ip_protocols.h"
 #include "decoders/network/network.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
@@ -32,21 +35,25 @@ constexpr code_name ip_fragment_flag_names[] = {
 
 // Name of an IP protocol from the system protocol database, looked up once
 // per number for the run (the database is a file read on every call).
-const char* system_protocol_name(unsigned protocol) {
-    static const char* names[256];
-    static bool looked_up[256];
+struct protocol_names {
+    const char* names[256] = {};
+    bool looked_up[256] = {};
+};
+
+const char* system_protocol_name(dissector_options* o, unsigned protocol) {
+    protocol_names& cache = o->context->state<protocol_names>();
     protocol &= 0xFF;
-    if (!looked_up[protocol]) {
-        looked_up[protocol] = true;
+    if (!cache.looked_up[protocol]) {
+        cache.looked_up[protocol] = true;
         if (const protoent* pe = getprotobynumber(int(protocol)))
-            names[protocol] = strdup(pe->p_name);
+            cache.names[protocol] = strdup(pe->p_name);
     }
-    return names[protocol];
+    return cache.names[protocol];
 }
 
 // " %s" with the database name, or " ip-proto-%d" with -n or without one.
 void print_protocol_name(dissector_options* o, unsigned protocol) {
-    const char* name = o->numeric ? nullptr : system_protocol_name(protocol);
+    const char* name = o->numeric ? nullptr : system_protocol_name(o, protocol);
     if (name)
         ns_print(o, " %s", name);
     else
@@ -56,18 +63,19 @@ void print_protocol_name(dissector_options* o, unsigned protocol) {
 // Record route, loose and strict source route (RFC 791 section 3.1): the
 // addresses before the pointer have been used and are followed by ",".
 // Returns false when an address slot runs past the captured bytes.
-bool print_route_option(dissector_options* o, const uint8_t* opt, unsigned length) {
+bool print_route_option(dissector_options* o, const byte_view& opt) {
+    const unsigned length = unsigned(opt.size());
     if (length <= 2) {
         ns_print(o, " [bad length %u]", length);
         return true;
     }
     if ((length + 1) % 4) ns_print(o, " [bad length %u]", length);
-    const int pointer = opt[2];  // covered by print_ip_options' captured(cp, length), length > 2
+    const int pointer = opt.u8(2);
     if (pointer - 1 <= 2 || pointer % 4 || pointer - 1 > int(length) + 1)
         ns_print(o, " [bad ptr %u]", unsigned(pointer));
     for (unsigned off = 3; off < length; off += 4) {
-        if (!captured(o, opt + off, 4)) return false;
-        ns_print(o, " %s", getname(o, opt + off));
+        if (!captured(o, opt.data() + off, 4)) return false;
+        ns_print(o, " %s", getname(o, opt.data() + off));
         if (int(off) < pointer - 1) ns_print(o, ",");
     }
     return true;
@@ -75,18 +83,18 @@ bool print_route_option(dissector_options* o, const uint8_t* opt, unsigned lengt
 
 // Internet timestamp option (RFC 791 section 3.1). Returns false when an
 // entry runs past the captured bytes.
-bool print_timestamp_option(dissector_options* o, const uint8_t* opt, unsigned length) {
+bool print_timestamp_option(dissector_options* o, const byte_view& opt) {
+    const unsigned length = unsigned(opt.size());
     if (length <= 3) {
         ns_print(o, "[bad length %u]", length);
         return true;
     }
     ns_print(o, " TS{");
-    // covered by print_ip_options' captured(cp, length), length > 3
-    const unsigned flag = opt[3] & 0x0F;
-    const unsigned overflow = opt[3] >> 4;
+    const unsigned flag = opt.u8(3) & 0x0F;
+    const unsigned overflow = opt.u8(3) >> 4;
     const unsigned entry = flag == 0 ? 4 : 8;
     if ((length - 4) % entry) ns_print(o, "[bad length %u]", length);
-    const int pointer = opt[2];
+    const int pointer = opt.u8(2);
     if (pointer - 1 <= 3 || (pointer - 5) % int(entry) || pointer - 1 > int(length) + 1)
         ns_print(o, "[bad ptr %u]", unsigned(pointer));
     unsigned end = 0;
@@ -110,10 +118,10 @@ bool print_timestamp_option(dissector_options* o, const uint8_t* opt, unsigned l
     if (flag <= 3) {
         unsigned off = 4;
         for (; off < length; off += entry) {
-            if (!captured(o, opt + off, entry)) return false;
-            const int32_t stamp = int32_t(load_be32(opt + off + entry - 4));
+            if (!captured(o, opt.data() + off, entry)) return false;
+            const int32_t stamp = int32_t(captured_view(o, opt.data() + off).be_u32(entry - 4));
             ns_print(o, "%s%d@%s", int(off) == pointer - 1 ? " ^ " : " ", stamp,
-                     entry == 8 ? getname(o, opt + off) : "");
+                     entry == 8 ? getname(o, opt.data() + off) : "");
         }
         end = off;
     }
@@ -125,51 +133,52 @@ bool print_timestamp_option(dissector_options* o, const uint8_t* opt, unsigned l
     return true;
 }
 
+// The option list of `remaining` bytes at cp (RFC 791 section 3.1): EOL
+// and NOP are single bytes, every other option counts itself in its length.
 void print_ip_options(dissector_options* o, const uint8_t* cp, unsigned remaining) {
     ns_print(o, ", options (");
+    option_walker walk(o, cp, remaining, {option_length_rule::whole, 0, 1});
     const char* separator = "";
     for (;;) {
         ns_print(o, "%s", separator);
-        if (!captured(o, cp, 1)) break;
-        const unsigned type = cp[0];
-        ns_print(o, "%s", code_to_name(ip_option_names, "unknown %u", type));
-        unsigned length = 1;
-        if (type > 1) {
-            if (!captured(o, cp + 1, 1)) break;
-            length = cp[1];
-        }
-        if ((type > 1 && length < 2) || length > remaining) {
-            ns_print(o, " [bad length %u])", length);
+        option_item opt;
+        if (walk.kind(opt) != option_status::ok) break;
+        ns_print(o, "%s", code_to_name(ip_option_names, "unknown %u", opt.kind));
+        const option_status status = walk.length(opt);
+        if (status == option_status::cut) break;
+        if (status == option_status::bad) {
+            ns_print(o, " [bad length %u])", opt.size);
             return;
         }
-        if (!captured(o, cp, length)) break;
-        switch (type) {
+        if (!opt.whole()) break;
+        const byte_view option(opt.start, opt.size);  // wholly captured (opt.whole())
+        const unsigned length = opt.size;
+        switch (opt.kind) {
             case 0:
                 ns_print(o, ")");
                 return;
             case 7:
             case 131:
             case 137:
-                if (!print_route_option(o, cp, length)) goto truncated;
+                if (!print_route_option(o, option)) goto truncated;
                 break;
             case 68:
-                if (!print_timestamp_option(o, cp, length)) goto truncated;
+                if (!print_timestamp_option(o, option)) goto truncated;
                 break;
             case 148:
                 if (length <= 3)
                     ns_print(o, " [bad length %u]", length);
-                else if (uint16_t value = load_be16(cp + 2))
+                else if (uint16_t value = option.be_u16(2))
                     ns_print(o, " value %u", value);
                 break;
             default:
                 break;
         }
-        remaining -= length;
-        if (remaining == 0) {
+        walk.advance(opt);
+        if (walk.room() == 0) {
             ns_print(o, ")");
             return;
         }
-        cp += length;
         separator = ",";
     }
 truncated:
@@ -177,115 +186,34 @@ truncated:
     ns_print(o, ")");
 }
 
-bool demux_icmp(dissector_options* o, ip_demux_state* s) {
-    icmp_print(o, s->payload, s->length, s->ip_header, s->fragment_field & 0x3FFF);
-    return false;
-}
-
-bool demux_ipip(dissector_options* o, ip_demux_state* s) {
-    ip_print(o, s->payload, s->length);
-    if (o->verbosity == 0) ns_print(o, " (ipip-proto-4)");
-    return false;
-}
-
-bool demux_tcp(dissector_options* o, ip_demux_state* s) {
-    tcp_print(o, s->payload, s->length, s->ip_header, s->fragment_field & 0x3FFF);
-    return false;
-}
-
-bool demux_udp(dissector_options* o, ip_demux_state* s) {
-    udp_print(o, s->payload, s->length, s->ip_header, s->fragment_field & 0x3FFF);
-    return false;
-}
-
-bool demux_ip6(dissector_options* o, ip_demux_state* s) {
-    ip6_print(o, s->payload, s->length);
-    return false;
-}
-
-// Compressed payloads are not decompressed (ipcomp_print returns -1), so the
-// step moves on only if a decoder ever tells where the next header starts.
-bool demux_ipcomp(dissector_options* o, ip_demux_state* s) {
-    int next = -1;
-    s->advance = ipcomp_print(o, s->payload, &next);
-    if (s->advance <= 0 || next < 0 || uint32_t(s->advance) > s->length) return false;
-    s->payload += s->advance;
-    s->length -= uint32_t(s->advance);
-    s->protocol = uint8_t(next);
-    return true;
-}
-
-// Protocol 77 is the Sun ND (network disk) protocol of SunOS.
-bool demux_sun_nd(dissector_options* o, ip_demux_state* s) {
-    ns_print(o, " nd %d", int(s->length));
-    return false;
-}
-
-// A row's step returns true when it moved the state on to a further header
-// (AH, ESP, IPComp) that must be dispatched in turn.
-using ip_demux_step = bool (*)(dissector_options* o, ip_demux_state* s);
-
-struct ip_demux_row {
-    uint8_t protocol;
-    ip_demux_step step;
-    // TCP, UDP, SCTP and DCCP print their endpoints with ports, so the IP
-    // layer leaves the addresses to them.
-    bool prints_endpoints = false;
-};
-
-// IP protocol numbers with a decoder. Protocols without a row (IGMP, GRE,
-// AH, ESP, OSPF, ... until their decoders exist) take the generic
-// "ip-proto" path.
-// clang-format off
-const ip_demux_row ip_demux_table[] = {
-    {1, demux_icmp},
-    {4, demux_ipip},
-    {6, demux_tcp, true},
-    {17, demux_udp, true},
-    {41, demux_ip6},
-    {77, demux_sun_nd},
-    {108, demux_ipcomp},
-};
-// clang-format on
-
-const ip_demux_row* find_demux_row(unsigned protocol) {
-    for (const ip_demux_row& r : ip_demux_table)
-        if (r.protocol == protocol) return &r;
-    return nullptr;
-}
-
 }  // namespace
 
-namespace {
-
-// Dispatches s, whose protocol's row (or null) the caller has looked up.
-void ip_demux_from(dissector_options* o, ip_demux_state* s, const ip_demux_row* row) {
+void ip_demux(dissector_options* o, ip_payload& s) {
     for (;;) {
-        if (!row) {
-            print_protocol_name(o, s->protocol);
-            ns_print(o, " %d", int(s->length));
+        const auto* row = find_ip_protocol(s.protocol, 4);
+        if (!row || !row->decode) {
+            print_protocol_name(o, s.protocol);
+            ns_print(o, " %d", int(s.length));
             return;
         }
-        if (!row->step(o, s)) return;
-        row = find_demux_row(s->protocol);
+        // AH, ESP and IPComp hand on to the header after theirs.
+        const int step = row->decode(o, s);
+        if (step <= 0 || unsigned(step) > s.length) return;
+        s.position += step;
+        s.length -= unsigned(step);
     }
-}
-
-}  // namespace
-
-void ip_demux(dissector_options* o, ip_demux_state* s) {
-    ip_demux_from(o, s, find_demux_row(s->protocol));
 }
 
 void ip_demux_payload(dissector_options* o, const uint8_t* payload, unsigned length,
                       unsigned protocol, const uint8_t* ip_header) {
-    ip_demux_state s{ip_header, payload, length, 0, uint8_t(protocol), 0};
-    ip_demux(o, &s);
+    ip_payload s{ip_header, payload, length, 0, protocol, 4};
+    ip_demux(o, s);
 }
 
 void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
-    if (!captured(o, p, 1)) return trunc(o, "ip");
-    const unsigned version = p[0] >> 4;
+    uint8_t first;
+    if (!reader(o, p).peek_u8(first)) return trunc(o, "ip");
+    const unsigned version = first >> 4;
     if (version == 4) {
         if (!o->link_header) ns_print(o, "IP ");
     } else if (version == 6) {
@@ -315,7 +243,7 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
     }
     // The datagram ends at its total length: link-layer padding after it is
     // never decoded.
-    if (total_length < size_t(o->snap_end - p)) o->snap_end = p + total_length;
+    lower_snap_end_for_packet(o, p, total_length);
     const unsigned payload_length = total_length - header_length;
     const uint16_t fragment_field = h.be_u16<6>();
     const unsigned protocol = h.u8<9>();
@@ -345,16 +273,15 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
     }
 
     if ((fragment_field & 0x1FFF) == 0) {
-        ip_demux_state s{p, p + header_length, payload_length, fragment_field, uint8_t(protocol),
-                         0};
+        ip_payload s{p, p + header_length, payload_length, fragment_field & 0x3FFFu, protocol, 4};
         // A protocol without a decoder of its own endpoints (SCTP and DCCP
         // have none yet) still shows the addresses.
-        const ip_demux_row* row = find_demux_row(protocol);
-        if (!row || !row->prints_endpoints) {
+        const auto* row = find_ip_protocol(protocol, 4);
+        if (!row || !(row->flags & row_prints_endpoints)) {
             ns_print(o, "%s > ", getname(o, h.at<12, 4>()));
             ns_print(o, "%s: ", getname(o, h.at<16, 4>()));
         }
-        ip_demux_from(o, &s, row);
+        ip_demux(o, s);
         return;
     }
     // A later fragment holds no next-layer header.
@@ -369,8 +296,9 @@ void ip_any_print(dissector_options* o, const uint8_t* p, unsigned length) {
         ns_print(o, "truncated-ip %d", int(length));
         return;
     }
-    if (!captured(o, p, 1)) return trunc(o, "ip");
-    const unsigned version = p[0] >> 4;
+    uint8_t first;
+    if (!reader(o, p).peek_u8(first)) return trunc(o, "ip");
+    const unsigned version = first >> 4;
     if (version == 4)
         ip_print(o, p, length);
     else if (version == 6)

@@ -2,8 +2,10 @@
 // the chain of next headers with the extension headers it prints itself
 // (hop-by-hop and destination options, routing, fragment) and IPComp
 // (RFC 3173), which IPv4 reaches through ip_demux as well.
+#include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "decoders/network/ip_protocols.h"
 #include "decoders/network/network.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
@@ -17,18 +19,10 @@ constexpr unsigned ip6_header_length = 40;
 constexpr unsigned ip6_address_length = 16;
 constexpr unsigned fragment_header_length = 8;
 
-// Where the walk over the next-header chain stands.
-struct ip6_walk {
-    const uint8_t* header;    // the fixed header
-    const uint8_t* position;  // first byte of the header being dispatched
-    unsigned remaining;       // bytes from position to the end of the packet
-    unsigned fragmented;      // a fragment header was passed
-    unsigned next_header;     // type of the header at position
-};
-
-// A row's step returns the length of the header it printed, after which the
-// walk goes on with walk.next_header, or -1 to end the walk.
-using ip6_step = int (*)(dissector_options* o, ip6_walk& w);
+// Hop-by-hop and destination options and the home address sub-options
+// (RFC 8200 section 4.2): Pad1 is a single byte, every other option gives
+// the length of its data.
+constexpr option_format ip6_option_format{option_length_rule::after_length, 0};
 
 // Prints a truncation marker and ends the walk.
 int truncated(dissector_options* o, const char* marker) {
@@ -39,104 +33,46 @@ int truncated(dissector_options* o, const char* marker) {
 // Reads the next-header byte of the extension header at the walk's position.
 // The header's decoder has checked it was captured; a walk that cannot read
 // it ends.
-int next_from_header(dissector_options* o, ip6_walk& w, int step) {
+int next_from_header(dissector_options* o, ip_payload& s, int step) {
     uint8_t next;
-    if (step <= 0 || !reader(o, w.position).peek_u8(next)) return -1;
-    w.next_header = next;
+    if (step <= 0 || !reader(o, s.position).peek_u8(next)) return -1;
+    s.protocol = next;
     return step;
 }
 
-int walk_hop_by_hop(dissector_options* o, ip6_walk& w) {
-    return next_from_header(o, w, hop_by_hop_print(o, w.position));
+}  // namespace
+
+int ip6_hop_by_hop_step(dissector_options* o, ip_payload& s) {
+    return next_from_header(o, s, hop_by_hop_print(o, s.position));
 }
 
-int walk_dest_options(dissector_options* o, ip6_walk& w) {
-    return next_from_header(o, w, dest_options_print(o, w.position));
+int ip6_dest_options_step(dissector_options* o, ip_payload& s) {
+    return next_from_header(o, s, dest_options_print(o, s.position));
 }
 
-int walk_routing(dissector_options* o, ip6_walk& w) {
-    return next_from_header(o, w, routing_header_print(o, w.position, w.header));
+int ip6_routing_step(dissector_options* o, ip_payload& s) {
+    return next_from_header(o, s, routing_header_print(o, s.position, s.ip_header));
 }
 
-int walk_fragment(dissector_options* o, ip6_walk& w) {
-    const int step = fragment_header_print(o, w.position, w.header);
+int ip6_fragment_step(dissector_options* o, ip_payload& s) {
+    const int step = fragment_header_print(o, s.position, s.ip_header);
     // A first fragment whose header ends the capture has nothing after it to
     // decode.
-    if (step > 0 && !captured(o, w.position, size_t(step) + 1)) return -1;
-    w.fragmented = 1;
-    return next_from_header(o, w, step);
+    if (step > 0 && !captured(o, s.position, size_t(step) + 1)) return -1;
+    s.fragmented = 1;
+    return next_from_header(o, s, step);
 }
 
-int walk_ipcomp(dissector_options* o, ip6_walk& w) {
+// IPComp (RFC 3173) under either IP version.
+int ipcomp_step(dissector_options* o, ip_payload& s) {
     int next = -1;
-    const int step = ipcomp_print(o, w.position, &next);
+    const int step = ipcomp_print(o, s.position, &next);
     if (step <= 0 || next < 0) return -1;
-    w.next_header = unsigned(next);
+    s.protocol = unsigned(next);
     return step;
 }
 
-int walk_tcp(dissector_options* o, ip6_walk& w) {
-    tcp_print(o, w.position, w.remaining, w.header, w.fragmented);
-    return -1;
-}
-
-int walk_udp(dissector_options* o, ip6_walk& w) {
-    udp_print(o, w.position, w.remaining, w.header, w.fragmented);
-    return -1;
-}
-
-int walk_icmp6(dissector_options* o, ip6_walk& w) {
-    icmp6_print(o, w.position, w.remaining, w.header, w.fragmented);
-    return -1;
-}
-
-int walk_ip6(dissector_options* o, ip6_walk& w) {
-    ip6_print(o, w.position, w.remaining);
-    return -1;
-}
-
-int walk_ip4(dissector_options* o, ip6_walk& w) {
-    ip_print(o, w.position, w.remaining);
-    return -1;
-}
-
-int walk_no_next_header(dissector_options* o, ip6_walk&) {
-    ns_print(o, "no next header");
-    return -1;
-}
-
-struct ip6_next_header_row {
-    uint8_t next_header;
-    ip6_step step;
-    // TCP and UDP print their endpoints with ports, so the IP layer leaves
-    // the addresses to them when they follow the fixed header directly.
-    bool prints_endpoints = false;
-};
-
-// Next-header values with a decoder. Values without a row (AH, ESP,
-// SCTP, DCCP, GRE, OSPFv3, PIM, mobility, ... until their decoders exist)
-// take the generic "ip-proto" path.
-// clang-format off
-const ip6_next_header_row ip6_next_header_table[] = {
-    {0, walk_hop_by_hop},
-    {4, walk_ip4},
-    {6, walk_tcp, true},
-    {17, walk_udp, true},
-    {41, walk_ip6},
-    {43, walk_routing},
-    {44, walk_fragment},
-    {58, walk_icmp6},
-    {59, walk_no_next_header},
-    {60, walk_dest_options},
-    {108, walk_ipcomp},
-};
-// clang-format on
-
-const ip6_next_header_row* find_next_header_row(unsigned next_header) {
-    for (const ip6_next_header_row& r : ip6_next_header_table)
-        if (r.next_header == next_header) return &r;
-    return nullptr;
-}
+namespace {
 
 // Hop-by-hop and destination options headers share one layout (RFC 8200
 // section 4.3 and 4.6): next header, length in 8-octet units beyond the
@@ -156,28 +92,20 @@ int options_header_print(dissector_options* o, const uint8_t* p, const char* nam
 // Home address option sub-options (RFC 6275 section 6.3), in the n bytes
 // at p, all captured.
 void home_address_suboptions_print(dissector_options* o, const uint8_t* p, unsigned n) {
-    for (unsigned j = 0; j < n;) {
-        const unsigned type = p[j];
-        unsigned length = 1;
-        if (type != 0) {
-            if (j + 1 >= n) {
-                ns_print(o, "[trunc] ");
-                return;
-            }
-            length = p[j + 1] + 2u;
-        }
-        if (j + length > n) {
+    option_walker walk(o, p, n, ip6_option_format);
+    option_item opt;
+    while (walk.kind(opt) == option_status::ok) {
+        if (walk.length(opt) != option_status::ok) {
             ns_print(o, "[trunc] ");
             return;
         }
-        // Past this point a sub-option other than Pad1 has its 2 bytes.
-        if (type == 0)
+        if (opt.kind == 0)
             ns_print(o, ", pad1");
-        else if (type == 1)
+        else if (opt.kind == 1)
             ns_print(o, ", padn");
         else
-            ns_print(o, ", sopt_type 0x%02x: len=%d", type, int(p[j + 1]));
-        j += length;
+            ns_print(o, ", sopt_type 0x%02x: len=%d", opt.kind, int(opt.length_byte));
+        walk.advance(opt);
     }
 }
 
@@ -189,26 +117,19 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
     const size_t captured_length = reader(o, p).remaining();
     const bool clipped = captured_length < length;
     if (clipped) length = unsigned(captured_length);
-    for (unsigned i = 0; i < length;) {
-        const unsigned type = p[i];
-        unsigned option_length = 1;
-        if (type != 0) {
-            if (i + 1 >= length) {
-                ns_print(o, "[trunc] ");
-                return;
-            }
-            option_length = p[i + 1] + 2u;
-        }
-        if (i + option_length > length) {
+    option_walker walk(o, p, length, ip6_option_format);
+    option_item opt;
+    while (walk.kind(opt) == option_status::ok) {
+        // What is left of the area from this option on.
+        const unsigned r = walk.room();
+        if (walk.length(opt) != option_status::ok) {
             ns_print(o, "[trunc] ");
             return;
         }
-        // SAFETY: bytes i .. i + option_length - 1 lie inside the captured area;
-        // an option other than Pad1 thus has r >= option_length >= 2.
-        const uint8_t* opt = p + i;
-        const unsigned r = length - i;
-        const int data_length = type != 0 ? opt[1] : 0;
-        switch (type) {
+        // The whole option lies inside the captured area.
+        const byte_view option(opt.start, opt.size);
+        const int data_length = opt.length_byte;
+        switch (opt.kind) {
             case 0:  // Pad1
                 ns_print(o, "(pad1)");
                 break;
@@ -224,7 +145,7 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
                     ns_print(o, "(rtalert: invalid len %d)[trunc] ", data_length);
                     return;
                 }
-                ns_print(o, "(rtalert: 0x%04x) ", unsigned(load_be16(opt + 2)));
+                ns_print(o, "(rtalert: 0x%04x) ", unsigned(option.be_u16(2)));
                 break;
             case 194:  // jumbo payload (RFC 2675)
                 if (r < 6) {
@@ -235,7 +156,7 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
                     ns_print(o, "(jumbo: invalid len %d)[trunc] ", data_length);
                     return;
                 }
-                ns_print(o, "(jumbo: %u) ", load_be32(opt + 2));
+                ns_print(o, "(jumbo: %u) ", option.be_u32(2));
                 break;
             case 201:  // home address (RFC 6275 section 6.3)
                 if (r < 18) {
@@ -246,16 +167,16 @@ void ip6_options_print(dissector_options* o, const uint8_t* p, unsigned length) 
                     ns_print(o, "(homeaddr: invalid len %d)[trunc] ", data_length);
                     return;
                 }
-                ns_print(o, "(homeaddr: %s", getname6(o, opt + 2));
+                ns_print(o, "(homeaddr: %s", getname6(o, option.at(2, 16)));
                 if (data_length > 16)
-                    home_address_suboptions_print(o, opt + 18, option_length - 18);
+                    home_address_suboptions_print(o, opt.start + 18, opt.size - 18);
                 ns_print(o, ")");
                 break;
             default:
-                ns_print(o, "(opt_type 0x%02x: len=%d)", type, data_length);
+                ns_print(o, "(opt_type 0x%02x: len=%d)", opt.kind, data_length);
                 break;
         }
-        i += option_length;
+        walk.advance(opt);
     }
     ns_print(o, clipped ? "[trunc] " : " ");
 }
@@ -320,8 +241,9 @@ int fragment_header_print(dissector_options* o, const uint8_t* p, const uint8_t*
 // The compressed payload is not decompressed, so the walk always ends here.
 int ipcomp_print(dissector_options* o, const uint8_t* p, int*) {
     // Only with more than the 4-byte header captured is the CPI shown.
-    if (!captured(o, p, 9)) return truncated(o, "IPCOMP");
-    ns_print(o, "IPComp(cpi=0x%04x)", unsigned(load_be16(p + 2)));
+    fixed_view<9> h(nullptr);
+    if (!reader(o, p).view(h)) return truncated(o, "IPCOMP");
+    ns_print(o, "IPComp(cpi=0x%04x)", unsigned(h.be_u16<2>()));
     return -1;
 }
 
@@ -358,25 +280,27 @@ void ip6_print(dissector_options* o, const uint8_t* p, unsigned length) {
     // The packet ends at its payload length: link-layer padding after it is
     // never decoded, and a jumbogram (payload length 0, RFC 2675) leaves only
     // the fixed header.
-    if (packet_length < size_t(o->snap_end - p)) o->snap_end = p + packet_length;
+    lower_snap_end_for_packet(o, p, packet_length);
 
-    ip6_walk w{p, p, packet_length, 0, first_next_header};
+    ip_payload w{p, p, packet_length, 0, first_next_header, 6};
     int step = int(ip6_header_length);
     while (w.position < o->snap_end && step > 0) {
         w.position += step;
         // Every step lies inside the captured packet, which ends at or before
         // the declared packet end.
-        w.remaining -= unsigned(step);
-        const ip6_next_header_row* row = find_next_header_row(w.next_header);
-        if (w.position == p + ip6_header_length && (!row || !row->prints_endpoints)) {
+        w.length -= unsigned(step);
+        const auto* row = find_ip_protocol(w.protocol, 6);
+        const bool has_decoder = row && row->decode;
+        if (w.position == p + ip6_header_length &&
+            (!has_decoder || !(row->flags & row_prints_endpoints))) {
             ns_print(o, "%s > ", getname6(o, h.at<8, 16>()));
             ns_print(o, "%s: ", getname6(o, h.at<24, 16>()));
         }
-        if (!row) {
-            ns_print(o, "ip-proto-%d %d", int(w.next_header), int(w.remaining));
+        if (!has_decoder) {
+            ns_print(o, "ip-proto-%d %d", int(w.protocol), int(w.length));
             return;
         }
-        step = row->step(o, w);
+        step = row->decode(o, w);
     }
 }
 

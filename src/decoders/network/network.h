@@ -12,18 +12,24 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length);
 void ip_any_print(dissector_options* o, const uint8_t* p, unsigned length);
 void ip_demux_payload(dissector_options* o, const uint8_t* payload, unsigned length,
                       unsigned protocol, const uint8_t* ip_header);
-// What ip_demux dispatches: the header at `payload` with protocol number
-// `protocol`, and the datagram it belongs to. AH, ESP and IPComp steps move
-// `payload` on and set `advance` to the length they consumed.
-struct ip_demux_state {
-    const uint8_t* ip_header;  // null when the caller has no IPv4 header
-    const uint8_t* payload;
-    uint32_t length;          // bytes from payload to the end of the datagram
-    uint16_t fragment_field;  // bytes 6..7 of the IPv4 header
-    uint8_t protocol;
-    int32_t advance;
+// What the IP layers hand on by protocol number (IPv4's ip_demux and the
+// IPv6 next-header walk share one table, ip_protocol_table): the header at
+// `position` of type `protocol`, and the datagram it belongs to.
+struct ip_payload {
+    const uint8_t* ip_header;  // the enclosing IPv4 or IPv6 header; may be null
+    const uint8_t* position;   // first byte of the header being dispatched
+    unsigned length;           // bytes from position to the end of the datagram
+    // Non-zero inside a fragment: IPv4's flags-and-offset bits 0x3fff, or 1
+    // once IPv6 passed a fragment header.
+    unsigned fragmented;
+    unsigned protocol;  // protocol number / next header of the header at position
+    int version;        // 4 or 6: the IP layer that walks
 };
-void ip_demux(dissector_options* o, ip_demux_state* state);
+// A row's decoder returns the length of the header it printed, after which
+// the walk goes on with the protocol it stored in s.protocol (extension
+// headers, IPComp), or -1 when the walk ends.
+using ip_protocol_decoder = int (*)(dissector_options* o, ip_payload& s);
+void ip_demux(dissector_options* o, ip_payload& s);
 // ICMP time stamps (RFC 792): milliseconds since midnight UT as
 // "hh:mm:ss.mmm", in a static buffer the next call overwrites.
 const char* icmp_time_string(uint32_t milliseconds);

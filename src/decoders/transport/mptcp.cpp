@@ -31,7 +31,7 @@ unsigned dss_length(uint8_t flags) {
 }
 
 // Whether the option's length fits the sub-option's forms.
-bool valid_length(unsigned subtype, unsigned length, const uint8_t* p) {
+bool valid_length(unsigned subtype, unsigned length, const byte_view& v) {
     switch (subtype) {
         case 0:
             return one_of(length, {4, 12, 20, 22, 24});  // MP_CAPABLE (3.1)
@@ -39,9 +39,9 @@ bool valid_length(unsigned subtype, unsigned length, const uint8_t* p) {
             return one_of(length, {12, 16, 24});  // MP_JOIN: SYN, SYN/ACK, third ACK (3.2)
         case 2: {
             if (length < 4) return false;
-            unsigned expected = dss_length(p[3]);
+            unsigned expected = dss_length(v.u8(3));
             // A mapping may carry a 2-byte DSS checksum.
-            return length == expected || ((p[3] & dss_map) && length == expected + 2);
+            return length == expected || ((v.u8(3) & dss_map) && length == expected + 2);
         }
         case 3:
             return one_of(length, {8, 10, 16, 18, 20, 22, 28, 30});  // ADD_ADDR (3.4.1)
@@ -65,33 +65,33 @@ bool valid_length(unsigned subtype, unsigned length, const uint8_t* p) {
 bool mptcp_print(dissector_options* o, const uint8_t* option, unsigned length, uint8_t tcp_flags) {
     (void)tcp_flags;
     // The caller has checked that all `length` bytes are captured.
-    if (length < 3 || !captured(o, option, length)) return false;
-    const uint8_t* p = option;
-    const unsigned subtype = p[2] >> 4;
-    if (!valid_length(subtype, length, p)) return false;
+    byte_view v;
+    if (length < 3 || !reader(o, option).view_bytes(length, v)) return false;
+    const unsigned subtype = v.u8(2) >> 4;
+    if (!valid_length(subtype, length, v)) return false;
     ns_print(o, " %s", code_to_name(mptcp_subtype_names, "subtype-%u", subtype));
     switch (subtype) {
         case 0:  // version in the low nibble, then the sender's (and receiver's) key
-            ns_print(o, " v%u", p[2] & 0x0f);
-            if (length >= 12) ns_print(o, " key 0x%016" PRIx64, load_be64(p + 4));
+            ns_print(o, " v%u", v.u8(2) & 0x0f);
+            if (length >= 12) ns_print(o, " key 0x%016" PRIx64, v.be_u64(4));
             break;
         case 1:
             if (length == 24) break;  // the third ACK carries only the HMAC
-            ns_print(o, " id %u", p[3]);
-            if (p[2] & 0x01) ns_print(o, " backup");
+            ns_print(o, " id %u", v.u8(3));
+            if (v.u8(2) & 0x01) ns_print(o, " backup");
             break;
         case 2: {
-            const uint8_t flags = p[3];
-            const uint8_t* q = p + 4;
+            const uint8_t flags = v.u8(3);
+            size_t q = 4;
             if (flags & dss_ack) {
-                ns_print(o, " ack %" PRIu64, (flags & dss_ack8) ? load_be64(q) : load_be32(q));
+                ns_print(o, " ack %" PRIu64, (flags & dss_ack8) ? v.be_u64(q) : v.be_u32(q));
                 q += (flags & dss_ack8) ? 8 : 4;
             }
             if (flags & dss_map) {
-                uint64_t dsn = (flags & dss_dsn8) ? load_be64(q) : load_be32(q);
+                uint64_t dsn = (flags & dss_dsn8) ? v.be_u64(q) : v.be_u32(q);
                 q += (flags & dss_dsn8) ? 8 : 4;
-                ns_print(o, " seq %" PRIu64 " subseq %u len %u", dsn, load_be32(q),
-                         unsigned(load_be16(q + 4)));
+                ns_print(o, " seq %" PRIu64 " subseq %u len %u", dsn, v.be_u32(q),
+                         unsigned(v.be_u16(q + 4)));
             }
             if (flags & dss_fin) ns_print(o, " fin");
             break;
@@ -100,27 +100,27 @@ bool mptcp_print(dissector_options* o, const uint8_t* option, unsigned length, u
             // The length tells the address family, a port and an HMAC.
             const bool v4 = length < 20;
             const unsigned base = v4 ? 8 : 20;
-            ns_print(o, " id %u %s", p[3], v4 ? getname(o, p + 4) : getname6(o, p + 4));
+            ns_print(o, " id %u %s", v.u8(3), v4 ? getname(o, v.at(4, 4)) : getname6(o, v.at(4, 16)));
             if (length == base + 2 || length == base + 10)
-                ns_print(o, ":%u", unsigned(load_be16(p + base)));
+                ns_print(o, ":%u", unsigned(v.be_u16(base)));
             break;
         }
         case 4:
             ns_print(o, " id");
-            for (unsigned i = 3; i < length; i++) ns_print(o, " %u", p[i]);
+            for (unsigned i = 3; i < length; i++) ns_print(o, " %u", v.u8(i));
             break;
         case 5:
-            if (p[2] & 0x01) ns_print(o, " backup");
-            if (length == 4) ns_print(o, " id %u", p[3]);
+            if (v.u8(2) & 0x01) ns_print(o, " backup");
+            if (length == 4) ns_print(o, " id %u", v.u8(3));
             break;
         case 6:
-            ns_print(o, " seq %" PRIu64, load_be64(p + 4));
+            ns_print(o, " seq %" PRIu64, v.be_u64(4));
             break;
         case 7:
-            ns_print(o, " key 0x%016" PRIx64, load_be64(p + 4));
+            ns_print(o, " key 0x%016" PRIx64, v.be_u64(4));
             break;
         case 8:
-            ns_print(o, " reason %u", p[3]);
+            ns_print(o, " reason %u", v.u8(3));
             break;
     }
     return true;

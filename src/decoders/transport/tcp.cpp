@@ -1,10 +1,15 @@
 // TCP (RFC 9293): endpoints, flags, sequence numbers relative to the start of
 // each connection, options, checksum and the hand-over to the application
 // decoders by port.
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "core/checksum.h"
+#include "core/decoding_context.h"
+#include "core/dispatch.h"
+#include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
@@ -22,18 +27,6 @@ constexpr code_name tcp_flag_letters[] = {
     {0x20, "U"}, {0x40, "E"}, {0x80, "W"}, {0, nullptr},
 };
 
-constexpr code_name tcp_option_names[] = {
-    {0, "eol"},    {1, "nop"},
-    {2, "mss"},    {3, "wscale"},
-    {4, "sackOK"}, {5, "sack"},
-    {6, "echo"},   {7, "echoreply"},
-    {8, "TS"},     {11, "cc"},
-    {12, "ccnew"}, {13, ""},
-    {19, "md5"},   {20, "enhanced auth"},
-    {28, "uto"},   {30, "mptcp"},
-    {34, "tfo"},   {254, "exp"},
-    {0, nullptr},
-};
 
 // Connection table: remembers each connection's initial sequence numbers so
 // later segments print small relative numbers. Chained hash on the port word;
@@ -57,6 +50,19 @@ class tcp_seq_table {
     };
     static constexpr uint32_t bucket_count = 919;
 
+    tcp_seq_table() = default;
+    tcp_seq_table(const tcp_seq_table&) = delete;
+    tcp_seq_table& operator=(const tcp_seq_table&) = delete;
+    ~tcp_seq_table() {
+        for (entry& bucket : buckets_) {
+            for (entry* e = bucket.next; e != nullptr;) {
+                entry* next = e->next;
+                std::free(e);
+                e = next;
+            }
+        }
+    }
+
     // Finds the entry for k; adds one (filled with k and zero bases) when the
     // connection is new and sets *fresh.
     entry* find_or_add(dissector_options* o, const key& k, bool* fresh) {
@@ -78,8 +84,11 @@ class tcp_seq_table {
     entry buckets_[bucket_count] = {};
 };
 
-tcp_seq_table<4> tcp_seq_table_v4;
-tcp_seq_table<16> tcp_seq_table_v6;
+// The connections of a decoding context, by IP version.
+struct tcp_connections {
+    tcp_seq_table<4> v4;
+    tcp_seq_table<16> v6;
+};
 
 struct seq_numbers {
     uint32_t seq;
@@ -115,20 +124,21 @@ seq_numbers translate(dissector_options* o, tcp_seq_table<AddrLen>& table, const
     return {seq - sender_base, ack - receiver_base, receiver_base};
 }
 
-void print_hex_bytes(dissector_options* o, const uint8_t* p, unsigned n) {
-    for (unsigned i = 0; i < n; i++) ns_print(o, "%02x", p[i]);
+void print_hex_bytes(dissector_options* o, const byte_view& bytes) {
+    for (size_t i = 0; i < bytes.size(); i++) ns_print(o, "%02x", bytes.u8(i));
 }
 
 // TCP Fast Open cookie (RFC 7413): empty is a cookie request; a cookie is an
 // even number of bytes from 4 to 16.
-void print_fast_open_cookie(dissector_options* o, const uint8_t* p, unsigned n) {
+void print_fast_open_cookie(dissector_options* o, const byte_view& cookie) {
+    const size_t n = cookie.size();
     if (n == 0)
         ns_print(o, " cookiereq");
     else if (n % 2 != 0 || n < 4 || n > 16)
         ns_print(o, " invalid");
     else {
         ns_print(o, " cookie ");
-        print_hex_bytes(o, p, n);
+        print_hex_bytes(o, cookie);
     }
 }
 
@@ -142,154 +152,183 @@ void print_user_timeout(dissector_options* o, uint16_t raw) {
 
 enum class option_result { ok, truncated, bad };
 
+// What an option's value printer sees: the value (its fixed size for the
+// kinds that have one, captured in full; else what was captured of it), and
+// for MPTCP the whole option.
+struct tcp_option_value {
+    byte_view bytes;
+    unsigned size;
+    const uint8_t* option;  // the kind byte
+    unsigned length;        // the option's length byte
+    uint8_t tcp_flags;
+    uint32_t sack_base;
+};
+using tcp_option_printer = option_result (*)(dissector_options* o, const tcp_option_value& v);
+
+option_result print_nothing(dissector_options*, const tcp_option_value&) { return option_result::ok; }
+option_result print_u8(dissector_options* o, const tcp_option_value& v) {
+    ns_print(o, " %u", v.bytes.u8(0));
+    return option_result::ok;
+}
+option_result print_u16(dissector_options* o, const tcp_option_value& v) {
+    ns_print(o, " %u", v.bytes.be_u16(0));
+    return option_result::ok;
+}
+option_result print_u32(dissector_options* o, const tcp_option_value& v) {
+    ns_print(o, " %u", v.bytes.be_u32(0));
+    return option_result::ok;
+}
+option_result print_timestamps(dissector_options* o, const tcp_option_value& v) {
+    ns_print(o, " val %u ecr %u", v.bytes.be_u32(0), v.bytes.be_u32(4));
+    return option_result::ok;
+}
+// SACK (RFC 2018): blocks of two sequence numbers, relative to the
+// connection's base; blocks are read as far as the capture goes.
+option_result print_sack(dissector_options* o, const tcp_option_value& v) {
+    if (v.size % 8 != 0) {
+        ns_print(o, "invalid sack");
+        return option_result::ok;
+    }
+    ns_print(o, " %d ", int(v.size / 8));
+    reader r(o, v.bytes.data());
+    for (unsigned i = 0; i < v.size / 8; i++) {
+        uint32_t left, right;
+        if (!r.be_u32(left) || !r.be_u32(right)) return option_result::truncated;
+        ns_print(o, "{%u:%u}", left - v.sack_base, right - v.sack_base);
+    }
+    return option_result::ok;
+}
+option_result print_md5(dissector_options* o, const tcp_option_value& v) {
+    print_hex_bytes(o, v.bytes);
+    return option_result::ok;
+}
+// RFC 2385's successor draft: a key id byte, then the MAC.
+option_result print_enhanced_auth(dissector_options* o, const tcp_option_value& v) {
+    if (v.size < 1) return option_result::bad;
+    ns_print(o, "keyid %d", v.bytes.u8(0));
+    print_hex_bytes(o, v.bytes.sub(1));
+    return option_result::ok;
+}
+option_result print_uto(dissector_options* o, const tcp_option_value& v) {
+    print_user_timeout(o, v.bytes.be_u16(0));
+    return option_result::ok;
+}
+option_result print_mptcp(dissector_options* o, const tcp_option_value& v) {
+    return mptcp_print(o, v.option, v.length, v.tcp_flags) ? option_result::ok : option_result::bad;
+}
+option_result print_tfo(dissector_options* o, const tcp_option_value& v) {
+    print_fast_open_cookie(o, v.bytes);
+    return option_result::ok;
+}
+// Experimental option with a 16-bit ExID (RFC 6994); 0xF989 is Fast Open
+// before it had its own kind.
+option_result print_experimental(dissector_options* o, const tcp_option_value& v) {
+    if (v.size < 2) return option_result::bad;
+    ns_print(o, "-");
+    if (v.bytes.be_u16(0) == 0xF989) {
+        ns_print(o, "tfo");
+        print_fast_open_cookie(o, v.bytes.sub(2));
+    } else {
+        ns_print(o, "%04x", v.bytes.be_u16(0));
+    }
+    return option_result::ok;
+}
+option_result print_unknown(dissector_options* o, const tcp_option_value& v) {
+    if (v.size > 0) ns_print(o, " 0x");
+    print_hex_bytes(o, v.bytes);
+    return option_result::ok;
+}
+
+constexpr int8_t length_sized = -1;  // the value is the option's length less 2
+
+// Every option kind in one place: its name, the size of its value and its
+// printer. A kind with a fixed size is decoded at that size whatever its
+// length byte says (a different length is then shown as "[len N]").
+struct tcp_option_kind {
+    uint8_t kind;
+    const char* name;
+    int8_t value_size;
+    tcp_option_printer print;
+};
+// clang-format off
+constexpr tcp_option_kind tcp_option_kinds[] = {
+    {0, "eol", 0, print_nothing},
+    {1, "nop", 0, print_nothing},
+    {2, "mss", 2, print_u16},
+    {3, "wscale", 1, print_u8},
+    {4, "sackOK", 0, print_nothing},
+    {5, "sack", length_sized, print_sack},
+    {6, "echo", 4, print_u32},          // RFC 1072
+    {7, "echoreply", 4, print_u32},
+    {8, "TS", 8, print_timestamps},     // RFC 7323
+    {11, "cc", 4, print_u32},           // T/TCP, RFC 1644
+    {12, "ccnew", 4, print_u32},
+    {13, "", 4, print_u32},
+    {19, "md5", 16, print_md5},         // RFC 2385
+    {20, "enhanced auth", length_sized, print_enhanced_auth},
+    {28, "uto", 2, print_uto},          // RFC 5482
+    {30, "mptcp", length_sized, print_mptcp},  // RFC 8684
+    {34, "tfo", length_sized, print_tfo},      // RFC 7413
+    {254, "exp", length_sized, print_experimental},
+};
+// clang-format on
+
+// The name table of the kinds, built from the rows above.
+constexpr auto tcp_option_names = [] {
+    std::array<code_name, std::size(tcp_option_kinds) + 1> names{};
+    for (size_t i = 0; i < std::size(tcp_option_kinds); i++)
+        names[i] = {tcp_option_kinds[i].kind, tcp_option_kinds[i].name};
+    names.back() = {0, nullptr};
+    return names;
+}();
+
+const tcp_option_kind* find_option_kind(uint8_t kind) {
+    return dispatch_find_if(tcp_option_kinds, [kind](const tcp_option_kind& k) { return k.kind == kind; });
+}
+
 // Decodes the option list; returns false when decoding of the segment must
 // stop (after a truncation or a bad option).
 bool print_tcp_options(dissector_options* o, const uint8_t* cp, unsigned room, uint8_t flags,
                        uint32_t sack_base) {
     ns_print(o, ", options [");
+    // EOL and NOP are single bytes; every other option counts itself in its
+    // length byte.
+    option_walker walk(o, cp, room, {option_length_rule::whole, 0, 1});
     bool separator_printed = false;
     for (;;) {
         option_result result = option_result::ok;
-        uint8_t kind;
-        unsigned len = 1;
-        if (!reader(o, cp).peek_u8(kind)) {
+        option_item opt;
+        if (walk.kind(opt) != option_status::ok) {
             result = option_result::truncated;
-        } else if (kind > 1) {
-            uint8_t len_byte;
-            if (!reader(o, cp + 1).peek_u8(len_byte))
-                result = option_result::truncated;
-            else if (len_byte < 2 || len_byte > room)
+        } else if (const option_status s = walk.length(opt); s != option_status::ok) {
+            result = s == option_status::bad ? option_result::bad : option_result::truncated;
+        } else {
+            ns_print(o, "%s", code_to_name(tcp_option_names.data(), "unknown-%u", opt.kind));
+            const tcp_option_kind* kind = find_option_kind(opt.kind);
+            const unsigned header = opt.lone ? 1 : 2;
+            const unsigned data = kind && kind->value_size != length_sized
+                                      ? unsigned(kind->value_size)
+                                      : opt.size - header;
+            const uint8_t* value = opt.start + header;
+            if (data + header > walk.room()) {
                 result = option_result::bad;
-            else {
-                len = len_byte;
-                room--;
-            }
-        }
-        if (result == option_result::ok) {
-            room--;
-            ns_print(o, "%s", code_to_name(tcp_option_names, "unknown-%u", kind));
-            const uint8_t* value = cp + (kind > 1 ? 2 : 1);
-            unsigned data = 0;
-            switch (kind) {
-                case 0:
-                case 1:
-                case 4:
-                    data = 0;
-                    break;
-                case 2:
-                    data = 2;
-                    break;
-                case 3:
-                    data = 1;
-                    break;
-                case 6:
-                case 7:
-                case 11:
-                case 12:
-                case 13:
-                    data = 4;
-                    break;
-                case 8:
-                    data = 8;
-                    break;
-                case 19:
-                    data = 16;
-                    break;
-                case 28:
-                    data = 2;
-                    break;
-                default:
-                    data = len - 2;
-                    break;
-            }
-            if (data > room) {
-                result = option_result::bad;
-            } else if (kind == 5) {
-                if (data % 8 != 0) {
-                    ns_print(o, "invalid sack");
-                } else {
-                    ns_print(o, " %d ", int(data / 8));
-                    reader r(o, value);
-                    for (unsigned i = 0; i < data / 8; i++) {
-                        uint32_t left, right;
-                        if (!r.be_u32(left) || !r.be_u32(right)) {
-                            result = option_result::truncated;
-                            break;
-                        }
-                        ns_print(o, "{%u:%u}", left - sack_base, right - sack_base);
-                    }
-                }
-            } else if (!captured(o, value, data)) {
+            } else if (opt.kind != 5 && !captured(o, value, data)) {
+                // SACK reads its blocks as far as they were captured.
                 result = option_result::truncated;
             } else {
-                switch (kind) {
-                    case 0:
-                    case 1:
-                    case 4:
-                        break;
-                    case 2:
-                        ns_print(o, " %u", load_be16(value));
-                        break;
-                    case 3:
-                        ns_print(o, " %u", value[0]);
-                        break;
-                    case 6:
-                    case 7:
-                    case 11:
-                    case 12:
-                    case 13:
-                        ns_print(o, " %u", load_be32(value));
-                        break;
-                    case 8:
-                        ns_print(o, " val %u ecr %u", load_be32(value), load_be32(value + 4));
-                        break;
-                    case 19:
-                        print_hex_bytes(o, value, 16);
-                        break;
-                    case 20:
-                        // RFC 2385's successor draft: a key id byte, then the MAC.
-                        if (data < 1) {
-                            result = option_result::bad;
-                            break;
-                        }
-                        ns_print(o, "keyid %d", value[0]);
-                        print_hex_bytes(o, value + 1, data - 1);
-                        break;
-                    case 28:
-                        print_user_timeout(o, load_be16(value));
-                        break;
-                    case 30:
-                        if (!mptcp_print(o, cp, len, flags)) result = option_result::bad;
-                        break;
-                    case 34:
-                        print_fast_open_cookie(o, value, data);
-                        break;
-                    case 254:
-                        // Experimental option with a 16-bit ExID (RFC 6994);
-                        // 0xF989 is Fast Open before it had its own kind.
-                        if (data < 2) {
-                            result = option_result::bad;
-                            break;
-                        }
-                        ns_print(o, "-");
-                        if (load_be16(value) == 0xF989) {
-                            ns_print(o, "tfo");
-                            print_fast_open_cookie(o, value + 2, data - 2);
-                        } else {
-                            ns_print(o, "%04x", load_be16(value));
-                        }
-                        break;
-                    default:
-                        if (data > 0) ns_print(o, " 0x");
-                        print_hex_bytes(o, value, data);
-                        break;
-                }
+                // Every kind but SACK has its whole value captured here.
+                const tcp_option_value v{captured_view(o, value).sub(0, data), data, opt.start,
+                                         opt.size, flags, sack_base};
+                result = (kind ? kind->print : print_unknown)(o, v);
             }
             if (result == option_result::ok) {
-                cp = value + data;
-                room -= data;
-                if (data + (kind > 1 ? 2 : 1) != len) ns_print(o, "[len %d]", int(len));
-                if (kind == 0 || room == 0) {
+                // A fixed-size kind moves on by its own size, not by its
+                // length byte.
+                opt.size = header + data;
+                walk.advance(opt);
+                if (header + data != opt.length_byte && !opt.lone)
+                    ns_print(o, "[len %d]", int(opt.length_byte));
+                if (opt.kind == 0 || walk.room() == 0) {
                     ns_print(o, "]");
                     return true;
                 }
@@ -316,74 +355,6 @@ void print_rst_payload(dissector_options* o, const uint8_t* p, unsigned paylen) 
     uint8_t c;
     for (unsigned i = 0; i < shown && r.u8(c); i++) print_safe_char(o, c);
     ns_print(o, "]");
-}
-
-struct tcp_payload {
-    const uint8_t* payload;
-    unsigned paylen;
-    uint16_t sport;
-    uint16_t dport;
-    const uint8_t* ip_header;
-};
-using tcp_payload_printer = void (*)(dissector_options* o, const tcp_payload& s);
-
-template <void (*print)(dissector_options*, const uint8_t*, unsigned)>
-void colon_then(dissector_options* o, const tcp_payload& s) {
-    ns_print(o, ": ");
-    print(o, s.payload, s.paylen);
-}
-
-// DNS over TCP (RFC 1035 4.2.2): the message follows its 2-byte length
-// prefix. A blank keeps the message id apart from the digits of ", length".
-// The DNS text follows the digits of ", length %u" with nothing between
-// them, a long-standing quirk of this line that scripts reading it expect.
-void dns_row(dissector_options* o, const tcp_payload& s) {
-    dns_print(o, s.payload + 2, s.paylen - 2, 0);
-}
-
-// Sun RPC over TCP to and from NFS, framed by record marking.
-template <rpc_message_printer request, rpc_message_printer reply>
-void nfs_row(dissector_options* o, const tcp_payload& s) {
-    nfs_over_tcp(o, s.payload, s.paylen, s.sport, s.dport, s.ip_header, request, reply);
-}
-
-struct tcp_port_row {
-    uint16_t port_a;
-    uint16_t port_b;
-    unsigned min_paylen;  // the row matches only above this payload length
-    // Null until the protocol's decoder exists: the payload then prints
-    // nothing, as for a port without a row, and no later row is tried.
-    tcp_payload_printer print;
-};
-
-// First matching row wins; a row matches the source or the destination port.
-constexpr tcp_port_row tcp_port_table[] = {
-    {23, 23, 0, nullptr},  // Telnet
-    {25, 25, 0, colon_then<smtp_print>},
-    {179, 179, 0, nullptr},      // BGP: bgp_print(payload, paylen)
-    {1723, 1723, 0, nullptr},    // PPTP
-    {6379, 6379, 0, nullptr},    // RESP
-    {10288, 10288, 0, nullptr},  // BEEP
-    {6633, 6653, 0, nullptr},    // OpenFlow
-    {21, 21, 0, colon_then<ftp_print>},
-    {80, 8080, 0, colon_then<http_print>},
-    {554, 8554, 0, colon_then<rtsp_print>},
-    {53, 53, 2, dns_row},  // only with more than the length prefix
-    {639, 639, 0, nullptr},  // MSDP
-    {323, 323, 0, nullptr},  // RPKI-RTR
-    {646, 646, 0, nullptr},  // LDP
-    // NFS: nfs_row<nfs_request_print, nfs_reply_print>.
-    {2049, 2049, 0, nullptr},
-};
-
-void tcp_port_dispatch(dissector_options* o, const tcp_payload& s) {
-    for (const tcp_port_row& row : tcp_port_table) {
-        bool match = s.sport == row.port_a || s.sport == row.port_b || s.dport == row.port_a ||
-                     s.dport == row.port_b;
-        if (!match || s.paylen <= row.min_paylen) continue;
-        if (row.print) row.print(o, s);
-        return;
-    }
 }
 
 }  // namespace
@@ -444,9 +415,9 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     seq_numbers n{th.be_u32<4>(), th.be_u32<8>(), 0};
     if (!o->absolute_seq && (flags & TH_ACK)) {
         if (ip.version == 4)
-            n = translate(o, tcp_seq_table_v4, ip, sport, dport, n.seq, n.ack, flags);
+            n = translate(o, o->context->state<tcp_connections>().v4, ip, sport, dport, n.seq, n.ack, flags);
         else if (ip.version == 6)
-            n = translate(o, tcp_seq_table_v6, ip, sport, dport, n.seq, n.ack, flags);
+            n = translate(o, o->context->state<tcp_connections>().v6, ip, sport, dport, n.seq, n.ack, flags);
     }
 
     if (hlen > length) {
@@ -493,7 +464,8 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     // -T zmtp1 and -T resp name the decoder for the stream; neither ZMTP/1.0
     // nor RESP has a decoder yet, and no other forced type applies to TCP.
     if (o->packet_type) return;
-    tcp_port_dispatch(o, {payload, paylen, sport, dport, ip_header});
+    if (const transport_row* row = find_tcp_port(sport, dport, paylen); row && row->decode)
+        row->decode(o, {payload, paylen, length, 0, sport, dport, ip_header, p, row->arg});
 }
 
 }  // namespace netsift

@@ -1,0 +1,84 @@
+// The IP protocol table shared by IPv4 (ip_demux) and the IPv6 next-header
+// walk: one row per protocol number with a decoder. Numbers without a row
+// (IGMP, GRE, AH, ESP, OSPF, ... until their decoders exist) take each
+// layer's generic path ("ip-proto-N").
+#include "decoders/network/ip_protocols.h"
+
+#include "decoders/network/network.h"
+#include "decoders/transport/transport.h"
+
+namespace netsift {
+
+namespace {
+
+int icmp_row(dissector_options* o, ip_payload& s) {
+    icmp_print(o, s.position, s.length, s.ip_header, s.fragmented);
+    return -1;
+}
+
+// IPv4 in IP (RFC 2003); IPv4's own line names the encapsulation.
+int ipip_row(dissector_options* o, ip_payload& s) {
+    ip_print(o, s.position, s.length);
+    if (s.version == 4 && o->verbosity == 0) ns_print(o, " (ipip-proto-4)");
+    return -1;
+}
+
+int tcp_row(dissector_options* o, ip_payload& s) {
+    tcp_print(o, s.position, s.length, s.ip_header, s.fragmented);
+    return -1;
+}
+
+int udp_row(dissector_options* o, ip_payload& s) {
+    udp_print(o, s.position, s.length, s.ip_header, s.fragmented);
+    return -1;
+}
+
+int ip6_row(dissector_options* o, ip_payload& s) {
+    ip6_print(o, s.position, s.length);
+    return -1;
+}
+
+int icmp6_row(dissector_options* o, ip_payload& s) {
+    icmp6_print(o, s.position, s.length, s.ip_header, s.fragmented);
+    return -1;
+}
+
+// Protocol 77 is the Sun ND (network disk) protocol of SunOS.
+int sun_nd_row(dissector_options* o, ip_payload& s) {
+    ns_print(o, " nd %d", int(s.length));
+    return -1;
+}
+
+int no_next_header_row(dissector_options* o, ip_payload&) {
+    ns_print(o, "no next header");
+    return -1;
+}
+
+// clang-format off
+constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
+    {0, ip6_hop_by_hop_step, row_ipv6_only},
+    {1, icmp_row, row_ipv4_only},
+    {4, ipip_row},
+    {6, tcp_row, row_prints_endpoints},
+    {17, udp_row, row_prints_endpoints},
+    {41, ip6_row},
+    {43, ip6_routing_step, row_ipv6_only},
+    {44, ip6_fragment_step, row_ipv6_only},
+    {58, icmp6_row, row_ipv6_only},
+    {59, no_next_header_row, row_ipv6_only},
+    {60, ip6_dest_options_step, row_ipv6_only},
+    {77, sun_nd_row, row_ipv4_only},
+    {108, ipcomp_step},
+};
+// clang-format on
+
+}  // namespace
+
+const dispatch_row<ip_protocol_decoder>* find_ip_protocol(unsigned protocol, int version) {
+    const uint32_t excluded = version == 6 ? row_ipv4_only : row_ipv6_only;
+    return dispatch_find_if(ip_protocol_table, [&](const auto& r) {
+        return r.holds(protocol) && !(r.flags & excluded);
+    });
+}
+
+}  // namespace netsift

@@ -1,0 +1,58 @@
+// The TCP port table: which decoder a segment's payload goes to.
+#include "decoders/application/application.h"
+#include "decoders/transport/transport.h"
+
+namespace netsift {
+
+namespace {
+
+template <void (*print)(dissector_options*, const uint8_t*, unsigned)>
+void colon_then(dissector_options* o, const transport_payload& s) {
+    ns_print(o, ": ");
+    print(o, s.payload, s.paylen);
+}
+
+// DNS over TCP (RFC 1035 4.2.2): the message follows its 2-byte length
+// prefix. The DNS text follows the digits of ", length %u" with nothing
+// between them, a long-standing quirk of this line that scripts reading it
+// expect.
+void dns_row(dissector_options* o, const transport_payload& s) {
+    dns_print(o, s.payload + 2, s.paylen - 2, 0);
+}
+
+// A row matches the source or the destination port; the first matching row
+// wins, and a row holds only for a payload longer than its minimum length. A
+// row without a decoder (its protocol's decoder does not exist yet) prints
+// nothing for the payload, as a port without a row, and no later row is
+// tried.
+// clang-format off
+constexpr transport_row tcp_port_table[] = {
+    {23, nullptr},  // Telnet
+    {25, colon_then<smtp_print>},
+    {179, nullptr},    // BGP: bgp_print(payload, paylen)
+    {1723, nullptr},   // PPTP
+    {6379, nullptr},   // RESP
+    {10288, nullptr},  // BEEP
+    {6633, nullptr},   // OpenFlow
+    {6653, nullptr},
+    {21, colon_then<ftp_print>},
+    {80, colon_then<http_print>},
+    {8080, colon_then<http_print>},
+    {554, colon_then<rtsp_print>},
+    {8554, colon_then<rtsp_print>},
+    {53, dns_row, 0, 0, 2},  // only with more than the length prefix
+    {639, nullptr},   // MSDP
+    {323, nullptr},   // RPKI-RTR
+    {646, nullptr},   // LDP
+    {2049, nullptr},  // NFS: Sun RPC with record marking
+};
+// clang-format on
+
+}  // namespace
+
+const transport_row* find_tcp_port(uint16_t sport, uint16_t dport, unsigned paylen) {
+    return dispatch_find_port(tcp_port_table, sport, dport,
+                              [paylen](const transport_row& r) { return paylen > r.min_length; });
+}
+
+}  // namespace netsift

@@ -1,0 +1,123 @@
+// The UDP port table and the -T forced types: which decoder a datagram's
+// payload goes to.
+#include "decoders/application/application.h"
+#include "decoders/transport/transport.h"
+
+namespace netsift {
+
+namespace {
+
+// DNS and, with the row's argument set, multicast DNS (RFC 6762).
+void dns_row(dissector_options* o, const transport_payload& d) {
+    dns_print(o, d.payload, d.paylen, d.arg);
+}
+void vat_row(dissector_options* o, const transport_payload& d) {
+    vat_print(o, d.payload, d.transport_header);
+}
+void rtp_row(dissector_options* o, const transport_payload& d) {
+    rtp_print(o, d.payload, d.paylen, d.transport_header);
+}
+void rtcp_row(dissector_options* o, const transport_payload& d) {
+    rtcp_print(o, d.payload, d.length, d.transport_header);
+}
+
+// A row matches the source or the destination port, or only the
+// destination with row_destination_only; the first matching row wins. A row
+// without a decoder (its protocol's decoder does not exist yet) makes the
+// datagram print "UDP, length %u", as on a port without a row.
+// clang-format off
+constexpr transport_row udp_port_table[] = {
+    {53, dns_row},
+    {5353, dns_row, 0, 1},  // multicast DNS (RFC 6762)
+    {525, nullptr},  // timed
+    {69, nullptr},  // TFTP: tftp_print
+    {67, payload_only<bootp_print>},  // BOOTP/DHCP
+    {68, payload_only<bootp_print>},
+    {520, nullptr},  // RIP: rip_print
+    {654, nullptr},  // AODV, with the IPv6 flag
+    {500, nullptr},  // ISAKMP, with the IP header
+    {4500, nullptr},  // ISAKMP NAT traversal, with the IP header
+    {7500, nullptr},  // ISAKMP, with the IP header
+    {8500, nullptr},
+    {161, nullptr},  // SNMP: snmp_print
+    {162, nullptr},
+    {123, nullptr},  // NTP: ntp_print
+    {88, nullptr},  // Kerberos
+    {750, nullptr},
+    {1701, nullptr},  // L2TP
+    {3456, vat_row, row_destination_only},
+    {2103, nullptr},  // Zephyr
+    {2104, nullptr},
+    {key_range{7000, 7009}, nullptr},  // AFS RX, with ports and IP header
+    {521, nullptr},  // RIPng: ripng_print
+    {546, nullptr},  // DHCPv6
+    {547, nullptr},
+    {5359, nullptr},  // AHCP
+    {6696, nullptr},  // Babel
+    {6697, nullptr},
+    {8231, nullptr},  // HNCP
+    {4567, nullptr, row_destination_only},  // whiteboard
+    {496, nullptr},  // PIM Auto-RP
+    {1645, nullptr},  // RADIUS
+    {1646, nullptr},
+    {1812, nullptr},
+    {1813, nullptr},
+    {1700, nullptr},
+    {3799, nullptr},
+    {1985, nullptr, row_destination_only},  // HSRP
+    {921, nullptr},  // LWRES
+    {646, nullptr},  // LDP
+    {698, nullptr},  // OLSR, with the IPv6 flag
+    {3503, nullptr},  // LSP ping
+    {3784, nullptr, row_destination_only},  // BFD, with the destination port
+    {3785, nullptr, row_destination_only},
+    {701, nullptr},  // LMP
+    {1589, nullptr},  // VQP
+    {6343, nullptr},  // sFlow
+    // LWAPP control, with a flag that is 1 when the destination port is 12223.
+    {12223, nullptr},
+    {12222, nullptr},  // LWAPP data
+    {5060, payload_only<sip_print>},
+    {514, nullptr},  // syslog: syslog_print
+    {8472, nullptr},  // OTV
+    {4789, nullptr},  // VXLAN
+    {6081, nullptr},  // Geneve
+    {4342, nullptr},  // LISP
+    {4790, nullptr},  // VXLAN-GPE
+    // AppleTalk in UDP (KIP) follows these rows once its LAP decoder exists:
+    // payload byte 2 equal to 2 (DDP) and a port in 200-327, 768-895 or
+    // 16512-16639; "kip " at -v.
+};
+
+// -T types; carp (10), zmtp1 (12) and resp (17) are not UDP payloads and
+// print nothing at all. Every other type prints the endpoints first, but
+// Sun RPC, whose decoder prints its own address line.
+constexpr transport_row forced_type_table[] = {
+    {PT_VAT, vat_row},
+    {PT_WB, nullptr},
+    {PT_RPC, nullptr, row_prints_endpoints},
+    {PT_RTP, rtp_row},
+    {PT_RTCP, rtcp_row},
+    {PT_SNMP, nullptr},  // snmp_print
+    {PT_CNFP, nullptr},  // NetFlow
+    {PT_TFTP, nullptr},  // tftp_print
+    {PT_AODV, nullptr},  // AODV, with the IPv6 flag
+    {PT_RADIUS, nullptr},
+    {PT_VXLAN, nullptr},
+    {PT_PGM, nullptr},        // PGM, with the IP header
+    {PT_PGM_ZMTP1, nullptr},  // as PGM
+    {PT_LMP, nullptr},
+};
+// clang-format on
+
+}  // namespace
+
+const transport_row* find_udp_port(uint16_t sport, uint16_t dport) {
+    return dispatch_find_port(udp_port_table, sport, dport);
+}
+
+const transport_row* find_udp_forced_type(int packet_type) {
+    return dispatch_find(forced_type_table, uint32_t(packet_type));
+}
+
+}  // namespace netsift
