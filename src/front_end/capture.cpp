@@ -1,5 +1,6 @@
 #include "front_end/capture.h"
 
+#include <cap-ng.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -115,6 +116,21 @@ signal_handler install_signal_handler(int sig, signal_handler handler, int flags
 void drop_set_id_privileges() {
     if (setgid(getgid()) != 0 || setuid(getuid()) != 0)
         std::fputs("Warning: setgid/setuid failed !\n", stderr);
+}
+
+// A non-root user may capture through file capabilities on the binary
+// (cap_net_raw, cap_net_admin). They are needed only to open the capture
+// socket: once it is open every capability is given up, effective,
+// permitted and inheritable alike, so no decoder ever runs with them. Root
+// keeps its rights, which -Z gives up later.
+void drop_capabilities() {
+    if (getuid() == 0 || geteuid() == 0) return;
+    // When the capabilities cannot be read, clearing them all is still safe.
+    if (capng_get_caps_process() == 0 && capng_have_capabilities(CAPNG_SELECT_CAPS) == CAPNG_NONE &&
+        capng_have_permitted_capabilities() == CAPNG_NONE)
+        return;
+    capng_clear(CAPNG_SELECT_CAPS);
+    if (capng_apply(CAPNG_SELECT_CAPS) != 0) driver_error("Couldn't drop capabilities");
 }
 
 // The stdio buffer a savefile is read through: libpcap reads records with
@@ -389,6 +405,7 @@ int run_capture(run_config& c, dissector_options& o) {
     } else {
         open_interface(c, o, errbuf, localnet, netmask);
     }
+    drop_capabilities();
     int link_type = pcap_datalink(capture);
 
     c.filter_expression = c.filter_file ? read_filter_file(c.filter_file) : copy_argv(c.arguments);
