@@ -102,8 +102,9 @@ TEST(SnmpRealTraffic, WhatTheToolsSent) {
         "system.9.99.0=[noSuchObject] interfaces.ifTable.ifEntry.ifDescr.9999=[noSuchInstance]",
         " C=private GetResponse(35)  notWritable@1 system.sysName.0=\"agent-2\"",
         " V2Trap(90)  system.sysUpTime.0=",
-        "S:1.1.4.1.0=S:1.1.5.4 interfaces.ifTable.ifEntry.ifIndex.2=2 "
-        "interfaces.ifTable.ifEntry.ifAdminStatus.2=1",
+        // clang-format off
+        "S:1.1.4.1.0=S:1.1.5.4 interfaces.ifTable.ifEntry.ifIndex.2=2 interfaces.ifTable.ifEntry.ifAdminStatus.2=1",
+        // clang-format on
         " Inform(73)  system.sysUpTime.0=",
         // SNMPv3: discovery, its Report, the three security levels.
         " F=r U= E=  C= GetRequest(14) ",

@@ -373,10 +373,10 @@ bool print_tcp_options(dissector_options* o, text_line& out, const uint8_t* cp, 
             result = s == option_status::bad ? option_result::bad : option_result::truncated;
         } else {
             const tcp_option_kind* kind = find_option_kind(opt.kind);
-            if (kind)
-                out.str(kind->name);
-            else
-                out.lit("unknown-").u(opt.kind);
+            // A kind of the table is named by its row; any other by the name
+            // table's fallback.
+            out.str(kind ? kind->name
+                         : code_to_name(tcp_option_names.data(), "unknown-%u", opt.kind));
             const unsigned header = opt.lone ? 1 : 2;
             const unsigned data = kind && kind->value_size != length_sized
                                       ? unsigned(kind->value_size)
