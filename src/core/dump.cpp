@@ -72,6 +72,16 @@ char* put_hex_groups(char* out, const byte_view& bytes) {
     // SAFETY: one check for the whole run; the loop reads only inside it.
     const uint8_t* p = bytes.at(0, n);
     if (p == nullptr) return out;
+    if (n == 16) {
+        // A full line, the common case: a fixed count the compiler unrolls.
+        for (size_t k = 0; k < 16; k += 2) {
+            out[0] = ' ';
+            std::memcpy(out + 1, hex_pairs.pair[p[k]], 2);
+            std::memcpy(out + 3, hex_pairs.pair[p[k + 1]], 2);
+            out += 5;
+        }
+        return out;
+    }
     size_t i = 0;
     for (; i + 2 <= n; i += 2) {
         *out = ' ';
@@ -153,6 +163,10 @@ void dump_hex_ascii_from(dissector_options* o, const char* prefix, const uint8_t
             // SAFETY: the line's n bytes lie inside the checked run.
             const uint8_t* line = bytes.at(at, n);
             if (line == nullptr) return out;
+            if (n == 16) {
+                for (unsigned i = 0; i < 16; ++i) out[i] = ascii_column.c[line[i]];
+                return out + 16;
+            }
             for (unsigned i = 0; i < n; ++i) out[i] = ascii_column.c[line[i]];
             return out + n;
         });
