@@ -986,6 +986,38 @@ std::vector<seed> seeds() {
         const bytes cut = eth_ipv4_tcp("10.1.0.7", "10.1.0.8", 179, 40010, mp_update);
         v.push_back({"truncated-bgp-update", 1, cut, uint32_t(cut.size() - 7)});
     }
+
+    // SCTP (an INIT with parameters; DATA bundled with a SACK) and DCCP (an
+    // extended Request with options; a Reset), on IPv4 and IPv6.
+    {
+        const ipv4 s4 = ip4("10.1.0.7"), d4 = ip4("192.0.2.10");
+        const ipv6 s6 = ip6("2001:db8:1::7"), d6 = ip6("2001:db8:1::10");
+        const bytes init = builder()
+                               .be16(5000).be16(38412).be32(0).be32(0)
+                               .u8(1).u8(0).be16(36)
+                               .be32(0x11223344).be32(65536).be16(10).be16(65535).be32(1000)
+                               .be16(5).be16(8).raw({192, 0, 2, 1})
+                               .be16(12).be16(6).be16(5).be16(0);
+        const bytes bundle = builder()
+                                 .be16(38412).be16(5000).be32(0x11223344).be32(0)
+                                 .u8(0).u8(3).be16(21).be32(1001).be16(1).be16(7).be32(46)
+                                 .text("hello").zeros(3)
+                                 .u8(3).u8(0).be16(24).be32(1000).be32(32768).be16(1).be16(1)
+                                 .be16(2).be16(3).be32(999);
+        const bytes request = builder()
+                                  .be16(3000).be16(4000).u8(7).u8(0x10).be16(0)
+                                  .u8(0 << 1 | 1).u8(0).be16(1).be32(2).be32(0x42)
+                                  .raw({32, 4, 1, 2, 0, 0, 0, 0});
+        const bytes reset = builder()
+                                .be16(3000).be16(4000).u8(5).u8(0).be16(0)
+                                .u8(7 << 1).be24(77).u8(0).be24(5).raw({3, 9, 8, 7});
+        v.push_back({"ether-sctp-init", 1, ether_frame(b, a, 0x0800, ipv4_packet(s4, d4, 132, init))});
+        v.push_back({"ether-sctp-data-sack", 1,
+                     ether_frame(a, b, 0x86dd, ipv6_packet(d6, s6, 132, bundle))});
+        v.push_back({"ether-dccp-request", 1,
+                     ether_frame(b, a, 0x0800, ipv4_packet(s4, d4, 33, request))});
+        v.push_back({"ether-dccp-reset", 1, ether_frame(a, b, 0x86dd, ipv6_packet(d6, s6, 33, reset))});
+    }
     return v;
 }
 

@@ -98,8 +98,8 @@ TEST(Ipv6, FixedHeaderAndWalk) {
          v6(58, {128, 0, 0, 0, 0, 0, 0, 7}),
          {},
          "IP6 " + addrs + "ICMP6, echo request, seq 7, length 8"},
-        // No decoder of its own yet: it keeps the addresses.
-        {"SCTP", v6(132, bytes(12, 0)), {}, "IP6 " + addrs + "ip-proto-132 12"},
+        // SCTP prints its endpoints with its ports.
+        {"SCTP", v6(132, bytes(12, 0)), {}, "IP6 2001:db8::1.0 > 2001:db8::2.0: SCTP, length 0"},
         {"hop-by-hop then UDP", hbh_udp, {}, "IP6 " + addrs + "HBH " + udp_text},
         {"hop-by-hop at -v",
          hbh_udp,

@@ -141,14 +141,14 @@ TEST(Ipv4, HeaderChecksAndSummaries) {
         {"Sun ND", ip(77, {1, 2, 3, 4}), {}, "IP " + addrs + " nd 4"},
         // Only a decoder that prints its own endpoints (with ports) may take
         // them over from the IP layer; without one the addresses must stay.
-        {"SCTP with no decoder keeps its addresses",
+        {"SCTP prints its own endpoints; a cut header keeps the addresses",
          ip(132, {1, 2, 3, 4}),
          {},
-         "IP " + addrs + " ip-proto-132 4"},
-        {"DCCP with no decoder keeps its addresses",
+         "IP 10.0.0.1 > 10.0.0.2: [|sctp]"},
+        {"DCCP prints its own endpoints; a cut header keeps the addresses",
          ip(33, {1, 2, 3, 4}),
          {},
-         "IP " + addrs + " ip-proto-33 4"},
+         "IP 10.0.0.1 > 10.0.0.2: [|dccp]"},
         {"later fragment, -n",
          ip(17, bytes(16, 0), {.frag = 185}),
          {},

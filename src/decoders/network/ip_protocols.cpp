@@ -82,6 +82,16 @@ int vrrp_row(dissector_options* o, ip_payload& s) {
     return -1;
 }
 
+int sctp_row(dissector_options* o, ip_payload& s) {
+    sctp_print(o, s.position, s.ip_header, s.length);
+    return -1;
+}
+
+int dccp_row(dissector_options* o, ip_payload& s) {
+    dccp_print(o, s.position, s.ip_header, s.length);
+    return -1;
+}
+
 // Protocol 77 is the Sun ND (network disk) protocol of SunOS.
 int sun_nd_row(dissector_options* o, ip_payload& s) {
     ns_print(o, " nd %d", int(s.length));
@@ -101,6 +111,7 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {4, ipip_row},
     {6, tcp_row, row_prints_endpoints},
     {17, udp_row, row_prints_endpoints},
+    {33, dccp_row, row_prints_endpoints},
     {41, ip6_row},
     {43, ip6_routing_step, row_ipv6_only},
     {44, ip6_fragment_step, row_ipv6_only},
@@ -111,6 +122,7 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {77, sun_nd_row, row_ipv4_only},
     {108, ipcomp_step},
     {112, vrrp_row},
+    {132, sctp_row, row_prints_endpoints},
 };
 // clang-format on
 

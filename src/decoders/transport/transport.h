@@ -45,6 +45,14 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
 void udp_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t* ip_header,
                unsigned fragmented);
 
+// SCTP (RFC 9260) and DCCP (RFC 4340), with their own endpoints: the
+// packet at p, the enclosing IPv4 or IPv6 header, the length the IP layer
+// gave.
+void sctp_print(dissector_options* o, const uint8_t* p, const uint8_t* ip_header,
+                unsigned length);
+void dccp_print(dissector_options* o, const uint8_t* p, const uint8_t* ip_header,
+                unsigned length);
+
 // The "addr.port > addr.port: " prefix of a UDP datagram; a source port of -1
 // means the ports are not available.
 void udp_endpoint_print(dissector_options* o, const uint8_t* ip_header, int sport, int dport);
