@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/dispatch.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/bgp.h"
@@ -309,42 +310,44 @@ bool mvpn_address(reader& e, uint8_t& bits, const uint8_t*& addr) {
 
 enum class next_hop_form { ipv4, rd_ipv4, ipv6, rd_ipv6, nsap, rd_nsap, none };
 // One address family (key AFI × 256 + SAFI) the multiprotocol attributes
-// decode: its next-hop form and its NLRI form.
-struct family_row {
-    uint16_t key_lo, key_hi;
-    next_hop_form next_hop;  // none: withdrawals only
-    bgp_prefix_fn nlri;
-    bool l2vpn;  // its illegal entries say "illegal length"
-};
+// decode: its NLRI form, and in the row's argument its next-hop form.
+using family_row = dispatch_row<bgp_prefix_fn>;
+// The layer-2 VPN families' illegal entries say "illegal length".
+constexpr uint32_t l2vpn_family = row_table_flag;
+constexpr int32_t hop(next_hop_form f) { return int32_t(f); }
+// clang-format off
 constexpr family_row families[] = {
-    {257, 259, next_hop_form::ipv4, bgp_prefix4_string, false},
-    {260, 260, next_hop_form::ipv4, bgp_labeled_prefix4_string, false},
-    {261, 261, next_hop_form::ipv4, bgp_mvpn_string, false},
-    {322, 322, next_hop_form::ipv4, bgp_mdt_vpn_string, false},
-    {384, 386, next_hop_form::rd_ipv4, bgp_vpn_prefix4_string, false},
-    {388, 388, next_hop_form::ipv4, bgp_rt_membership_string, false},
-    {513, 515, next_hop_form::ipv6, bgp_prefix6_string, false},
-    {516, 516, next_hop_form::ipv6, bgp_labeled_prefix6_string, false},
-    {517, 517, next_hop_form::none, bgp_mvpn_string, false},
-    {640, 642, next_hop_form::rd_ipv6, bgp_vpn_prefix6_string, false},
-    {769, 771, next_hop_form::nsap, bgp_clnp_prefix_string, false},
-    {896, 898, next_hop_form::rd_nsap, bgp_vpn_clnp_prefix_string, false},
-    {6465, 6465, next_hop_form::ipv4, bgp_l2vpn_string, true},
-    {50304, 50306, next_hop_form::ipv4, bgp_l2vpn_string, true},
+    {key_range{257, 259}, bgp_prefix4_string, 0, hop(next_hop_form::ipv4)},
+    {260, bgp_labeled_prefix4_string, 0, hop(next_hop_form::ipv4)},
+    {261, bgp_mvpn_string, 0, hop(next_hop_form::ipv4)},
+    {322, bgp_mdt_vpn_string, 0, hop(next_hop_form::ipv4)},
+    {key_range{384, 386}, bgp_vpn_prefix4_string, 0, hop(next_hop_form::rd_ipv4)},
+    {388, bgp_rt_membership_string, 0, hop(next_hop_form::ipv4)},
+    {key_range{513, 515}, bgp_prefix6_string, 0, hop(next_hop_form::ipv6)},
+    {516, bgp_labeled_prefix6_string, 0, hop(next_hop_form::ipv6)},
+    {517, bgp_mvpn_string, 0, hop(next_hop_form::none)},  // withdrawals only
+    {key_range{640, 642}, bgp_vpn_prefix6_string, 0, hop(next_hop_form::rd_ipv6)},
+    {key_range{769, 771}, bgp_clnp_prefix_string, 0, hop(next_hop_form::nsap)},
+    {key_range{896, 898}, bgp_vpn_clnp_prefix_string, 0, hop(next_hop_form::rd_nsap)},
+    {6465, bgp_l2vpn_string, l2vpn_family, hop(next_hop_form::ipv4)},
+    {key_range{50304, 50306}, bgp_l2vpn_string, l2vpn_family, hop(next_hop_form::ipv4)},
 };
+// clang-format on
+next_hop_form next_hop_of(const family_row& f) {
+    return next_hop_form(f.arg);
+}
 const family_row* find_family(unsigned key, bool reach) {
-    for (const family_row& f : families)
-        if (key >= f.key_lo && key <= f.key_hi)
-            return reach && f.next_hop == next_hop_form::none ? nullptr : &f;
-    return nullptr;
+    const family_row* f = dispatch_find(families, key);
+    return f && reach && next_hop_of(*f) == next_hop_form::none ? nullptr : f;
 }
 
 // The NLRI entries from `offset` to the end of the value. False when an entry
 // was not captured.
 bool nlri_print(dissector_options* o, const family_row& f, const uint8_t* value, unsigned offset,
                 unsigned length) {
-    return bgp_nlri_print(o, f.nlri, value + offset, length - offset, "\n\t      ",
-                          f.l2vpn ? "\n\t    (illegal length)" : "\n\t    (illegal prefix length)",
+    return bgp_nlri_print(o, f.decode, value + offset, length - offset, "\n\t      ",
+                          (f.flags & l2vpn_family) ? "\n\t    (illegal length)"
+                                                   : "\n\t    (illegal prefix length)",
                           false);
 }
 
@@ -454,7 +457,7 @@ bool mp_reach_print(dissector_options* o, const uint8_t* value, unsigned length)
         ns_print(o, "\n\t    nexthop: ");
         reader nh = r.sub(nh_length);
         if (nh.remaining() < nh_length) return false;
-        if (!next_hops_print(o, f->next_hop, nh)) return false;
+        if (!next_hops_print(o, next_hop_of(*f), nh)) return false;
     }
     ns_print(o, ", nh-length: %u", nh_length);
     if (!r.u8(snpa_count)) return false;
