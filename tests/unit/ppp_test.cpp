@@ -171,12 +171,14 @@ TEST(PppProtocols, DispatchByProtocol) {
         {"VJ uncompressed goes to IPv4", 0x002f, echo_ip(), ip_text()},
         {"compressed data", 0x00fd, data, "compressed PPP data"},
         {"BAP prints nothing", 0xc02d, data, ""},
-        // No decoder for these yet: their name and the bytes.
+        // No decoder for these: their name and the bytes.
         {"IPX", 0x002b, data, "IPX " + dump},
         {"IPX by EtherType", 0x8137, data, "unknown PPP protocol (0x8137) " + dump},
         {"OSI", 0x0023, data, "OSI " + dump},
-        {"MPLS unicast", 0x0281, data, "MPLS " + dump},
-        {"MPLS multicast", 0x0283, data, "MPLS " + dump},
+        // MPLS goes to the label stack decoder, then to what the stack holds.
+        {"MPLS unicast", 0x0281, builder().raw({0x00, 0x01, 0x01, 0x40}).raw(echo_ip()),
+         "MPLS (label 16, exp 0, [S], ttl 64) " + ip_text()},
+        {"MPLS multicast, cut in its first entry", 0x0283, data, "MPLS[|MPLS]"},
         {"a named protocol without a decoder", 0xc025, data, "LQM " + dump},
         {"an unnamed protocol", 0x4021, data, "unknown PPP protocol (0x4021) " + dump},
     };

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/dispatch.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/network/network.h"
@@ -426,6 +427,48 @@ void pap_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (cut) trunc(o, "pap");
 }
 
+// A payload decoder of the protocol table: the protocol number, then the
+// payload and its length.
+using ppp_protocol_decoder = void (*)(dissector_options* o, unsigned protocol, const uint8_t* p,
+                                      unsigned length);
+
+template <auto decode>
+void payload_of(dissector_options* o, unsigned, const uint8_t* p, unsigned length) {
+    (void)decode(o, p, length);
+}
+
+void bap_print(dissector_options*, unsigned, const uint8_t*, unsigned) {}
+
+void compressed_print(dissector_options* o, unsigned, const uint8_t*, unsigned) {
+    ns_print(o, "compressed PPP data");
+}
+
+// Protocols with a decoder; every other one (IPX, OSI until its decoder
+// exists, ...) takes the unknown path: its name and a hex dump.
+// clang-format off
+constexpr dispatch_row<ppp_protocol_decoder> ppp_protocol_table[] = {
+    {ppp_lcp, control_protocol_print},
+    {ppp_ipcp, control_protocol_print},
+    {ppp_osicp, control_protocol_print},
+    {ppp_mplscp, control_protocol_print},
+    {ppp_ipv6cp, control_protocol_print},
+    {ppp_ccp, control_protocol_print},
+    {ppp_bacp, control_protocol_print},
+    {ppp_ml, payload_of<mlppp_print>},
+    {ppp_chap, payload_of<chap_print>},
+    {ppp_pap, payload_of<pap_print>},
+    {ppp_bap, bap_print},
+    {ppp_ip, payload_of<ip_print>},
+    {ppp_vjnc, payload_of<ip_print>},
+    {ethertype_ip, payload_of<ip_print>},
+    {ppp_ipv6, payload_of<ip6_print>},
+    {ethertype_ipv6, payload_of<ip6_print>},
+    {ppp_comp, compressed_print},
+    {ppp_mpls_unicast, payload_of<mpls_print>},
+    {ppp_mpls_multicast, payload_of<mpls_print>},
+};
+// clang-format on
+
 }  // namespace
 
 void ppp_payload_print(dissector_options* o, unsigned protocol, const uint8_t* p, unsigned length) {
@@ -434,43 +477,11 @@ void ppp_payload_print(dissector_options* o, unsigned protocol, const uint8_t* p
         // first byte after the flag is the protocol field's low byte.
         return ppp_hdlc_print(o, p - 1, length);
     }
-    switch (protocol) {
-    case ppp_lcp:
-    case ppp_ipcp:
-    case ppp_osicp:
-    case ppp_mplscp:
-    case ppp_ipv6cp:
-    case ppp_ccp:
-    case ppp_bacp:
-        return control_protocol_print(o, protocol, p, length);
-    case ppp_ml:
-        return mlppp_print(o, p, length);
-    case ppp_chap:
-        return chap_print(o, p, length);
-    case ppp_pap:
-        return pap_print(o, p, length);
-    case ppp_bap:
-        return;
-    case ppp_ip:
-    case ppp_vjnc:
-    case ethertype_ip:
-        return ip_print(o, p, length);
-    case ppp_ipv6:
-    case ethertype_ipv6:
-        return ip6_print(o, p, length);
-    case ppp_comp:
-        ns_print(o, "compressed PPP data");
-        return;
-    // IPX, OSI and MPLS have no decoder yet: they take the unknown path
-    // (their name and a hex dump), like every protocol without one.
-    case ppp_ipx:
-    case ethertype_ipx:
-    case ppp_osi:
-    case ppp_mpls_unicast:
-    case ppp_mpls_multicast:
-    default:
-        return unknown_protocol_print(o, protocol, p, length);
-    }
+    const auto* row = dispatch_find(ppp_protocol_table, protocol);
+    if (row && row->decode)
+        row->decode(o, protocol, p, length);
+    else
+        unknown_protocol_print(o, protocol, p, length);
 }
 
 unsigned ppp_print(dissector_options* o, const uint8_t* p, unsigned length) {
