@@ -311,7 +311,7 @@ bool print_file_handle(nfs_message& m, reader& r, bool v3) {
     if (o->nfs_raw_handles) {
         ns_print(o, " fh[");
         for (unsigned i = 0; i < words; i++)
-            ns_print(o, i ? ":%x" : "%x", load_be32(handle + 4 * i));
+            ns_print(o, i ? ":%x" : "%x", byte_view(handle, handle_length).be_u32(4 * size_t(i)));
         ns_print(o, "]");
         return true;
     }

@@ -54,13 +54,16 @@ void trunc_ntp(dissector_options* o) {
 
 }  // namespace
 
+// The callers' fixed_views cover the 4- and 8-byte fields read here.
 void ntp_short_print(dissector_options* o, const uint8_t* field) {
-    const uint16_t seconds = load_be16(field), fraction = load_be16(field + 2);
+    const byte_view f(field, 4);
+    const uint16_t seconds = f.be_u16(0), fraction = f.be_u16(2);
     ns_print(o, "%d.%06d", int(seconds), int(double(fraction) / 65536.0 * 1000000.0));
 }
 
 void ntp_time_print(dissector_options* o, const uint8_t* field) {
-    const uint32_t seconds = load_be32(field), fraction = load_be32(field + 4);
+    const byte_view f(field, 8);
+    const uint32_t seconds = f.be_u32(0), fraction = f.be_u32(4);
     ns_print(o, "%u.%09d", seconds, int(nanoseconds(fraction)));
     if (seconds == 0) return;
     const time_t unix_seconds = time_t(uint32_t(seconds + unix_minus_ntp));
@@ -72,8 +75,9 @@ void ntp_time_print(dissector_options* o, const uint8_t* field) {
 }
 
 void ntp_delta_print(dissector_options* o, const uint8_t* first, const uint8_t* second) {
-    const uint32_t first_seconds = load_be32(first), first_fraction = load_be32(first + 4);
-    const uint32_t second_seconds = load_be32(second), second_fraction = load_be32(second + 4);
+    const byte_view a(first, 8), b(second, 8);
+    const uint32_t first_seconds = a.be_u32(0), first_fraction = a.be_u32(4);
+    const uint32_t second_seconds = b.be_u32(0), second_fraction = b.be_u32(4);
     if (first_seconds == 0 && first_fraction == 0) {
         ntp_time_print(o, second);
         return;

@@ -399,7 +399,7 @@ bool parse_information_elements(dissector_options* o, mgmt_body* body, const uin
             case 3:  // DS Parameter Set
                 if (element_length == 1 && !body->channel_found) {
                     body->channel_found = true;
-                    body->channel = value[0];
+                    body->channel = byte_view(value, element_length).u8(0);
                 }
                 break;
             case 5:  // TIM: the fixed part and a bitmap of at most 251 bytes

@@ -118,7 +118,7 @@ bool print_route_data(dissector_options* o, const char* family, reader data, uns
                 char text[16];
                 ns_print(o, " %s%s", mark, ipv4_to_text(e, text, sizeof text));
             } else {
-                ns_print(o, " %s%x", mark, unsigned(load_be16(e)));
+                ns_print(o, " %s%x", mark, unsigned(byte_view(e, element).be_u16(0)));
             }
         }
     }
