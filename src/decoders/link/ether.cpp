@@ -8,6 +8,7 @@
 #include "decoders/link/link.h"
 #include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
+#include "decoders/routing/osi.h"
 #include "names/names.h"
 #include "names/registries.h"
 
@@ -50,6 +51,7 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x3c12, without_caplen<pppoe_print>},
     {0x3c13, without_caplen<pppoe_print>},
     {0x880b, ppp_over_ether},
+    {0xfefe, isoclns_ether_print},
 };
 // clang-format on
 

@@ -8,6 +8,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/network/network.h"
+#include "decoders/routing/osi.h"
 #include "names/registries.h"
 
 namespace netsift {
@@ -461,11 +462,12 @@ void ppp_payload_print(dissector_options* o, unsigned protocol, const uint8_t* p
     case ppp_comp:
         ns_print(o, "compressed PPP data");
         return;
-    // IPX, OSI and MPLS have no decoder yet: they take the unknown path
-    // (their name and a hex dump), like every protocol without one.
+    case ppp_osi:
+        return isoclns_print(o, p, length, length);
+    // IPX and MPLS have no decoder yet: they take the unknown path (their
+    // name and a hex dump), like every protocol without one.
     case ppp_ipx:
     case ethertype_ipx:
-    case ppp_osi:
     case ppp_mpls_unicast:
     case ppp_mpls_multicast:
     default:
