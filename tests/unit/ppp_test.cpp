@@ -171,10 +171,11 @@ TEST(PppProtocols, DispatchByProtocol) {
         {"VJ uncompressed goes to IPv4", 0x002f, echo_ip(), ip_text()},
         {"compressed data", 0x00fd, data, "compressed PPP data"},
         {"BAP prints nothing", 0xc02d, data, ""},
+        {"OSI goes to the NLPID dispatch", 0x0023, {0x00},
+         "OSI NLPID NULL (inactive network layer), length 1"},
         // No decoder for these yet: their name and the bytes.
         {"IPX", 0x002b, data, "IPX " + dump},
         {"IPX by EtherType", 0x8137, data, "unknown PPP protocol (0x8137) " + dump},
-        {"OSI", 0x0023, data, "OSI " + dump},
         {"MPLS unicast", 0x0281, data, "MPLS " + dump},
         {"MPLS multicast", 0x0283, data, "MPLS " + dump},
         {"a named protocol without a decoder", 0xc025, data, "LQM " + dump},

@@ -275,12 +275,13 @@ bool prefix_subtlv_print(isis_context& c, uint8_t type, uint8_t, reader& v) {
     const uint8_t* address;
     switch (type) {
         case 1:
-            while (!v.empty() && v.be_u32(value)) ns_print(o, " %u", value);
+            for (const char* sep = ": "; !v.empty() && v.be_u32(value); sep = ", ")
+                ns_print(o, "%s%u", sep, value);
             return true;
         case 2: {
             uint64_t tag;
-            while (!v.empty() && v.be_u64(tag))
-                ns_print(o, " 0x%016llx", static_cast<unsigned long long>(tag));
+            for (const char* sep = ": "; !v.empty() && v.be_u64(tag); sep = ", ")
+                ns_print(o, "%s0x%016llx", sep, static_cast<unsigned long long>(tag));
             return true;
         }
         case 3: {
@@ -665,7 +666,7 @@ void tlvs_print(isis_context& c, reader& r, unsigned room) {
         } else if (!ok || v.failed()) {
             if (cut) return (void)ns_print(o, " [|isis]");
             short_value_remark(o);
-        } else if (o->verbosity > 1 && type != 8) {
+        } else if (o->verbosity > 1 && type != 8 && !cut) {
             print_unknown_data(o, start, "\n\t    ", int(length));
         }
         if (cut) return (void)ns_print(o, " [|isis]");
@@ -733,6 +734,18 @@ void isis_print(dissector_options* o, const uint8_t* p, unsigned length) {
         ns_print(o, ", [length %u < header length %u]", length, expected);
         return;
     }
+    uint16_t pdu_length = 0;
+    // The PDU length follows ", length N" on the summary line; false when
+    // it is too short to hold the header.
+    auto pdu_length_ok = [&] {
+        if (pdu_length < expected) {
+            ns_print(o, " [PDU length %u < header length %u]", pdu_length, expected);
+            return false;
+        }
+        if (pdu_length > length)
+            ns_print(o, " [PDU length %u > packet length %u]", pdu_length, length);
+        return true;
+    };
     auto header_detail = [&] {
         if (o->verbosity == 0) return;
         ns_print(o,
@@ -744,7 +757,6 @@ void isis_print(dissector_options* o, const uint8_t* p, unsigned length) {
 
     const uint8_t* id = nullptr;
     const uint8_t* id2 = nullptr;
-    uint16_t pdu_length = 0;
     isis_context c{o, id_length};
     switch (type) {
         case l1_lan_iih:
@@ -762,6 +774,7 @@ void isis_print(dissector_options* o, const uint8_t* p, unsigned length) {
                          priority_or_circuit_id & 0x7f);
             }
             ns_print(o, ", length %u", pdu_length);
+            if (!pdu_length_ok()) return;
             header_detail();
             if (o->verbosity) {
                 ns_print(o, "\n\tcircuit type %s (%u), holding time %us",
@@ -785,6 +798,7 @@ void isis_print(dissector_options* o, const uint8_t* p, unsigned length) {
                 return trunc(o, "isis");
             ns_print(o, ", lsp-id %s, seq 0x%08x, lifetime %us, length %u",
                      osi_id_string(id, id_length, 2), sequence, lifetime, pdu_length);
+            if (!pdu_length_ok()) return;
             header_detail();
             if (o->verbosity) {
                 ns_print(o, "\n\tchecksum 0x%04x", checksum);
@@ -815,6 +829,7 @@ void isis_print(dissector_options* o, const uint8_t* p, unsigned length) {
                     return trunc(o, "isis");
             }
             ns_print(o, ", length %u", pdu_length);
+            if (!pdu_length_ok()) return;
             header_detail();
             if (o->verbosity && end_id)
                 ns_print(o, "\n\tstart lsp-id %s, end lsp-id %s", osi_id_string(id2, id_length, 2),
@@ -822,11 +837,6 @@ void isis_print(dissector_options* o, const uint8_t* p, unsigned length) {
             break;
         }
     }
-    if (pdu_length < expected) {
-        ns_print(o, " [PDU length %u < header length %u]", pdu_length, expected);
-        return;
-    }
-    if (pdu_length > length) ns_print(o, " [PDU length %u > packet length %u]", pdu_length, length);
     if (o->verbosity == 0) return;
     const unsigned end = pdu_length < length ? pdu_length : length;
     tlvs_print(c, r, end - expected);
