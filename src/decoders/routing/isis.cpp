@@ -630,7 +630,7 @@ bool tlv_value_print(isis_context& c, uint8_t type, reader& v, bool& known) {
             if (!v.bytes(4, bytes) || !v.u8(flags)) return false;
             ns_print(o, ": router id %s, flags [%s]", getname(o, bytes),
                      bits_to_names(capability_flag_names, "none", flags));
-            return subtlvs_print(c, v, capability_subtlv_names, "\n\t      ",
+            return subtlvs_print(c, v, capability_subtlv_names, "\n\t    ",
                                  [](uint8_t, uint8_t, reader&) { return false; });
         }
         default:
