@@ -166,10 +166,9 @@ void clnp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     } else if (!r.skip(room)) {
         return trunc(o, "clnp");
     }
-    const unsigned data_length =
-        (segment_length < length ? segment_length : length) > header_length
-            ? (segment_length < length ? segment_length : length) - header_length
-            : 0;
+    // The data ends where the segment length says, or the packet, if sooner.
+    const unsigned pdu_end = segment_length < length ? segment_length : length;
+    const unsigned data_length = pdu_end > header_length ? pdu_end - header_length : 0;
     if (data_length == 0) return;
     const uint8_t* data = p + header_length;
     if ((type == type_er || type == type_erq || type == type_erp) && clnp_depth == 0) {

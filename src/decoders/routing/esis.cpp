@@ -26,10 +26,10 @@ const code_name esis_option_names[] = {
     {0, nullptr},
 };
 
-// One length-prefixed NSAP or NET; false when the capture ended, and a
-// remark when its length runs past the header.
-bool address_read(dissector_options* o, reader& r, unsigned& room, const uint8_t*& address,
-                  uint8_t& length, bool& bad) {
+// One length-prefixed NSAP or NET within the header's `room`: false when
+// the capture ended inside it; `bad` when it does not fit the header.
+bool address_read(reader& r, unsigned& room, const uint8_t*& address, uint8_t& length,
+                  bool& bad) {
     bad = false;
     if (room < 1) return bad = true;
     if (!r.u8(length)) return false;
@@ -37,7 +37,6 @@ bool address_read(dissector_options* o, reader& r, unsigned& room, const uint8_t
     if (length > room) return bad = true;
     if (!r.bytes(length, address)) return false;
     room -= length;
-    (void)o;
     return true;
 }
 
@@ -69,7 +68,7 @@ void esis_print(dissector_options* o, const uint8_t* p, unsigned length) {
             --room;
             ns_print(o, ", %u source address%s", count, count == 1 ? "" : "es");
             for (unsigned i = 0; i < count; ++i) {
-                if (!address_read(o, r, room, address, address_length, bad))
+                if (!address_read(r, room, address, address_length, bad))
                     return trunc(o, "esis");
                 if (bad) return (void)ns_print(o, " [bad address length]");
                 ns_print(o, "%s%s", i ? ", " : " ", osi_address_string(o, address, address_length));
@@ -77,15 +76,15 @@ void esis_print(dissector_options* o, const uint8_t* p, unsigned length) {
             break;
         }
         case type_ish:
-            if (!address_read(o, r, room, address, address_length, bad)) return trunc(o, "esis");
+            if (!address_read(r, room, address, address_length, bad)) return trunc(o, "esis");
             if (bad) return (void)ns_print(o, " [bad NET length]");
             ns_print(o, ", NET %s", osi_address_string(o, address, address_length));
             break;
         case type_rd: {
-            if (!address_read(o, r, room, address, address_length, bad)) return trunc(o, "esis");
+            if (!address_read(r, room, address, address_length, bad)) return trunc(o, "esis");
             if (bad) return (void)ns_print(o, " [bad destination address length]");
             ns_print(o, ", destination %s", osi_address_string(o, address, address_length));
-            if (!address_read(o, r, room, address, address_length, bad)) return trunc(o, "esis");
+            if (!address_read(r, room, address, address_length, bad)) return trunc(o, "esis");
             if (bad) return (void)ns_print(o, " [bad SNPA length]");
             ns_print(o, ", SNPA ");
             if (address_length == 0) ns_print(o, "(empty)");
@@ -94,7 +93,7 @@ void esis_print(dissector_options* o, const uint8_t* p, unsigned length) {
             // The NET of the intermediate system is absent (length 0) when
             // the redirect points at an end system.
             if (room > 0) {
-                if (!address_read(o, r, room, address, address_length, bad))
+                if (!address_read(r, room, address, address_length, bad))
                     return trunc(o, "esis");
                 if (bad) return (void)ns_print(o, " [bad NET length]");
                 if (address_length)

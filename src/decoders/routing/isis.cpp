@@ -209,7 +209,7 @@ bool subtlvs_print(isis_context& c, reader& v, const code_name* names, const cha
 
 // Sub-TLVs of extended IS reachability (RFC 5305 section 3, RFC 6119,
 // RFC 8667 section 2.2).
-bool is_reach_subtlv_print(isis_context& c, uint8_t type, uint8_t length, reader& v) {
+bool is_reach_subtlv_print(isis_context& c, uint8_t type, uint8_t, reader& v) {
     dissector_options* o = c.o;
     uint32_t value;
     const uint8_t* address;
@@ -238,7 +238,7 @@ bool is_reach_subtlv_print(isis_context& c, uint8_t type, uint8_t length, reader
         case 11:
             for (unsigned priority = 0; priority < 8; ++priority) {
                 if (!v.be_u32(value)) return true;
-                ns_print(o, "\n\t\t  priority %u: %.3f Mbps", priority, bandwidth_mbps(value));
+                ns_print(o, "\n\t        priority %u: %.3f Mbps", priority, bandwidth_mbps(value));
             }
             return true;
         case 18:
@@ -263,7 +263,6 @@ bool is_reach_subtlv_print(isis_context& c, uint8_t type, uint8_t length, reader
             return true;
         }
         default:
-            (void)length;
             return false;
     }
 }
@@ -414,15 +413,16 @@ void iso_metrics_print(dissector_options* o, const uint8_t m[4]) {
         if (!(m[i] & 0x80)) ns_print(o, ", %s metric %u", names[i - 1], m[i] & 0x3f);
 }
 
-// A multi-topology id (RFC 5120 section 7.1): 12 bits, O and A in TLV 229.
-uint16_t mt_id_print(dissector_options* o, reader& v, bool with_flags) {
+// A multi-topology id (RFC 5120 section 7.1): 12 bits, with the overload
+// and attached bits in TLV 229. False when it was not there.
+bool mt_id_print(dissector_options* o, reader& v, bool with_flags) {
     uint16_t field;
-    if (!v.be_u16(field)) return 0;
+    if (!v.be_u16(field)) return false;
     ns_print(o, "\n\t    topology %u", field & 0x0fff);
     if (with_flags && (field & 0xc000))
         ns_print(o, " [%s%s]", (field & 0x8000) ? "overload" : "",
                  (field & 0xc000) == 0xc000 ? ", attached" : (field & 0x4000) ? "attached" : "");
-    return 1;
+    return true;
 }
 
 // The value of one TLV; returns false when the capture ended inside it, or
