@@ -529,3 +529,43 @@ TEST(IsoClns, EveryPrefixLength) {
 
 }  // namespace
 }  // namespace netsift
+
+namespace netsift {
+namespace {
+
+// The router capability's segment routing sub-TLVs (RFC 8667, RFC 8491) and
+// the later TLVs of RFC 6119, RFC 6232 and RFC 8202.
+TEST(Isis, SegmentRoutingAndLaterTlvs) {
+    const bytes capability = cat({
+        {192, 0, 2, 1, 0x00},
+        {2, 9, 0xc0, 0x00, 0x1f, 0x40, 1, 3, 0x00, 0x3e, 0x80},  // 8000 labels from 16000
+        {19, 2, 0, 1},
+        {23, 2, 1, 10},
+        {22, 10, 0, 0x00, 0x03, 0xe8, 1, 4, 0, 0, 0x3a, 0x98},  // 1000 indexes from 15000
+        {24, 1, 5},
+    });
+    const bytes pdu = lsp(18, 0, 9, 0x01,
+                          cat({tlv(242, capability), tlv(13, cat({{2}, sys_a, sys_b})),
+                               tlv(7, {0x00, 0x05, 0x00, 0x01, 0x00, 0x02}),
+                               tlv(140, {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})}));
+    const std::string text = osi_text(1, pdu);
+    const std::string tlvs = text.substr(text.find("\n\t  "));
+    EXPECT_EQ(tlvs,
+              "\n\t  Router capability (242), length 39: router id 192.0.2.1, flags [none]"
+              "\n\t    SR capabilities (2), length 9: flags [I, V]"
+              "\n\t        range 8000, first label 16000"
+              "\n\t    SR algorithm (19), length 2: shortest path first, strict shortest path first"
+              "\n\t    Node MSD (23), length 2"
+              "\n\t        base MPLS imposition MSD: 10"
+              "\n\t    SR local block (22), length 10"
+              "\n\t        range 1000, first index 15000"
+              "\n\t    SRMS preference (24), length 1: 5"
+              "\n\t  Purge originator identification (13), length 13"
+              "\n\t    purged by 1920.0000.2001"
+              "\n\t    received from 1920.0000.2002"
+              "\n\t  Instance identifier (7), length 6: instance 5, topologies 1, 2"
+              "\n\t  IPv6 TE router ID (140), length 16: 2001:db8::1");
+}
+
+}  // namespace
+}  // namespace netsift

@@ -56,10 +56,12 @@ const code_name tlv_names[] = {
     {2, "IS reachability"},
     {3, "ES neighbors"},
     {6, "IS neighbors"},
+    {7, "Instance identifier"},
     {8, "Padding"},
     {9, "LSP entries"},
     {10, "Authentication"},
     {12, "Checksum"},
+    {13, "Purge originator identification"},
     {14, "LSP buffer size"},
     {22, "Extended IS reachability"},
     {128, "IPv4 internal reachability"},
@@ -69,6 +71,7 @@ const code_name tlv_names[] = {
     {134, "TE router ID"},
     {135, "Extended IPv4 reachability"},
     {137, "Hostname"},
+    {140, "IPv6 TE router ID"},
     {211, "Restart signaling"},
     {222, "Multi-topology IS reachability"},
     {229, "Multi-topology"},
@@ -129,6 +132,16 @@ const code_name capability_flag_names[] = {{0x01, "S"}, {0x02, "D"}, {0, nullptr
 const code_name restart_flag_names[] = {
     {0x01, "RR"}, {0x02, "RA"}, {0x04, "SA"}, {0x08, "PR"}, {0x10, "PA"}, {0, nullptr},
 };
+
+// SR capabilities flags (RFC 8667 section 3.1): MPLS IPv4 and IPv6.
+const code_name sr_capability_flag_names[] = {{0x80, "I"}, {0x40, "V"}, {0, nullptr}};
+
+const code_name sr_algorithm_names[] = {
+    {0, "shortest path first"}, {1, "strict shortest path first"}, {0, nullptr},
+};
+
+// Node MSD types (RFC 8491 section 6).
+const code_name msd_type_names[] = {{1, "\n\t        base MPLS imposition MSD:"}, {0, nullptr}};
 
 const code_name adjacency_state_names[] = {
     {0, "Up"}, {1, "Initializing"}, {2, "Down"}, {0, nullptr},
@@ -306,6 +319,58 @@ bool prefix_subtlv_print(isis_context& c, uint8_t type, uint8_t, reader& v) {
             return true;
         case 12:
             if (v.bytes(16, address)) ns_print(o, ": %s", getname6(o, address));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// SID/label ranges of the SR capabilities and SR local block sub-TLVs
+// (RFC 8667 sections 3.1 and 3.3): a 24-bit range size and a SID/label
+// sub-TLV (type 1) holding a 20-bit label or a 32-bit index.
+void sid_label_ranges_print(dissector_options* o, reader& v) {
+    while (!v.empty()) {
+        uint32_t range, value;
+        uint8_t type, length;
+        if (!v.be_u24(range) || !v.u8(type) || !v.u8(length)) return;
+        ns_print(o, "\n\t        range %u", range);
+        if (type != 1 || (length != 3 && length != 4)) {
+            ns_print(o, ", sub-TLV %u, length %u", type, length);
+            (void)v.skip(length);
+        } else if (length == 3) {
+            if (v.be_u24(value)) ns_print(o, ", first label %u", value & 0xfffff);
+        } else if (v.be_u32(value)) {
+            ns_print(o, ", first index %u", value);
+        }
+    }
+}
+
+// Sub-TLVs of the router capability TLV (RFC 8667 section 3, RFC 8491).
+bool capability_subtlv_print(isis_context& c, uint8_t type, uint8_t, reader& v) {
+    dissector_options* o = c.o;
+    uint8_t value;
+    switch (type) {
+        case 2:
+        case 22:
+            if (!v.u8(value)) return true;
+            if (type == 2)
+                ns_print(o, ": flags [%s]", bits_to_names(sr_capability_flag_names, "none", value));
+            sid_label_ranges_print(o, v);
+            return true;
+        case 19:
+            for (const char* sep = ": "; !v.empty() && v.u8(value); sep = ", ")
+                ns_print(o, "%s%s", sep, code_to_name(sr_algorithm_names, "algorithm %u", value));
+            return true;
+        case 23:
+            while (!v.empty()) {
+                uint8_t msd;
+                if (!v.u8(value) || !v.u8(msd)) return true;
+                ns_print(o, "%s %u", code_to_name(msd_type_names, "\n\t        MSD type %u:", value),
+                         msd);
+            }
+            return true;
+        case 24:
+            if (v.u8(value)) ns_print(o, ": %u", value);
             return true;
         default:
             return false;
@@ -519,6 +584,34 @@ bool tlv_value_print(isis_context& c, uint8_t type, reader& v, bool& known) {
             ns_print(o, ": 0x%04x", checksum);
             return true;
         }
+        case 7: {
+            // RFC 8202: the instance identifier, then the topologies it
+            // carries.
+            uint16_t id;
+            if (!v.be_u16(id)) return false;
+            ns_print(o, ": instance %u", id);
+            for (const char* sep = ", topologies "; !v.empty(); sep = ", ") {
+                if (!v.be_u16(id)) return false;
+                ns_print(o, "%s%u", sep, id);
+            }
+            return true;
+        }
+        case 13: {
+            // RFC 6232: the system that purged the LSP, and the one it got
+            // the purge from when that differs.
+            uint8_t count;
+            if (!v.u8(count)) return false;
+            for (unsigned i = 0; i < count; ++i) {
+                if (!v.bytes(c.id_length, bytes)) return false;
+                ns_print(o, "\n\t    %s %s", i ? "received from" : "purged by",
+                         osi_id_string(bytes, c.id_length, 0));
+            }
+            return true;
+        }
+        case 140:
+            if (!v.bytes(16, bytes)) return false;
+            ns_print(o, ": %s", getname6(o, bytes));
+            return true;
         case 14: {
             uint16_t size;
             if (!v.be_u16(size)) return false;
@@ -631,7 +724,9 @@ bool tlv_value_print(isis_context& c, uint8_t type, reader& v, bool& known) {
             ns_print(o, ": router id %s, flags [%s]", getname(o, bytes),
                      bits_to_names(capability_flag_names, "none", flags));
             return subtlvs_print(c, v, capability_subtlv_names, "\n\t    ",
-                                 [](uint8_t, uint8_t, reader&) { return false; });
+                                 [&](uint8_t t, uint8_t l, reader& r) {
+                                     return capability_subtlv_print(c, t, l, r);
+                                 });
         }
         default:
             known = false;
