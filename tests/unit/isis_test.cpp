@@ -425,6 +425,14 @@ TEST(Clnp, PduTypesOptionsAndErrorReports) {
     bytes short_header = clnp_pdu(28, {}, {});
     short_header[1] = 5;
     EXPECT_EQ(osi_text(0, short_header), "CLNP DT, [header length 5, packet length 31]");
+    const bytes routed = clnp_pdu(28, {0xc8, 10, 1, 3, 3, 0x49, 0, 1, 3, 0x49, 0, 2, 0xc3, 1, 0xc8}, {});
+    const std::string routed_text = osi_text(1, routed);
+    EXPECT_NE(routed_text.find("\n\t  Source routing option (0xc8), length 10: complete, next address "
+                               "at octet 3\n\t    49.0001\n\t    49.0002"
+                               "\n\t  Quality of service option (0xc3), length 1: 0xc8, congestion "
+                               "experienced"),
+              std::string::npos)
+        << routed_text;
     const bytes long_option = clnp_pdu(28, {0xc5, 9}, {});
     EXPECT_NE(osi_text(1, long_option).find("Security option (0xc5), length 9 [exceeds the header by 9 octet(s)]"),
               std::string::npos);

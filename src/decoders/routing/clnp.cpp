@@ -31,6 +31,9 @@ const code_name clnp_flag_names[] = {
 };
 
 constexpr uint8_t option_discard_reason = 0xc1;
+constexpr uint8_t option_qos_maintenance = 0xc3;
+constexpr uint8_t option_source_routing = 0xc8;
+constexpr uint8_t option_recording_of_route = 0xcb;
 constexpr uint8_t option_padding = 0xcc;
 
 const code_name clnp_option_names[] = {
@@ -92,7 +95,28 @@ bool options_print(dissector_options* o, reader& r, unsigned room) {
         if (!r.bytes(length, value)) return false;
         room -= length;
         const byte_view v(value, length);
-        if (code == option_discard_reason && length >= 1) {
+        if ((code == option_source_routing || code == option_recording_of_route) && length >= 2) {
+            // ISO 8473 sections 7.5.4 and 7.5.5: the type, the offset of the
+            // next address to use (or to record at), then the addresses.
+            ns_print(o, ": %s, next address at octet %u", v.u8(0) ? "complete" : "partial", v.u8(1));
+            size_t at = 2;
+            while (at < length) {
+                const unsigned n = v.u8(at);
+                const uint8_t* address = v.at(at + 1, n);
+                if (address == nullptr) {
+                    ns_print(o, " [bad address length %u]", n);
+                    break;
+                }
+                ns_print(o, "\n\t    %s", osi_address_string(o, address, n));
+                at += 1 + n;
+            }
+        } else if (code == option_qos_maintenance && length >= 1) {
+            const uint8_t qos = v.u8(0);
+            ns_print(o, ": 0x%02x", qos);
+            // The globally unique format (bits 8 and 7 set) carries the
+            // congestion experienced flag.
+            if ((qos & 0xc0) == 0xc0 && (qos & 0x08)) ns_print(o, ", congestion experienced");
+        } else if (code == option_discard_reason && length >= 1) {
             ns_print(o, ": %s (0x%02x)", code_to_name(discard_reason_names, "unknown", v.u8(0)),
                      v.u8(0));
             if (length >= 2) ns_print(o, ", field octet %u", v.u8(1));
