@@ -75,8 +75,7 @@ bytes lan_iih(uint8_t type, const bytes& tlvs) {
 }
 
 bytes p2p_iih(const bytes& tlvs) {
-    bytes pdu =
-        builder(common_header(17, 20)).u8(2).raw(sys_b).be16(9).be16(0).u8(7).raw(tlvs);
+    bytes pdu = builder(common_header(17, 20)).u8(2).raw(sys_b).be16(9).be16(0).u8(7).raw(tlvs);
     return with_pdu_length(pdu, 17);
 }
 
@@ -131,7 +130,8 @@ std::string osi_text(int verbosity, const bytes& pdu, size_t caplen = size_t(-1)
     return osi_text(s, pdu, caplen);
 }
 
-const char* const osi_header_v = "\n\theader length %u, version 1, PDU version 1, id length 6 (0), max areas 3 (0)";
+const char* const osi_header_v =
+    "\n\theader length %u, version 1, PDU version 1, id length 6 (0), max areas 3 (0)";
 
 std::string header_line(unsigned length) {
     char text[128];
@@ -149,14 +149,31 @@ TEST(Isis, EveryPduTypeWithItsTlvs) {
         tlv(232, {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
         tlv(8, bytes(3, 0)),
     });
-    const bytes ext_is = builder().raw(sys_b).u8(2).be24(10).u8(0).raw(sys_a).u8(0).be24(20).u8(6)
-                             .u8(6).u8(4).raw({192, 0, 2, 5});
-    const bytes ext_ip = builder().be32(10).u8(24).raw({192, 0, 2}).be32(5).u8(0x80 | 32)
-                             .raw({198, 51, 100, 7}).be32(1).u8(0x40 | 16).raw({10, 1})
-                             .u8(6).u8(1).u8(4).be32(77);
-    const bytes ipv6_reach =
-        builder().be32(10).u8(0).u8(64).raw({0x20, 0x01, 0x0d, 0xb8, 0, 1, 0, 0}).be32(3)
-            .u8(0xc0).u8(0);
+    const bytes ext_is =
+        builder().raw(sys_b).u8(2).be24(10).u8(0).raw(sys_a).u8(0).be24(20).u8(6).u8(6).u8(4).raw(
+            {192, 0, 2, 5});
+    const bytes ext_ip = builder()
+                             .be32(10)
+                             .u8(24)
+                             .raw({192, 0, 2})
+                             .be32(5)
+                             .u8(0x80 | 32)
+                             .raw({198, 51, 100, 7})
+                             .be32(1)
+                             .u8(0x40 | 16)
+                             .raw({10, 1})
+                             .u8(6)
+                             .u8(1)
+                             .u8(4)
+                             .be32(77);
+    const bytes ipv6_reach = builder()
+                                 .be32(10)
+                                 .u8(0)
+                                 .u8(64)
+                                 .raw({0x20, 0x01, 0x0d, 0xb8, 0, 1, 0, 0})
+                                 .be32(3)
+                                 .u8(0xc0)
+                                 .u8(0);
     const bytes lsp_tlvs = cat({
         tlv(137, {'i', 's', 'i', 's', '-', 'A'}),
         tlv(134, {192, 0, 2, 1}),
@@ -164,8 +181,8 @@ TEST(Isis, EveryPduTypeWithItsTlvs) {
         tlv(135, ext_ip),
         tlv(236, ipv6_reach),
         tlv(242, {192, 0, 2, 1, 0x01}),
-        tlv(128, builder().u8(0x0a).u8(0x80).u8(0x05).u8(0x80).raw({10, 0, 0, 0})
-                     .raw({255, 0, 0, 0})),
+        tlv(128,
+            builder().u8(0x0a).u8(0x80).u8(0x05).u8(0x80).raw({10, 0, 0, 0}).raw({255, 0, 0, 0})),
         tlv(2, builder().u8(0).u8(0x14).u8(0x80).u8(0x80).u8(0x80).raw(sys_b).u8(1)),
         tlv(10, {1, 's', 'e', 'c', 'r', 'e', 't'}),
         tlv(229, {0x00, 0x00, 0x80, 0x02}),
@@ -197,7 +214,8 @@ TEST(Isis, EveryPduTypeWithItsTlvs) {
              "\n\t  IPv6 interface addresses (232), length 16"
              "\n\t    IPv6 interface address fe80::1"
              "\n\t  Padding (8), length 3"},
-        {"point-to-point hello with three-way state", p2p_iih(tlv(240, builder().u8(0).be32(5).raw(sys_a).be32(6))),
+        {"point-to-point hello with three-way state",
+         p2p_iih(tlv(240, builder().u8(0).be32(5).raw(sys_a).be32(6))),
          "IS-IS, p2p IIH, src-id 1920.0000.2002, length 37",
          "IS-IS, p2p IIH, src-id 1920.0000.2002, length 37" + header_line(20) +
              "\n\tcircuit type L2 only (2), holding time 9s, local circuit id 0x07"
@@ -240,8 +258,7 @@ TEST(Isis, EveryPduTypeWithItsTlvs) {
              "\n\t  Restart signaling (211), length 3: flags [RR, RA], remaining time 30s"
              "\n\t  unknown TLV (99), length 2"
              "\n\t    0x0000:  dead"},
-        {"L2 CSNP", csnp(tlv(9, lsp_entry)),
-         "IS-IS, L2 CSNP, src-id 1920.0000.2002.00, length 51",
+        {"L2 CSNP", csnp(tlv(9, lsp_entry)), "IS-IS, L2 CSNP, src-id 1920.0000.2002.00, length 51",
          "IS-IS, L2 CSNP, src-id 1920.0000.2002.00, length 51" + header_line(33) +
              "\n\tstart lsp-id 0000.0000.0000.00-00, end lsp-id ffff.ffff.ffff.ff-ff"
              "\n\t  LSP entries (9), length 16"
@@ -306,7 +323,11 @@ TEST(Isis, BadLengths) {
     bytes id_length_9 = lan_iih(16, {});
     id_length_9[3] = 9;
     // An 8-octet system id in a PSNP: the header grows with it.
-    bytes id_length_8 = builder(common_header(27, 19)).be16(23).raw(bytes(8, 0x11)).u8(0x22).raw(tlv(14, {0x05, 0xdc}));
+    bytes id_length_8 = builder(common_header(27, 19))
+                            .be16(23)
+                            .raw(bytes(8, 0x11))
+                            .u8(0x22)
+                            .raw(tlv(14, {0x05, 0xdc}));
     id_length_8[3] = 8;
     struct row {
         const char* what;
@@ -318,7 +339,8 @@ TEST(Isis, BadLengths) {
          "\n\t  IPv4 interface addresses (132), length 9 [exceeds the PDU by 5 octet(s)]"},
         {"area address longer than its TLV", lan_iih(16, tlv(1, {5, 0x49, 0x00})),
          "\n\t  Area addresses (1), length 3 [TLV value too short]"},
-        {"LSP entry cut inside its TLV", csnp(tlv(9, bytes(lsp_entry.begin(), lsp_entry.end() - 2))),
+        {"LSP entry cut inside its TLV",
+         csnp(tlv(9, bytes(lsp_entry.begin(), lsp_entry.end() - 2))),
          "\n\t  LSP entries (9), length 14 [TLV value too short]"},
         {"sub-TLV longer than its neighbor's room",
          lsp(18, 1, 1, 1, tlv(22, builder().raw(sys_b).u8(0).be24(1).u8(2).u8(6).u8(4))),
@@ -326,18 +348,23 @@ TEST(Isis, BadLengths) {
          "\n\t      IPv4 interface address (6), length 4 [TLV value too short]"},
         {"IPv4 prefix length above 32", lsp(18, 1, 1, 1, tlv(135, builder().be32(1).u8(33))),
          "\n\t  Extended IPv4 reachability (135), length 5\n\t    [prefix length 33 > 32]"},
-        {"IPv6 prefix length above 128", lsp(18, 1, 1, 1, tlv(236, builder().be32(1).u8(0).u8(129))),
+        {"IPv6 prefix length above 128",
+         lsp(18, 1, 1, 1, tlv(236, builder().be32(1).u8(0).u8(129))),
          "\n\t  IPv6 reachability (236), length 6\n\t    [prefix length 129 > 128]"},
-        {"zero-length TLVs do not stall the walk", lan_iih(16, cat({tlv(8, {}), tlv(8, {}), tlv(129, {0xcc})})),
+        {"zero-length TLVs do not stall the walk",
+         lan_iih(16, cat({tlv(8, {}), tlv(8, {}), tlv(129, {0xcc})})),
          "\n\t  Padding (8), length 0\n\t  Padding (8), length 0"
          "\n\t  Protocols supported (129), length 1: IPv4 (0xcc)"},
-        {"one octet after the last TLV", with_pdu_length(cat({lan_iih(16, tlv(129, {0xcc})), {0x81}}), 17),
-         "\n\t  Protocols supported (129), length 1: IPv4 (0xcc)\n\t  [1 octet(s) after the last TLV]"},
+        {"one octet after the last TLV",
+         with_pdu_length(cat({lan_iih(16, tlv(129, {0xcc})), {0x81}}), 17),
+         "\n\t  Protocols supported (129), length 1: IPv4 (0xcc)\n\t  [1 octet(s) after the last "
+         "TLV]"},
         {"PDU length beyond the packet", long_pdu_length,
          "prio 64, length 34 [PDU length 34 > packet length 30]" + header_line(27) +
              "\n\tcircuit type L1L2 (3), holding time 30s, priority 64"
              "\n\t  Protocols supported (129), length 1: IPv4 (0xcc)"},
-        {"PDU length below the header", short_pdu_length, "length 20 [PDU length 20 < header length 27]"},
+        {"PDU length below the header", short_pdu_length,
+         "length 20 [PDU length 20 < header length 27]"},
         {"header length not the PDU type's", wrong_header_length,
          "IS-IS, L2 LAN IIH, [header length 26, expected 27]"},
         {"system id length out of range", id_length_9, "IS-IS, [bad system id length 9]"},
@@ -367,8 +394,10 @@ bytes clnp_pdu(uint8_t type_and_flags, const bytes& options, const bytes& data,
     bytes pdu = b;
     pdu[1] = uint8_t(pdu.size());
     const size_t header = pdu.size();
-    if (segmented) pdu[header - options.size() - 2] = uint8_t((header + data.size()) >> 8),
-                   pdu[header - options.size() - 1] = uint8_t(header + data.size());
+    if (segmented)
+        pdu[header - options.size() - 2] = uint8_t((header + data.size()) >> 8),
+                                      pdu[header - options.size() - 1] =
+                                          uint8_t(header + data.size());
     pdu.insert(pdu.end(), data.begin(), data.end());
     pdu[5] = uint8_t(pdu.size() >> 8);
     pdu[6] = uint8_t(pdu.size());
@@ -396,28 +425,30 @@ TEST(Clnp, PduTypesOptionsAndErrorReports) {
     const bytes er = clnp_pdu(1, {0xc1, 2, 0x02, 7}, clnp_pdu(28, {}, {}));
     const std::string dt_verbose = osi_text(1, dt);
     EXPECT_EQ(osi_text(0, dt), "CLNP DT, " + a_nsap + " > " + b_nsap + ", length 44");
-    EXPECT_EQ(dt_verbose.substr(0, dt_verbose.find("\n\t0x0000")),
-              "CLNP DT, " + a_nsap + " > " + b_nsap + ", length 44"
-              "\n\tversion 1, lifetime 30 (15.0s), flags [SP], header length 40, checksum 0x" +
-                  [&] {
-                      char t[5];
-                      std::snprintf(t, sizeof t, "%02x%02x", dt[7], dt[8]);
-                      return std::string(t);
-                  }() +
-                  " (correct)"
-                  "\n\tdata unit id 0x1234, segment offset 0, total length 44"
-                  "\n\t  Priority option (0xcd), length 1: 3");
+    EXPECT_EQ(
+        dt_verbose.substr(0, dt_verbose.find("\n\t0x0000")),
+        "CLNP DT, " + a_nsap + " > " + b_nsap +
+            ", length 44"
+            "\n\tversion 1, lifetime 30 (15.0s), flags [SP], header length 40, checksum 0x" +
+            [&] {
+                char t[5];
+                std::snprintf(t, sizeof t, "%02x%02x", dt[7], dt[8]);
+                return std::string(t);
+            }() +
+            " (correct)"
+            "\n\tdata unit id 0x1234, segment offset 0, total length 44"
+            "\n\t  Priority option (0xcd), length 1: 3");
     EXPECT_NE(dt_verbose.find("dead beef"), std::string::npos) << dt_verbose;
     const std::string er_verbose = osi_text(1, er);
     EXPECT_NE(er_verbose.find("\n\t  Discard reason option (0xc1), length 2: incorrect checksum "
                               "(0x02), field octet 7"
-                              "\n\tdiscarded PDU: CLNP DT, " + a_nsap + " > " + b_nsap +
-                              ", length 31"),
+                              "\n\tdiscarded PDU: CLNP DT, " +
+                              a_nsap + " > " + b_nsap + ", length 31"),
               std::string::npos)
         << er_verbose;
-    EXPECT_EQ(osi_text(0, er),
-              "CLNP ER, " + a_nsap + " > " + b_nsap + ", length 66\n\tdiscarded PDU: CLNP DT, " +
-                  a_nsap + " > " + b_nsap + ", length 31");
+    EXPECT_EQ(osi_text(0, er), "CLNP ER, " + a_nsap + " > " + b_nsap +
+                                   ", length 66\n\tdiscarded PDU: CLNP DT, " + a_nsap + " > " +
+                                   b_nsap + ", length 31");
 
     bytes bad_source = clnp_pdu(28, {}, {});
     bad_source[20] = 40;  // the source address length runs past the header
@@ -425,16 +456,19 @@ TEST(Clnp, PduTypesOptionsAndErrorReports) {
     bytes short_header = clnp_pdu(28, {}, {});
     short_header[1] = 5;
     EXPECT_EQ(osi_text(0, short_header), "CLNP DT, [header length 5, packet length 31]");
-    const bytes routed = clnp_pdu(28, {0xc8, 10, 1, 3, 3, 0x49, 0, 1, 3, 0x49, 0, 2, 0xc3, 1, 0xc8}, {});
+    const bytes routed =
+        clnp_pdu(28, {0xc8, 10, 1, 3, 3, 0x49, 0, 1, 3, 0x49, 0, 2, 0xc3, 1, 0xc8}, {});
     const std::string routed_text = osi_text(1, routed);
-    EXPECT_NE(routed_text.find("\n\t  Source routing option (0xc8), length 10: complete, next address "
-                               "at octet 3\n\t    49.0001\n\t    49.0002"
-                               "\n\t  Quality of service option (0xc3), length 1: 0xc8, congestion "
-                               "experienced"),
-              std::string::npos)
+    EXPECT_NE(
+        routed_text.find("\n\t  Source routing option (0xc8), length 10: complete, next address "
+                         "at octet 3\n\t    49.0001\n\t    49.0002"
+                         "\n\t  Quality of service option (0xc3), length 1: 0xc8, congestion "
+                         "experienced"),
+        std::string::npos)
         << routed_text;
     const bytes long_option = clnp_pdu(28, {0xc5, 9}, {});
-    EXPECT_NE(osi_text(1, long_option).find("Security option (0xc5), length 9 [exceeds the header by 9 octet(s)]"),
+    EXPECT_NE(osi_text(1, long_option)
+                  .find("Security option (0xc5), length 9 [exceeds the header by 9 octet(s)]"),
               std::string::npos);
 }
 
@@ -443,30 +477,36 @@ TEST(Esis, HellosAndRedirects) {
     const bytes esh = esis_pdu(2, cat({{2, 10}, nsap_a, {3, 0x49, 0x00, 0x02}}));
     const bytes ish = esis_pdu(4, cat({{10}, nsap_a, {0xc6, 2, 0x00, 0x3c}}));
     const bytes rd = esis_pdu(6, cat({{10}, nsap_a, {6, 0x02, 0x9b, 0x80, 0x54, 0xf9, 0x95}, {0}}));
-    EXPECT_EQ(osi_text(0, esh), "ES-IS, ESH, 2 source addresses " + a_nsap + ", 49.0002, length 25");
+    EXPECT_EQ(osi_text(0, esh),
+              "ES-IS, ESH, 2 source addresses " + a_nsap + ", 49.0002, length 25");
     EXPECT_EQ(osi_text(0, rd),
               "ES-IS, redirect, destination " + a_nsap + ", SNPA 02:9b:80:54:f9:95, length 28");
     char checksum[5];
     std::snprintf(checksum, sizeof checksum, "%02x%02x", ish[7], ish[8]);
-    EXPECT_EQ(osi_text(1, ish), "ES-IS, ISH, NET " + a_nsap + ", length 24"
-                                "\n\tversion 1, holding time 300s, header length 24, checksum 0x" +
-                                    std::string(checksum) +
-                                    " (correct)"
-                                    "\n\t  ES configuration timer option (0xc6), length 2: 60s");
+    EXPECT_EQ(osi_text(1, ish),
+              "ES-IS, ISH, NET " + a_nsap +
+                  ", length 24"
+                  "\n\tversion 1, holding time 300s, header length 24, checksum 0x" +
+                  std::string(checksum) +
+                  " (correct)"
+                  "\n\t  ES configuration timer option (0xc6), length 2: 60s");
     bytes bad_count = esh;
     bad_count[9] = 3;  // a third address that is not there
-    EXPECT_EQ(osi_text(0, bad_count), "ES-IS, ESH, 3 source addresses " + a_nsap + ", 49.0002 [bad address length]");
+    EXPECT_EQ(osi_text(0, bad_count),
+              "ES-IS, ESH, 3 source addresses " + a_nsap + ", 49.0002 [bad address length]");
     bytes bad_checksum = ish;
     bad_checksum[10] ^= 1;
-    EXPECT_NE(osi_text(1, bad_checksum).find(" (incorrect should be 0x"),
-              std::string::npos);
+    EXPECT_NE(osi_text(1, bad_checksum).find(" (incorrect should be 0x"), std::string::npos);
 }
 
 // The NLPID names the protocol; IP rides directly, unknown ones are dumped.
 TEST(IsoClns, NlpidDispatch) {
-    EXPECT_EQ(osi_text(0, {0x42, 1, 2}), "OSI NLPID Unknown (0x42), length 3\n\t0x0000:  4201 02                                  B..");
+    EXPECT_EQ(osi_text(0, {0x42, 1, 2}),
+              "OSI NLPID Unknown (0x42), length 3\n\t0x0000:  4201 02                              "
+              "    B..");
     EXPECT_EQ(osi_text(0, {0x00}), "OSI NLPID NULL (inactive network layer), length 1");
-    const bytes ip = support::ipv4_packet(support::ip4("192.0.2.1"), support::ip4("192.0.2.2"), 250, {});
+    const bytes ip =
+        support::ipv4_packet(support::ip4("192.0.2.1"), support::ip4("192.0.2.2"), 250, {});
     const std::string over_osi = osi_text(0, cat({{0xcc}, ip}));
     EXPECT_EQ(over_osi.rfind("IP 192.0.2.1 > 192.0.2.2:", 0), 0u) << over_osi;
     EXPECT_EQ(osi_text(0, {}), "[|osi]");
@@ -475,7 +515,8 @@ TEST(IsoClns, NlpidDispatch) {
 // The rows that lead to the OSI decoder, each with the framing around it.
 TEST(IsoClns, LinkRowsReachIsis) {
     const bytes hello = lan_iih(15, tlv(129, {0xcc}));
-    const std::string line = "IS-IS, L1 LAN IIH, src-id 1920.0000.2001, lan-id 1920.0000.2002.02, prio 64, length 30";
+    const std::string line =
+        "IS-IS, L1 LAN IIH, src-id 1920.0000.2001, lan-id 1920.0000.2002.02, prio 64, length 30";
     const support::mac dst = support::mac_addr("01:80:c2:00:00:14");
     const support::mac src = support::mac_addr("02:9b:80:54:f9:95");
     // 802.3 with LLC DSAP = SSAP = 0xfe, UI.
@@ -485,7 +526,8 @@ TEST(IsoClns, LinkRowsReachIsis) {
     s.opts.numeric = 1;
     EXPECT_EQ(s.packet(DLT_EN10MB, frame), line);
     // EtherType 0xfefe: the PDU after one leading octet.
-    EXPECT_EQ(s.packet(DLT_EN10MB, support::ether_frame(dst, src, 0xfefe, cat({{0xfe}, hello}))), line);
+    EXPECT_EQ(s.packet(DLT_EN10MB, support::ether_frame(dst, src, 0xfefe, cat({{0xfe}, hello}))),
+              line);
     EXPECT_EQ(s.packet(DLT_EN10MB, support::ether_frame(dst, src, 0xfefe, {})), "[|osi]");
     // BSD loopback, family 7 (AF_ISO).
     EXPECT_EQ(s.packet(DLT_NULL, cat({{7, 0, 0, 0}, hello})), line);
@@ -500,7 +542,8 @@ TEST(IsoClns, EveryPrefixLength) {
         lan_iih(16, cat({tlv(129, {0xcc, 0x8e}), tlv(1, {3, 0x49, 0, 1}), tlv(6, bytes(6, 2))})),
         lsp(18, 900, 3, 3,
             cat({tlv(22, builder().raw(sys_b).u8(0).be24(10).u8(6).u8(6).u8(4).raw({1, 2, 3, 4})),
-                 tlv(135, builder().be32(10).u8(0x40 | 24).raw({192, 0, 2}).u8(6).u8(1).u8(4).be32(9)),
+                 tlv(135,
+                     builder().be32(10).u8(0x40 | 24).raw({192, 0, 2}).u8(6).u8(1).u8(4).be32(9)),
                  tlv(236, builder().be32(10).u8(0).u8(64).raw(bytes(8, 0x20))),
                  tlv(137, {'a', 'b'})})),
         csnp(tlv(9, cat({lsp_entry, lsp_entry}))),
@@ -512,24 +555,30 @@ TEST(IsoClns, EveryPrefixLength) {
         for (int verbosity = 0; verbosity <= 2; ++verbosity) {
             std::string full = osi_text(verbosity, m);
             // A cut PDU cannot be checksummed, so its verdict is left out.
-            for (size_t at; (at = full.find(" (correct)")) != std::string::npos;) full.erase(at, 10);
+            for (size_t at; (at = full.find(" (correct)")) != std::string::npos;)
+                full.erase(at, 10);
             for (size_t caplen = 0; caplen < m.size(); ++caplen) {
                 std::string cut = osi_text(verbosity, m, caplen);
-                for (size_t at; (at = cut.find(" (correct)")) != std::string::npos;) cut.erase(at, 10);
+                for (size_t at; (at = cut.find(" (correct)")) != std::string::npos;)
+                    cut.erase(at, 10);
                 const size_t marker = cut.rfind("[|");
                 if (marker == std::string::npos) {
                     // Only data past the decoded headers may be missing
                     // unmarked; a dump of it ends its last line early.
                     const std::string decoded = cut.substr(0, cut.find("\n\t0x"));
-                    EXPECT_EQ(full.compare(0, decoded.size(), decoded), 0) << caplen << ":\n" << cut;
+                    EXPECT_EQ(full.compare(0, decoded.size(), decoded), 0) << caplen << ":\n"
+                                                                           << cut;
                     EXPECT_TRUE(verbosity == 0 || m[0] == 0x81) << caplen << ":\n" << cut;
                     continue;
                 }
                 std::string before = cut.substr(0, marker);
                 if (!before.empty() && before.back() == ' ') before.pop_back();
-                if (before.size() >= 3 && before.ends_with("\n\t  ")) before.resize(before.size() - 4);
+                if (before.size() >= 3 && before.ends_with("\n\t  "))
+                    before.resize(before.size() - 4);
                 EXPECT_EQ(full.compare(0, before.size(), before), 0)
-                    << "caplen " << caplen << " verbosity " << verbosity << ":\n" << cut << "\nfull:\n" << full;
+                    << "caplen " << caplen << " verbosity " << verbosity << ":\n"
+                    << cut << "\nfull:\n"
+                    << full;
             }
         }
     }
@@ -552,10 +601,11 @@ TEST(Isis, SegmentRoutingAndLaterTlvs) {
         {22, 10, 0, 0x00, 0x03, 0xe8, 1, 4, 0, 0, 0x3a, 0x98},  // 1000 indexes from 15000
         {24, 1, 5},
     });
-    const bytes pdu = lsp(18, 0, 9, 0x01,
-                          cat({tlv(242, capability), tlv(13, cat({{2}, sys_a, sys_b})),
-                               tlv(7, {0x00, 0x05, 0x00, 0x01, 0x00, 0x02}),
-                               tlv(140, {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})}));
+    const bytes pdu =
+        lsp(18, 0, 9, 0x01,
+            cat({tlv(242, capability), tlv(13, cat({{2}, sys_a, sys_b})),
+                 tlv(7, {0x00, 0x05, 0x00, 0x01, 0x00, 0x02}),
+                 tlv(140, {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})}));
     const std::string text = osi_text(1, pdu);
     const std::string tlvs = text.substr(text.find("\n\t  "));
     EXPECT_EQ(tlvs,

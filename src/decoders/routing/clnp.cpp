@@ -37,10 +37,10 @@ constexpr uint8_t option_recording_of_route = 0xcb;
 constexpr uint8_t option_padding = 0xcc;
 
 const code_name clnp_option_names[] = {
-    {0xc1, "Discard reason"},   {0xc3, "Quality of service"},
-    {0xc5, "Security"},         {0xc8, "Source routing"},
+    {0xc1, "Discard reason"},     {0xc3, "Quality of service"},
+    {0xc5, "Security"},           {0xc8, "Source routing"},
     {0xcb, "Recording of route"}, {0xcc, "Padding"},
-    {0xcd, "Priority"},         {0, nullptr},
+    {0xcd, "Priority"},           {0, nullptr},
 };
 
 // ISO 8473 section 7.9.5.
@@ -98,7 +98,8 @@ bool options_print(dissector_options* o, reader& r, unsigned room) {
         if ((code == option_source_routing || code == option_recording_of_route) && length >= 2) {
             // ISO 8473 sections 7.5.4 and 7.5.5: the type, the offset of the
             // next address to use (or to record at), then the addresses.
-            ns_print(o, ": %s, next address at octet %u", v.u8(0) ? "complete" : "partial", v.u8(1));
+            ns_print(o, ": %s, next address at octet %u", v.u8(0) ? "complete" : "partial",
+                     v.u8(1));
             size_t at = 2;
             while (at < length) {
                 const unsigned n = v.u8(at);
@@ -169,9 +170,11 @@ void clnp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (segment_length != length && o->verbosity)
         ns_print(o, " [segment length %u, packet length %u]", segment_length, length);
     if (o->verbosity) {
-        ns_print(o, "\n\tversion %u, lifetime %u (%u.%us), flags [%s], header length %u, checksum 0x%04x",
-                 version, lifetime, lifetime / 2, (lifetime % 2) * 5,
-                 bits_to_names(clnp_flag_names, "none", flags), header_length, checksum);
+        ns_print(
+            o,
+            "\n\tversion %u, lifetime %u (%u.%us), flags [%s], header length %u, checksum 0x%04x",
+            version, lifetime, lifetime / 2, (lifetime % 2) * 5,
+            bits_to_names(clnp_flag_names, "none", flags), header_length, checksum);
         // A checksum of 0 means the sender did not compute one.
         osi_checksum_verdict(o, p, checksum, 7, header_length);
     }
@@ -206,7 +209,8 @@ void clnp_print(dissector_options* o, const uint8_t* p, unsigned length) {
             return;
         }
     }
-    if (o->verbosity && !o->suppress_default_payload) o->default_payload_printer(o, data, data_length);
+    if (o->verbosity && !o->suppress_default_payload)
+        o->default_payload_printer(o, data, data_length);
 }
 
 }  // namespace netsift

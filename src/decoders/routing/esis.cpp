@@ -14,22 +14,24 @@ constexpr unsigned fixed_part_length = 9;
 enum esis_type : uint8_t { type_esh = 2, type_ish = 4, type_rd = 6 };
 
 const code_name esis_type_names[] = {
-    {type_esh, "ESH"}, {type_ish, "ISH"}, {type_rd, "redirect"}, {0, nullptr},
+    {type_esh, "ESH"},
+    {type_ish, "ISH"},
+    {type_rd, "redirect"},
+    {0, nullptr},
 };
 
 constexpr uint8_t option_esct = 0xc6;
 
 const code_name esis_option_names[] = {
-    {0xc5, "Security"},      {0xc6, "ES configuration timer"},
-    {0xcd, "Priority"},      {0xcf, "Quality of service"},
-    {0xe1, "Address mask"},  {0xe2, "SNPA mask"},
+    {0xc5, "Security"},     {0xc6, "ES configuration timer"},
+    {0xcd, "Priority"},     {0xcf, "Quality of service"},
+    {0xe1, "Address mask"}, {0xe2, "SNPA mask"},
     {0, nullptr},
 };
 
 // One length-prefixed NSAP or NET within the header's `room`: false when
 // the capture ended inside it; `bad` when it does not fit the header.
-bool address_read(reader& r, unsigned& room, const uint8_t*& address, uint8_t& length,
-                  bool& bad) {
+bool address_read(reader& r, unsigned& room, const uint8_t*& address, uint8_t& length, bool& bad) {
     bad = false;
     if (room < 1) return bad = true;
     if (!r.u8(length)) return false;
@@ -68,8 +70,7 @@ void esis_print(dissector_options* o, const uint8_t* p, unsigned length) {
             --room;
             ns_print(o, ", %u source address%s", count, count == 1 ? "" : "es");
             for (unsigned i = 0; i < count; ++i) {
-                if (!address_read(r, room, address, address_length, bad))
-                    return trunc(o, "esis");
+                if (!address_read(r, room, address, address_length, bad)) return trunc(o, "esis");
                 if (bad) return (void)ns_print(o, " [bad address length]");
                 ns_print(o, "%s%s", i ? ", " : " ", osi_address_string(o, address, address_length));
             }
@@ -93,8 +94,7 @@ void esis_print(dissector_options* o, const uint8_t* p, unsigned length) {
             // The NET of the intermediate system is absent (length 0) when
             // the redirect points at an end system.
             if (room > 0) {
-                if (!address_read(r, room, address, address_length, bad))
-                    return trunc(o, "esis");
+                if (!address_read(r, room, address, address_length, bad)) return trunc(o, "esis");
                 if (bad) return (void)ns_print(o, " [bad NET length]");
                 if (address_length)
                     ns_print(o, ", NET %s", osi_address_string(o, address, address_length));

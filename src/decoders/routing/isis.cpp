@@ -34,14 +34,18 @@ enum pdu_type : uint8_t {
 };
 
 const code_name pdu_type_names[] = {
-    {l1_lan_iih, "L1 LAN IIH"}, {l2_lan_iih, "L2 LAN IIH"}, {p2p_iih, "p2p IIH"},
-    {l1_lsp, "L1 LSP"},         {l2_lsp, "L2 LSP"},         {l1_csnp, "L1 CSNP"},
-    {l2_csnp, "L2 CSNP"},       {l1_psnp, "L1 PSNP"},       {l2_psnp, "L2 PSNP"},
-    {0, nullptr},
+    {l1_lan_iih, "L1 LAN IIH"}, {l2_lan_iih, "L2 LAN IIH"},
+    {p2p_iih, "p2p IIH"},       {l1_lsp, "L1 LSP"},
+    {l2_lsp, "L2 LSP"},         {l1_csnp, "L1 CSNP"},
+    {l2_csnp, "L2 CSNP"},       {l1_psnp, "L1 PSNP"},
+    {l2_psnp, "L2 PSNP"},       {0, nullptr},
 };
 
 const code_name circuit_type_names[] = {
-    {1, "L1 only"}, {2, "L2 only"}, {3, "L1L2"}, {0, nullptr},
+    {1, "L1 only"},
+    {2, "L2 only"},
+    {3, "L1L2"},
+    {0, nullptr},
 };
 
 const code_name is_type_names[] = {{1, "L1"}, {3, "L2"}, {0, nullptr}};
@@ -120,7 +124,7 @@ const code_name prefix_subtlv_names[] = {
 };
 
 const code_name capability_subtlv_names[] = {
-    {2, "SR capabilities"}, {19, "SR algorithm"}, {22, "SR local block"},
+    {2, "SR capabilities"}, {19, "SR algorithm"},    {22, "SR local block"},
     {23, "Node MSD"},       {24, "SRMS preference"}, {0, nullptr},
 };
 
@@ -137,14 +141,19 @@ const code_name restart_flag_names[] = {
 const code_name sr_capability_flag_names[] = {{0x80, "I"}, {0x40, "V"}, {0, nullptr}};
 
 const code_name sr_algorithm_names[] = {
-    {0, "shortest path first"}, {1, "strict shortest path first"}, {0, nullptr},
+    {0, "shortest path first"},
+    {1, "strict shortest path first"},
+    {0, nullptr},
 };
 
 // Node MSD types (RFC 8491 section 6).
-const code_name msd_type_names[] = {{1, "\n\t        base MPLS imposition MSD:"}, {0, nullptr}};
+const code_name msd_type_names[] = {{1, "base MPLS imposition MSD"}, {0, nullptr}};
 
 const code_name adjacency_state_names[] = {
-    {0, "Up"}, {1, "Initializing"}, {2, "Down"}, {0, nullptr},
+    {0, "Up"},
+    {1, "Initializing"},
+    {2, "Down"},
+    {0, nullptr},
 };
 
 // Prefix-SID flags (RFC 8667 section 2.1.1).
@@ -157,7 +166,10 @@ const code_name adjacency_sid_flag_names[] = {
 };
 // Prefix attribute flags (RFC 7794 section 2.1).
 const code_name prefix_attribute_flag_names[] = {
-    {0x80, "X"}, {0x40, "R"}, {0x20, "N"}, {0, nullptr},
+    {0x80, "X"},
+    {0x40, "R"},
+    {0x20, "N"},
+    {0, nullptr},
 };
 
 // What every TLV printer needs: the options and the PDU's system id length.
@@ -191,7 +203,9 @@ double bandwidth_mbps(uint32_t bits) {
 
 // The remark for a value that ends inside a field although its TLV was
 // captured whole: the TLV's length lies.
-void short_value_remark(dissector_options* o) { ns_print(o, " [TLV value too short]"); }
+void short_value_remark(dissector_options* o) {
+    ns_print(o, " [TLV value too short]");
+}
 
 // A list of sub-TLVs filling `v`; each is named from `names` and its value
 // printed by `print_value`, which returns false when it does not know the
@@ -365,8 +379,8 @@ bool capability_subtlv_print(isis_context& c, uint8_t type, uint8_t, reader& v) 
             while (!v.empty()) {
                 uint8_t msd;
                 if (!v.u8(value) || !v.u8(msd)) return true;
-                ns_print(o, "%s %u", code_to_name(msd_type_names, "\n\t        MSD type %u:", value),
-                         msd);
+                ns_print(o, "\n\t        %s: %u",
+                         code_to_name(msd_type_names, "MSD type %u", value), msd);
             }
             return true;
         case 24:
@@ -393,10 +407,9 @@ bool extended_is_reach_print(isis_context& c, reader& v) {
         ns_print(o, ", sub-TLVs length %u", sub_length);
         if (sub_length > v.remaining()) return false;
         reader sub = v.sub(sub_length);
-        if (!subtlvs_print(c, sub, is_reach_subtlv_names, "\n\t      ",
-                           [&](uint8_t t, uint8_t l, reader& r) {
-                               return is_reach_subtlv_print(c, t, l, r);
-                           }))
+        if (!subtlvs_print(
+                c, sub, is_reach_subtlv_names, "\n\t      ",
+                [&](uint8_t t, uint8_t l, reader& r) { return is_reach_subtlv_print(c, t, l, r); }))
             return false;
     }
     return true;
@@ -430,10 +443,9 @@ bool extended_ip_reach_print(isis_context& c, reader& v) {
         ns_print(o, ", sub-TLVs length %u", sub_length);
         if (sub_length > v.remaining()) return false;
         reader sub = v.sub(sub_length);
-        if (!subtlvs_print(c, sub, prefix_subtlv_names, "\n\t      ",
-                           [&](uint8_t t, uint8_t l, reader& r) {
-                               return prefix_subtlv_print(c, t, l, r);
-                           }))
+        if (!subtlvs_print(
+                c, sub, prefix_subtlv_names, "\n\t      ",
+                [&](uint8_t t, uint8_t l, reader& r) { return prefix_subtlv_print(c, t, l, r); }))
             return false;
     }
     return true;
@@ -460,10 +472,9 @@ bool ipv6_reach_print(isis_context& c, reader& v) {
         ns_print(o, ", sub-TLVs length %u", sub_length);
         if (sub_length > v.remaining()) return false;
         reader sub = v.sub(sub_length);
-        if (!subtlvs_print(c, sub, prefix_subtlv_names, "\n\t      ",
-                           [&](uint8_t t, uint8_t l, reader& r) {
-                               return prefix_subtlv_print(c, t, l, r);
-                           }))
+        if (!subtlvs_print(
+                c, sub, prefix_subtlv_names, "\n\t      ",
+                [&](uint8_t t, uint8_t l, reader& r) { return prefix_subtlv_print(c, t, l, r); }))
             return false;
     }
     return true;
@@ -486,7 +497,9 @@ bool mt_id_print(dissector_options* o, reader& v, bool with_flags) {
     ns_print(o, "\n\t    topology %u", field & 0x0fff);
     if (with_flags && (field & 0xc000))
         ns_print(o, " [%s%s]", (field & 0x8000) ? "overload" : "",
-                 (field & 0xc000) == 0xc000 ? ", attached" : (field & 0x4000) ? "attached" : "");
+                 (field & 0xc000) == 0xc000 ? ", attached"
+                 : (field & 0x4000)         ? "attached"
+                                            : "");
     return true;
 }
 
@@ -563,9 +576,10 @@ bool tlv_value_print(isis_context& c, uint8_t type, reader& v, bool& known) {
                 if (!v.bytes(n, bytes)) return false;
                 ns_print(o, ": ");
                 for (size_t i = 0; i < n; ++i) ns_print(o, "%02x", byte_view(bytes, n).u8(i));
-                ns_print(o, " (%s)", code_to_name(signature_status_names, "Unknown",
-                                                  unsigned(verify_signature(o, nullptr, 0, bytes,
-                                                                            nullptr, nullptr))));
+                ns_print(o, " (%s)",
+                         code_to_name(
+                             signature_status_names, "Unknown",
+                             unsigned(verify_signature(o, nullptr, 0, bytes, nullptr, nullptr))));
             } else if (auth_type == 3) {
                 uint16_t key_id;
                 if (!v.be_u16(key_id)) return false;
@@ -902,8 +916,7 @@ void isis_print(dissector_options* o, const uint8_t* p, unsigned length) {
                 if (pdu_length >= 12 + id_length + 8)
                     osi_checksum_verdict(o, checked, checksum, id_length + 6, pdu_length - 12u);
                 ns_print(o, ", IS type %s (%u)",
-                         code_to_name(is_type_names, "invalid", type_block & 3u),
-                         type_block & 3u);
+                         code_to_name(is_type_names, "invalid", type_block & 3u), type_block & 3u);
                 if (type_block & 0x78)
                     ns_print(o, ", attached [%s]",
                              bits_to_names(attached_names, nullptr, type_block & 0x78u));
