@@ -627,3 +627,48 @@ TEST(Isis, SegmentRoutingAndLaterTlvs) {
 
 }  // namespace
 }  // namespace netsift
+
+namespace netsift {
+namespace {
+
+// The traffic engineering sub-TLVs of an extended IS reachability entry
+// (RFC 5305, RFC 5307, RFC 6119, RFC 8570, RFC 8667), one at a time.
+TEST(Isis, TrafficEngineeringSubTlvs) {
+    struct row {
+        bytes subtlv;
+        std::string text;
+    };
+    const row rows[] = {
+        {{3, 4, 0, 0, 0, 0x81}, "Administrative group (3), length 4: 0x00000081"},
+        {{4, 8, 0, 0, 0, 1, 0, 0, 0, 2},
+         "Link local/remote identifiers (4), length 8: local 1, remote 2"},
+        {{8, 4, 192, 0, 2, 6}, "IPv4 neighbor address (8), length 4: 192.0.2.6"},
+        {cat({{13, 16}, {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}}),
+         "IPv6 neighbor address (13), length 16: 2001:db8::2"},
+        // 125,000,000 bytes/s in IEEE 754: 1000 Mbit/s.
+        {{10, 4, 0x4c, 0xee, 0x6b, 0x28},
+         "Maximum reservable bandwidth (10), length 4: 1000.000 Mbps"},
+        {{18, 3, 0, 1, 0}, "TE default metric (18), length 3: 256"},
+        {{32, 11, 0x30, 7, 0x19, 0x20, 0, 0, 0x20, 0x02, 0, 0x3e, 0x81},
+         "LAN adjacency SID (32), length 11: flags [V, L], weight 7, neighbor 1920.0000.2002, "
+         "label 16001"},
+        {{33, 4, 0x80, 0, 0x03, 0xe8},
+         "Unidirectional link delay (33), length 4: 1000 us, anomalous"},
+        {{34, 8, 0, 0, 0, 10, 0, 0, 0, 20},
+         "Min/max unidirectional link delay (34), length 8: min 10 us, max 20 us"},
+        {{36, 4, 0, 0, 0, 100}, "Unidirectional link loss (36), length 4: 0.000300 %"},
+        {{77, 2, 0xab, 0xcd}, "unknown sub-TLV (77), length 2\n\t        0x0000:  abcd"},
+    };
+    for (const row& r : rows) {
+        const bytes entry = cat({sys_b, {0}, {0, 0, 5}, {uint8_t(r.subtlv.size())}, r.subtlv});
+        const std::string text = osi_text(1, lsp(20, 60, 1, 3, tlv(22, entry)));
+        const std::string head = "IS neighbor 1920.0000.2002.00, metric 5, sub-TLVs length " +
+                                 std::to_string(r.subtlv.size()) + "\n\t      ";
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.substr(at + head.size()), r.text);
+    }
+}
+
+}  // namespace
+}  // namespace netsift

@@ -110,6 +110,13 @@ const code_name is_reach_subtlv_names[] = {
     {18, "TE default metric"},
     {31, "Adjacency SID"},
     {32, "LAN adjacency SID"},
+    {33, "Unidirectional link delay"},
+    {34, "Min/max unidirectional link delay"},
+    {35, "Unidirectional delay variation"},
+    {36, "Unidirectional link loss"},
+    {37, "Unidirectional residual bandwidth"},
+    {38, "Unidirectional available bandwidth"},
+    {39, "Unidirectional utilized bandwidth"},
     {0, nullptr},
 };
 
@@ -234,8 +241,8 @@ bool subtlvs_print(isis_context& c, reader& v, const code_name* names, const cha
     return true;
 }
 
-// Sub-TLVs of extended IS reachability (RFC 5305 section 3, RFC 6119,
-// RFC 8667 section 2.2).
+// Sub-TLVs of extended IS reachability (RFC 5305 section 3, RFC 5307,
+// RFC 6119, RFC 8570, RFC 8667 section 2.2).
 bool is_reach_subtlv_print(isis_context& c, uint8_t type, uint8_t, reader& v) {
     dissector_options* o = c.o;
     uint32_t value;
@@ -258,10 +265,7 @@ bool is_reach_subtlv_print(isis_context& c, uint8_t type, uint8_t, reader& v) {
         case 13:
             if (v.bytes(16, address)) ns_print(o, ": %s", getname6(o, address));
             return true;
-        case 9:
-        case 10:
-            if (v.be_u32(value)) ns_print(o, ": %.3f Mbps", bandwidth_mbps(value));
-            return true;
+
         case 11:
             for (unsigned priority = 0; priority < 8; ++priority) {
                 if (!v.be_u32(value)) return true;
@@ -270,6 +274,33 @@ bool is_reach_subtlv_print(isis_context& c, uint8_t type, uint8_t, reader& v) {
             return true;
         case 18:
             if (v.be_u24(value)) ns_print(o, ": %u", value);
+            return true;
+        // RFC 8570: delays in microseconds and loss in units of 0.000003 %,
+        // each in the low 24 bits, with the anomalous bit on top.
+        case 33:
+        case 35:
+            if (v.be_u32(value))
+                ns_print(o, ": %u us%s", value & 0xffffff,
+                         (type == 33 && (value & 0x80000000u)) ? ", anomalous" : "");
+            return true;
+        case 34: {
+            uint32_t most;
+            if (v.be_u32(value) && v.be_u32(most))
+                ns_print(o, ": min %u us, max %u us%s", value & 0xffffff, most & 0xffffff,
+                         (value & 0x80000000u) ? ", anomalous" : "");
+            return true;
+        }
+        case 36:
+            if (v.be_u32(value))
+                ns_print(o, ": %.6f %%%s", double(value & 0xffffff) * 0.000003,
+                         (value & 0x80000000u) ? ", anomalous" : "");
+            return true;
+        case 9:
+        case 10:
+        case 37:
+        case 38:
+        case 39:
+            if (v.be_u32(value)) ns_print(o, ": %.3f Mbps", bandwidth_mbps(value));
             return true;
         case 31:
         case 32: {
