@@ -226,7 +226,7 @@ TEST(Isis, EveryPduTypeWithItsTlvs) {
          "IS-IS, L2 LSP, lsp-id 1920.0000.2001.00-01, seq 0x00000002, lifetime 1198s, length 195",
          "IS-IS, L2 LSP, lsp-id 1920.0000.2001.00-01, seq 0x00000002, lifetime 1198s, length 195" +
              header_line(27) +
-             "\n\tchecksum 0x%04x (correct), IS type L2 (3), attached [default]"
+             "\n\tchecksum 0x%04x (correct), type block 0x0b: IS type L2 (3), attached [default]"
              "\n\t  Hostname (137), length 6: isis-A"
              "\n\t  TE router ID (134), length 4: 192.0.2.1"
              "\n\t  Extended IS reachability (22), length 28"

@@ -946,7 +946,7 @@ void isis_print(dissector_options* o, const uint8_t* p, unsigned length) {
                 // section 7.3.11).
                 if (pdu_length >= 12 + id_length + 8)
                     osi_checksum_verdict(o, checked, checksum, id_length + 6, pdu_length - 12u);
-                ns_print(o, ", IS type %s (%u)",
+                ns_print(o, ", type block 0x%02x: IS type %s (%u)", type_block,
                          code_to_name(is_type_names, "invalid", type_block & 3u), type_block & 3u);
                 if (type_block & 0x78)
                     ns_print(o, ", attached [%s]",
