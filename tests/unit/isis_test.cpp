@@ -308,6 +308,24 @@ TEST(Isis, LspChecksumVerdict) {
     EXPECT_EQ(checksum_part(1, good, 1), want);
     EXPECT_EQ(checksum_part(1, purged), "checksum 0x0000 (unverified)");
     EXPECT_EQ(osi_text(0, good).find("checksum"), std::string::npos);
+
+    // A PDU length beyond the packet: link padding captured after the packet
+    // is not summed, so there is no verdict.
+    bytes padded = good;
+    padded[9] += 4;
+    padded.insert(padded.end(), 4, 0);
+    decode_session s;
+    s.opts.verbosity = 1;
+    const std::string text =
+        s.run(padded, [](dissector_options* o, const uint8_t* p, unsigned length) {
+            isoclns_print(o, p, length - 4, length);
+        });
+    EXPECT_NE(text.find("length " + std::to_string(good.size() + 4) + " [PDU length " +
+                        std::to_string(good.size() + 4) + " > packet length " +
+                        std::to_string(good.size()) + "]"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("correct"), std::string::npos) << text;
 }
 
 // Lengths that lie: the walk stops with a remark and never runs past a TLV,

@@ -944,7 +944,7 @@ void isis_print(dissector_options* o, const uint8_t* p, unsigned length) {
                 ns_print(o, "\n\tchecksum 0x%04x", checksum);
                 // The checksum covers the PDU from the LSP id on (ISO 10589
                 // section 7.3.11).
-                if (pdu_length >= 12 + id_length + 8)
+                if (pdu_length >= 12 + id_length + 8 && pdu_length <= length)
                     osi_checksum_verdict(o, checked, checksum, id_length + 6, pdu_length - 12u);
                 ns_print(o, ", type block 0x%02x: IS type %s (%u)", type_block,
                          code_to_name(is_type_names, "invalid", type_block & 3u), type_block & 3u);
