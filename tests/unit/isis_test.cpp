@@ -609,7 +609,7 @@ namespace netsift {
 namespace {
 
 // The router capability's segment routing sub-TLVs (RFC 8667, RFC 8491) and
-// the later TLVs of RFC 6119, RFC 6232 and RFC 8202.
+// the later TLVs of RFC 5307, RFC 6119, RFC 6232 and RFC 8202.
 TEST(Isis, SegmentRoutingAndLaterTlvs) {
     const bytes capability = cat({
         {192, 0, 2, 1, 0x00},
@@ -623,6 +623,9 @@ TEST(Isis, SegmentRoutingAndLaterTlvs) {
         lsp(18, 0, 9, 0x01,
             cat({tlv(242, capability), tlv(13, cat({{2}, sys_a, sys_b})),
                  tlv(7, {0x00, 0x05, 0x00, 0x01, 0x00, 0x02}),
+                 tlv(138,
+                     cat({sys_b, {1, 0x01, 192, 0, 2, 1, 192, 0, 2, 2}, {0, 0, 0, 7, 0, 0, 1, 0}})),
+                 tlv(4, sys_b),
                  tlv(140, {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})}));
     const std::string text = osi_text(1, pdu);
     const std::string tlvs = text.substr(text.find("\n\t  "));
@@ -640,6 +643,10 @@ TEST(Isis, SegmentRoutingAndLaterTlvs) {
               "\n\t    purged by 1920.0000.2001"
               "\n\t    received from 1920.0000.2002"
               "\n\t  Instance identifier (7), length 6: instance 5, topologies 1, 2"
+              "\n\t  Shared risk link group (138), length 24"
+              "\n\t    neighbor 1920.0000.2002.01, interface 192.0.2.1, neighbor address 192.0.2.2"
+              "\n\t    groups 7, 256"
+              "\n\t  Partition designated L2 IS (4), length 6: 1920.0000.2002"
               "\n\t  IPv6 TE router ID (140), length 16: 2001:db8::1");
 }
 

@@ -59,6 +59,7 @@ const code_name tlv_names[] = {
     {1, "Area addresses"},
     {2, "IS reachability"},
     {3, "ES neighbors"},
+    {4, "Partition designated L2 IS"},
     {6, "IS neighbors"},
     {7, "Instance identifier"},
     {8, "Padding"},
@@ -71,10 +72,12 @@ const code_name tlv_names[] = {
     {128, "IPv4 internal reachability"},
     {129, "Protocols supported"},
     {130, "IPv4 external reachability"},
+    {131, "Inter-domain routing protocol information"},
     {132, "IPv4 interface addresses"},
     {134, "TE router ID"},
     {135, "Extended IPv4 reachability"},
     {137, "Hostname"},
+    {138, "Shared risk link group"},
     {140, "IPv6 TE router ID"},
     {211, "Restart signaling"},
     {222, "Multi-topology IS reachability"},
@@ -650,6 +653,46 @@ bool tlv_value_print(isis_context& c, uint8_t type, reader& v, bool& known) {
                 if (!v.bytes(c.id_length, bytes)) return false;
                 ns_print(o, "\n\t    %s %s", i ? "received from" : "purged by",
                          osi_id_string(bytes, c.id_length, 0));
+            }
+            return true;
+        }
+        case 4:
+            if (!v.bytes(c.id_length, bytes)) return false;
+            ns_print(o, ": %s", osi_id_string(bytes, c.id_length, 0));
+            return true;
+        case 131: {
+            // RFC 1195 section 5.3.3: the routing protocol the data belongs
+            // to (1 local, 2 BGP), then its data.
+            uint8_t protocol;
+            if (!v.u8(protocol)) return false;
+            ns_print(o, ": %s (%u)",
+                     protocol == 1   ? "local"
+                     : protocol == 2 ? "BGP"
+                                     : "unknown",
+                     protocol);
+            print_unknown_data(o, v.pos(), "\n\t      ", int(v.remaining()));
+            return v.skip(v.remaining());
+        }
+        case 138: {
+            // RFC 5307 section 1.3: the link by its neighbor and addresses
+            // (or link identifiers when unnumbered), then the SRLG values.
+            const uint8_t* local;
+            const uint8_t* remote;
+            uint8_t flags;
+            uint32_t srlg;
+            if (!v.bytes(c.id_length + 1, bytes) || !v.u8(flags) || !v.bytes(4, local) ||
+                !v.bytes(4, remote))
+                return false;
+            ns_print(o, "\n\t    neighbor %s", osi_id_string(bytes, c.id_length, 1));
+            if (flags & 0x01)
+                ns_print(o, ", interface %s, neighbor address %s", getname(o, local),
+                         getname(o, remote));
+            else
+                ns_print(o, ", unnumbered, link ids %u/%u", byte_view(local, 4).be_u32(0),
+                         byte_view(remote, 4).be_u32(0));
+            for (const char* sep = "\n\t    groups "; !v.empty(); sep = ", ") {
+                if (!v.be_u32(srlg)) return false;
+                ns_print(o, "%s%u", sep, srlg);
             }
             return true;
         }
