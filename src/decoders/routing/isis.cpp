@@ -1,9 +1,10 @@
 // IS-IS (ISO 10589, RFC 1195 for IP): hellos, link state PDUs and sequence
-// number PDUs with their TLVs, including the traffic engineering extensions
-// of RFC 5305, IPv6 of RFC 5308, multi-topology (RFC 5120), dynamic hostname
-// (RFC 5301), restart (RFC 5306), three-way adjacency (RFC 5303), router
-// capability (RFC 7981), cryptographic authentication (RFC 5304, RFC 5310)
-// and the segment routing sub-TLVs of RFC 8667.
+// number PDUs with their TLVs: traffic engineering (RFC 5305, RFC 5307,
+// RFC 8570), IPv6 (RFC 5308, RFC 6119), multi-topology (RFC 5120), dynamic
+// hostname (RFC 5301), restart (RFC 5306), three-way adjacency (RFC 5303),
+// router capability (RFC 7981), authentication (RFC 5304, RFC 5310), purge
+// originator (RFC 6232), instance identifier (RFC 8202) and segment routing
+// (RFC 8667, RFC 8491).
 #include <arpa/inet.h>
 
 #include <cstdio>
