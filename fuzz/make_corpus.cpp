@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ber_builders.h"
+#include "bgp_builders.h"
 #include "fuzz_input.h"
 #include "packet_builder.h"
 #include "rpc_builders.h"
@@ -290,6 +292,119 @@ std::vector<seed> osi_seeds(const mac& a, const mac& b) {
     v.push_back({"osi-null-family-7", 0, join({{7, 0, 0, 0}, ish})});
     v.push_back({"osi-ppp", 9, join({{0xff, 0x03, 0x00, 0x23}, p2p})});
     return v;
+}
+
+// More 802.11 frames and radio headers: control frames, a QoS data frame
+// with mesh control, four-address EAPOL, management bodies with fixed fields,
+// and radiotap headers that use several present words, a vendor namespace,
+// MCS, VHT and the FCS and padding flags.
+void wireless_seeds(std::vector<seed>& v, const mac& a, const mac& b, const bytes& ip) {
+    const bytes ma(a.begin(), a.end()), mb(b.begin(), b.end());
+    auto with = [](bytes head, const bytes& body) {
+        head.insert(head.end(), body.begin(), body.end());
+        return head;
+    };
+    const bytes snap_ip = with({0xaa, 0xaa, 0x03, 0, 0, 0, 0x08, 0x00}, ip);
+    v.push_back({"wlan-rts", 105, builder().le16(0x00b4).le16(500).raw(ma).raw(mb)});
+    v.push_back({"wlan-bar", 105,
+                 builder().le16(0x0084).le16(0).raw(ma).raw(mb).le16(0x0004).le16(0x0120)});
+    v.push_back({"wlan-ps-poll", 105, builder().le16(0x10a4).le16(0xc001).raw(ma).raw(mb)});
+    // QoS data, both DS bits, a mesh control header with two extension addresses.
+    const bytes mesh = builder()
+                           .le16(0x0388)
+                           .le16(44)
+                           .raw(ma)
+                           .raw(mb)
+                           .raw(ma)
+                           .le16(0x0010)
+                           .raw(mb)
+                           .le16(0x0100)
+                           .u8(2)
+                           .u8(31)
+                           .le32(77)
+                           .raw(mb)
+                           .raw(ma)
+                           .raw(snap_ip);
+    v.push_back({"wlan-mesh-qos", 105, mesh});
+    v.push_back({"wlan-4addr-eapol", 105,
+                 builder()
+                     .le16(0x0308)
+                     .le16(0)
+                     .raw(ma)
+                     .raw(mb)
+                     .raw(ma)
+                     .le16(0)
+                     .raw(mb)
+                     .raw({0xaa, 0xaa, 0x03, 0, 0, 0, 0x88, 0x8e, 2, 3, 0, 4, 2, 0, 0x8a, 0})});
+    v.push_back({"wlan-auth", 105,
+                 builder().le16(0x00b0).le16(0).raw(ma).raw(mb).raw(ma).le16(0).le16(1).le16(2)
+                     .le16(0).u8(16).u8(4).raw({1, 2, 3, 4})});
+    v.push_back({"wlan-assoc-response", 105,
+                 builder().le16(0x0010).le16(0).raw(ma).raw(mb).raw(mb).le16(0).le16(0x0011)
+                     .le16(0).le16(0xc001).u8(1).u8(2).raw({0x82, 0x84})});
+    v.push_back({"wlan-action", 105,
+                 builder().le16(0x00d0).le16(0).raw(ma).raw(mb).raw(mb).le16(0).u8(3).u8(0)
+                     .raw({1, 2, 3})});
+    // Three present words (flags, rate, channel, signal, RX flags; then
+    // signal and antenna twice), FCS and padding flags, a QoS data frame.
+    const bytes qos = builder()
+                          .le16(0x0188)
+                          .le16(44)
+                          .raw(ma)
+                          .raw(mb)
+                          .raw(ma)
+                          .le16(0)
+                          .le16(0)
+                          .le16(0)
+                          .raw(snap_ip)
+                          .raw({0xde, 0xad, 0xbe, 0xef});
+    const bytes multi = builder()
+                            .u8(0)
+                            .u8(0)
+                            .le16(30)
+                            .le32(0xa000402e)
+                            .le32(0xa0000820)
+                            .le32(0x00000820)
+                            .raw({0x32, 0x02})
+                            .le16(2412)
+                            .le16(0x00a0)
+                            .u8(0xd8)
+                            .u8(0)
+                            .le16(0)
+                            .raw({0xd7, 0, 0xd6, 1});
+    v.push_back({"radiotap-multi-fcs-pad", 127, with(multi, qos)});
+    // TSFT (aligned at 16), XChannel, MCS, A-MPDU and VHT, then a vendor
+    // namespace whose 2 bytes the second present word skips.
+    const bytes rich = builder()
+                           .u8(0)
+                           .u8(0)
+                           .le16(64)
+                           .le32(0xc03c0001)
+                           .le32(0x00000001)
+                           .le32(0)
+                           .le32(1)
+                           .le32(0)
+                           .le32(0x000100c0)
+                           .le16(2437)
+                           .u8(6)
+                           .u8(20)
+                           .raw({0x07, 0x05, 7, 0})
+                           .le32(3)
+                           .le16(0)
+                           .u8(0)
+                           .u8(0)
+                           .le16(0x0044)
+                           .u8(0x04)
+                           .u8(4)
+                           .raw({0x92, 0, 0, 0})
+                           .u8(0)
+                           .u8(0)
+                           .le16(0)
+                           .raw({0x00, 0x11, 0x22, 0x01})
+                           .le16(2);
+    v.push_back({"radiotap-mcs-vht-vendor", 127, with(with(rich, {9, 9}), mesh)});
+    v.push_back({"prism-avs-magic", 119,
+                 with(builder().be32(0x80211002).be32(16).zeros(8), mesh)});
 }
 
 std::vector<seed> seeds() {
@@ -615,6 +730,353 @@ std::vector<seed> seeds() {
     }
     for (const seed& sd : ppp_seeds(a, b, ip)) v.push_back(sd);
     add_nfs_seeds(v);
+    // NTP, syslog, TFTP, RIP and RIPng on their ports, whole and cut.
+    {
+        builder ntp;  // RFC 5905 server reply with key id and MD5 digest
+        ntp.u8(0x24).u8(2).u8(6).u8(0xe8).be32(0x00018000).be32(0x10).be32(0xc0000201);
+        ntp.be64(0xe57a000000000000).be64(0xe57a000a00000000).be64(0xe57a000a40000000);
+        ntp.be64(0xe57a000b80000000).be32(42).zeros(16);
+        bytes reply = eth_ipv4_udp("192.0.2.123", "10.1.0.7", 123, 40123, ntp);
+        v.push_back({"ether-udp-ntp-auth", 1, reply});
+        for (uint32_t cut : {44u, 50u, 72u, 90u, 110u})
+            v.push_back({"truncated-ntp-" + std::to_string(cut), 1, reply, cut});
+
+        bytes syslog = eth_ipv4_udp("10.1.0.7", "192.0.2.14", 40514, 514,
+                                    text_bytes("<34>Oct 11 22:14:15 host su: fail\n"));
+        v.push_back({"ether-udp-syslog", 1, syslog});
+        v.push_back({"truncated-syslog-45", 1, syslog, 45});
+
+        builder rrq;  // RFC 1350 read request with RFC 2347 options
+        rrq.be16(1).text("boot.img").u8(0).text("octet").u8(0).text("blksize").u8(0).text("1428").u8(0);
+        bytes tftp = eth_ipv4_udp("10.1.0.7", "192.0.2.69", 40069, 69, rrq);
+        v.push_back({"ether-udp-tftp-rrq", 1, tftp});
+        v.push_back({"truncated-tftp-48", 1, tftp, 48});
+        builder err;
+        err.be16(5).be16(1).text("File not found").u8(0);
+        v.push_back({"ether-udp-tftp-error", 1, eth_ipv4_udp("192.0.2.69", "10.1.0.7", 69, 40069, err)});
+
+        builder rip;  // RIPv2 response: keyed MD5 header, two routes, trailer
+        rip.u8(2).u8(2).be16(0);
+        rip.be16(0xffff).be16(3).be16(64).u8(1).u8(16).be32(9).zeros(8);
+        rip.be16(2).be16(0).be32(0x0a000000).be32(0xffff0000).be32(0).be32(1);
+        rip.be16(2).be16(7).be32(0xc0000200).be32(0xffffff00).be32(0xc00002fe).be32(3);
+        rip.be16(0xffff).be16(1).zeros(16);
+        bytes rip2 = eth_ipv4_udp("10.1.0.1", "224.0.0.9", 520, 520, rip);
+        v.push_back({"ether-udp-ripv2", 1, rip2});
+        v.push_back({"truncated-ripv2-70", 1, rip2, 70});
+        builder rip1;
+        rip1.u8(2).u8(1).be16(0).be16(2).be16(0).be32(0x0a000000).zeros(8).be32(1);
+        rip1.be16(2).be16(0).be32(0x0b000000).be32(0xff000000).zeros(4).be32(2);
+        v.push_back({"ether-udp-ripv1", 1, eth_ipv4_udp("10.1.0.1", "255.255.255.255", 520, 520, rip1)});
+
+        builder ripng;  // RFC 2080 response with two prefixes
+        ripng.u8(2).u8(1).be16(0);
+        ripng.raw(bytes(addr(ip6("2001:db8::")))).be16(0).u8(32).u8(1);
+        ripng.raw(bytes(addr(ip6("2001:db8:1::")))).be16(7).u8(48).u8(2);
+        bytes ng = eth_ipv6_udp("fe80::1", "ff02::9", 521, 521, ripng);
+        v.push_back({"ether-udp-ripng", 1, ng});
+        v.push_back({"truncated-ripng-90", 1, ng, 90});
+    }
+    // SNMP on both ports, every version, and cut inside the BER.
+    {
+        using namespace netsift::support::ber;
+        const bytes sys_descr = oid({1, 3, 6, 1, 2, 1, 1, 1, 0});
+        const bytes get = pdu(0, 0x1234, 0, 0, varbinds({varbind(sys_descr, null_value)}));
+        const bytes response = pdu(
+            2, 0x1234, 0, 0,
+            varbinds({varbind(sys_descr, octets("Linux")),
+                      varbind(oid({1, 3, 6, 1, 2, 1, 1, 3, 0}), application(3, 100)),
+                      varbind(oid({1, 3, 6, 1, 2, 1, 2, 2, 1, 10, 1}), application(6, 1ull << 40)),
+                      varbind(oid({1, 3, 6, 1, 4, 1, 9, 1}), ip_address(10, 1, 2, 3)),
+                      varbind(sys_descr, {0x81, 0x00})}));
+        const bytes trap = tlv(
+            0xa4,
+            cat({oid({1, 3, 6, 1, 4, 1, 8072, 3, 2, 10}), ip_address(192, 0, 2, 1), integer(6),
+                 integer(1), application(3, 12345), varbinds({varbind(sys_descr, integer(2))})}));
+        const bytes inform =
+            pdu(6, 7, 0, 0,
+                varbinds({varbind(oid({1, 3, 6, 1, 2, 1, 1, 3, 0}), application(3, 1)),
+                          varbind(oid({1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0}),
+                                  oid({1, 3, 6, 1, 6, 3, 1, 1, 5, 4}))}));
+        v3_fields auth;
+        auth.flags = {0x05};
+        auth.auth = bytes(12, 0xaa);
+        v3_fields priv = auth;
+        priv.flags = {0x07};
+        priv.priv = {0, 0, 0, 1, 0, 0, 0, 2};
+        const bytes v3_get = v3_message(auth, scoped(auth.engine, "", get));
+        const bytes v1_get = community_message(0, "public", get);
+        v.push_back(
+            {"snmp-v1-get", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.161", 40100, 161, v1_get)});
+        v.push_back({"snmp-v1-response", 1,
+                     eth_ipv4_udp("192.0.2.161", "10.1.0.7", 161, 40100,
+                                  community_message(0, "private", response))});
+        v.push_back({"snmp-v1-trap", 1,
+                     eth_ipv4_udp("192.0.2.161", "10.1.0.7", 40101, 162,
+                                  community_message(0, "public", trap))});
+        v.push_back(
+            {"snmp-v2c-bulk", 1,
+             eth_ipv4_udp(
+                 "10.1.0.7", "192.0.2.161", 40102, 161,
+                 community_message(1, "public",
+                                   pdu(5, 9, 0, 10, varbinds({varbind(sys_descr, null_value)}))))});
+        v.push_back({"snmp-v2c-inform", 1,
+                     eth_ipv4_udp("192.0.2.161", "10.1.0.7", 40103, 162,
+                                  community_message(1, "traps", inform))});
+        v.push_back(
+            {"snmp-v3-get", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.161", 40104, 161, v3_get)});
+        v.push_back(
+            {"snmp-v3-report", 1,
+             eth_ipv4_udp("192.0.2.161", "10.1.0.7", 161, 40104,
+                          v3_message(v3_fields{}, scoped(v3_fields{}.engine, "", response)))});
+        v.push_back({"snmp-v3-encrypted", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.161", 40105, 161,
+                                  v3_message(priv, tlv(0x04, {0x8f, 0x03, 0x5c, 0x00, 0xe1})))});
+        v.push_back({"snmp-ipv6-v2c-get", 1, ether_frame(b, a, 0x86dd, [&] {
+                         ipv6 s6 = ip6("2001:db8:1::7"), d6 = ip6("2001:db8:1::161");
+                         return ipv6_packet(s6, d6, 17,
+                                            udp_datagram(addr(s6), addr(d6), 40106, 161,
+                                                         community_message(1, "public", get)));
+                     }())});
+        const bytes frame = eth_ipv4_udp("10.1.0.7", "192.0.2.161", 40104, 161, v3_get);
+        for (uint32_t cut : {44u, 47u, 52u, 60u, 75u, 90u, 100u})
+            v.push_back({"truncated-snmp-v3-" + std::to_string(cut), 1, frame, cut});
+    }
+    // Tunnels and the other network-layer protocols: IGMP, GRE, MPLS, VRRP,
+    // and the ICMPv6 router renumbering, node information and RPL messages.
+    {
+        ipv4 s = ip4("192.0.2.1"), d = ip4("192.0.2.2");
+        auto sum16 = [](bytes m, size_t at) {
+            return bytes(builder(m).put_be16(at, inet_sum({&m})));
+        };
+        const bytes igmp_v3_report = sum16(builder()
+                                               .u8(0x22)
+                                               .u8(0)
+                                               .be16(0)
+                                               .be16(0)
+                                               .be16(2)
+                                               .u8(4)
+                                               .u8(0)
+                                               .be16(0)
+                                               .raw(addr(ip4("239.1.1.1")))
+                                               .u8(1)
+                                               .u8(0)
+                                               .be16(1)
+                                               .raw(addr(ip4("239.1.1.2")))
+                                               .raw(addr(ip4("192.0.2.9"))),
+                                           2);
+        const bytes igmp_v3_query = sum16(builder()
+                                              .u8(0x11)
+                                              .u8(0x8F)
+                                              .be16(0)
+                                              .raw(addr(ip4("239.1.1.1")))
+                                              .u8(2)
+                                              .u8(125)
+                                              .be16(1)
+                                              .raw(addr(ip4("192.0.2.9"))),
+                                          2);
+        const bytes mtrace = sum16(builder()
+                                       .u8(0x1F)
+                                       .u8(0)
+                                       .be16(0)
+                                       .raw(addr(ip4("239.1.1.1")))
+                                       .raw(addr(s))
+                                       .raw(addr(d))
+                                       .raw(addr(ip4("224.0.0.2")))
+                                       .u8(32)
+                                       .be24(7),
+                                   2);
+        v.push_back(
+            {"ether-igmp-v3-report", 1,
+             ether_frame(b, a, 0x0800, ipv4_packet(s, ip4("224.0.0.22"), 2, igmp_v3_report))});
+        v.push_back(
+            {"ether-igmp-v3-query", 1,
+             ether_frame(b, a, 0x0800, ipv4_packet(s, ip4("224.0.0.1"), 2, igmp_v3_query))});
+        v.push_back(
+            {"ether-igmp-mtrace", 1, ether_frame(b, a, 0x0800, ipv4_packet(s, d, 2, mtrace))});
+
+        const bytes inner = inner_ipv4_tcp();
+        const bytes mpls = builder().be32(100u << 12 | 255).be32(16u << 12 | 0x100 | 64).raw(inner);
+        auto gre = [](uint16_t flags, uint16_t proto, const bytes& fields, const bytes& payload) {
+            return bytes(builder().be16(flags).be16(proto).raw(fields).raw(payload));
+        };
+        const bytes sre = builder().be16(0x0800).u8(4).u8(8).raw(addr(s)).raw(addr(d)).be32(0);
+        v.push_back(
+            {"ether-gre-ipv4", 1,
+             ether_frame(b, a, 0x0800,
+                         ipv4_packet(s, d, 47,
+                                     gre(0xB000, 0x0800, builder().be16(0).be16(0).be32(42).be32(7),
+                                         inner)))});
+        v.push_back(
+            {"ether-gre-routing", 1,
+             ether_frame(
+                 b, a, 0x0800,
+                 ipv4_packet(s, d, 47, gre(0x4000, 0x0800, builder().be32(0).raw(sre), inner)))});
+        v.push_back(
+            {"ether-gre-pptp", 1,
+             ether_frame(b, a, 0x0800,
+                         ipv4_packet(s, d, 47,
+                                     gre(0x3081, 0x880b, builder().be16(4).be16(5).be32(1).be32(2),
+                                         {0xff, 0x03, 0xc0, 0x21})))});
+        v.push_back(
+            {"ether-gre-teb", 1,
+             ether_frame(
+                 b, a, 0x0800,
+                 ipv4_packet(s, d, 47, gre(0, 0x6558, {}, ether_frame(b, a, 0x0800, inner))))});
+        const bytes gre_in_gre = ipv4_packet(
+            s, d, 47, gre(0, 0x0800, {}, ipv4_packet(s, d, 47, gre(0, 0x8847, {}, mpls))));
+        v.push_back({"ether-gre-in-gre-mpls", 1, ether_frame(b, a, 0x0800, gre_in_gre)});
+        for (uint32_t cut : {36u, 40u, 58u, 62u, 64u, 70u})
+            v.push_back({"truncated-gre-in-gre-" + std::to_string(cut), 1,
+                         ether_frame(b, a, 0x0800, gre_in_gre), cut});
+        ipv6 s6 = ip6("2001:db8::1"), d6 = ip6("2001:db8::2");
+        v.push_back({"ether-ipv6-gre-mpls", 1,
+                     ether_frame(b, a, 0x86dd, ipv6_packet(s6, d6, 47, gre(0, 0x8847, {}, mpls)))});
+        v.push_back({"ether-mpls", 1, ether_frame(b, a, 0x8847, mpls)});
+        v.push_back({"ether-mpls-ipv6", 1,
+                     ether_frame(b, a, 0x8848,
+                                 builder().be32(2u << 12 | 0x100 | 9).raw(inner_ipv6_udp()))});
+
+        const bytes vrrp2 = sum16(builder()
+                                      .u8(0x21)
+                                      .u8(1)
+                                      .u8(100)
+                                      .u8(2)
+                                      .u8(1)
+                                      .u8(1)
+                                      .be16(0)
+                                      .raw(addr(s))
+                                      .raw(addr(d))
+                                      .text("secret")
+                                      .zeros(2),
+                                  6);
+        ipv4_fields ttl255;
+        ttl255.ttl = 255;
+        v.push_back(
+            {"ether-vrrp-v2", 1,
+             ether_frame(b, a, 0x0800, ipv4_packet(s, ip4("224.0.0.18"), 112, vrrp2, ttl255))});
+        const bytes vrrp3 =
+            builder().u8(0x31).u8(7).u8(200).u8(1).be16(100).be16(0).raw(addr(ip6("2001:db8::7")));
+        v.push_back({"ether-vrrp-v3-ipv6", 1,
+                     ether_frame(b, a, 0x86dd, ipv6_packet(s6, ip6("ff02::12"), 112, vrrp3, 255))});
+
+        const bytes rr = builder()
+                             .be32(0)
+                             .u8(1)
+                             .u8(7)
+                             .u8(1)
+                             .u8(32)
+                             .u8(48)
+                             .u8(64)
+                             .be16(0)
+                             .raw(addr(d6))
+                             .u8(48)
+                             .u8(32)
+                             .u8(0xc0)
+                             .u8(0x80)
+                             .be32(0xffffffff)
+                             .be32(3600)
+                             .u8(0x80)
+                             .zeros(3)
+                             .raw(addr(s6));
+        v.push_back(
+            {"ether-icmp6-router-renum", 1,
+             ether_frame(b, a, 0x86dd,
+                         ipv6_packet(s6, d6, 58,
+                                     icmp6_message(s6, d6, 138, 0, 5,
+                                                   builder().u8(0).u8(0xc0).be16(100).raw(rr))))});
+        const bytes name = {3, 'w', 'w', 'w', 7, 'e', 'x', 'a', 'm', 'p', 'l', 'e', 0};
+        v.push_back({"ether-icmp6-ni-query", 1,
+                     ether_frame(b, a, 0x86dd,
+                                 ipv6_packet(s6, d6, 58,
+                                             icmp6_message(s6, d6, 139, 1, 2u << 16,
+                                                           builder().be64(1).raw(name))))});
+        v.push_back(
+            {"ether-icmp6-ni-reply", 1,
+             ether_frame(b, a, 0x86dd,
+                         ipv6_packet(s6, d6, 58,
+                                     icmp6_message(s6, d6, 140, 0, 3u << 16 | 0x21,
+                                                   builder().be64(1).raw(addr(s6)).be32(300))))});
+        v.push_back({"ether-icmp6-rpl-dio", 1,
+                     ether_frame(b, a, 0x86dd,
+                                 ipv6_packet(s6, d6, 58,
+                                             icmp6_message(
+                                                 s6, d6, 155, 1, 0x01020100,
+                                                 builder().u8(0x8a).u8(3).be16(0).raw(addr(d6)).raw(
+                                                     {0, 1, 1, 0, 4, 2, 0xaa, 0xbb}))))});
+        v.push_back(
+            {"ether-icmp6-rpl-dao", 1,
+             ether_frame(b, a, 0x86dd,
+                         ipv6_packet(s6, d6, 58,
+                                     icmp6_message(s6, d6, 155, 2, 0x01c00009,
+                                                   builder().raw(addr(d6)).raw({5, 2, 0, 0}))))});
+        const bytes dvmrp_report =
+            sum16(builder().u8(0x13).u8(2).be16(0).be16(0).u8(0xff).u8(3).raw(
+                      {0xff, 0xff, 0x00, 10, 1, 1, 2, 10, 1, 2, 0x83, 0x00, 0x00, 0x00, 11, 0x81}),
+                  2);
+        v.push_back({"ether-igmp-dvmrp-report", 1,
+                     ether_frame(b, a, 0x0800, ipv4_packet(s, ip4("224.0.0.4"), 2, dvmrp_report))});
+    }
+
+    wireless_seeds(v, a, b, ip);
+    // BGP on TCP port 179: each message type, the multiprotocol families,
+    // several messages in one segment, and an UPDATE cut by the capture.
+    {
+        namespace bgp = netsift::support::bgp;
+        using bgp::attribute;
+        using bgp::capability;
+        using bgp::cat;
+        const bytes rd = builder().be16(0).be16(65000).be32(1);
+        const bytes label = builder().be24(100 << 4 | 1);
+        const bytes open = bgp::open(
+            65001, 90, "10.1.0.7",
+            bgp::capabilities({capability(1, {0, 1, 0, 1}), capability(1, {0, 2, 0, 1}),
+                               capability(2, {}), capability(65, {0, 1, 0, 0}),
+                               capability(64, {0x80, 0x78, 0, 1, 1, 0x80}),
+                               capability(69, {0, 1, 1, 3}), capability(70, {})}));
+        const bytes v4_update = bgp::update(
+            bgp::prefix4("198.51.100.0", 24),
+            cat({attribute(0x40, 1, {0}), attribute(0x40, 2, {2, 2, 0xfd, 0xe9, 0xfd, 0xea}),
+                 attribute(0x40, 3, {10, 1, 0, 7}), attribute(0x80, 4, {0, 0, 0, 100}),
+                 attribute(0xc0, 8, {0xfd, 0xe9, 0, 100, 0xff, 0xff, 0xff, 0x01}),
+                 attribute(0xc0, 32, builder().be32(65001).be32(1).be32(2))}),
+            cat({bgp::prefix4("10.0.0.0", 8), bgp::prefix4("192.0.2.0", 24)}));
+        const bytes v6_reach = builder()
+                                   .be16(2)
+                                   .u8(1)
+                                   .u8(16)
+                                   .raw(addr(ip6("2001:db8::1")))
+                                   .u8(0)
+                                   .raw(bgp::prefix6("2001:db8:1::", 48));
+        const bytes vpn_reach = builder()
+                                    .be16(1)
+                                    .u8(128)
+                                    .u8(12)
+                                    .raw(rd)
+                                    .raw({10, 1, 0, 7})
+                                    .u8(0)
+                                    .u8(88 + 24)
+                                    .raw(label)
+                                    .raw(rd)
+                                    .raw({10, 9, 8});
+        const bytes ext = builder().be16(2).be16(65000).be32(100).be16(0x0306).be32(1).u8(5).u8(1);
+        const bytes mp_update = bgp::update(
+            {}, cat({attribute(0x90, 14, v6_reach), attribute(0x80, 14, vpn_reach),
+                     attribute(0xc0, 16, ext), attribute(0x80, 15, {0, 2, 1})}),
+            {});
+        const bytes stream = cat({bgp::keepalive(), bgp::update({}, {}, {}),
+                                  bgp::notification(6, 1, {0, 1, 1, 0, 0, 3, 0xe8}),
+                                  bgp::route_refresh(1, 1)});
+        v.push_back({"ether-tcp-bgp-open", 1, eth_ipv4_tcp("10.1.0.7", "10.1.0.8", 179, 40010, open)});
+        v.push_back({"ether-tcp-bgp-update", 1,
+                     eth_ipv4_tcp("10.1.0.7", "10.1.0.8", 179, 40010, v4_update)});
+        v.push_back({"ether-tcp-bgp-mp-update", 1,
+                     eth_ipv4_tcp("10.1.0.8", "10.1.0.7", 40010, 179, mp_update)});
+        v.push_back({"ether-tcp-bgp-stream", 1,
+                     eth_ipv4_tcp("10.1.0.8", "10.1.0.7", 40010, 179, cat({stream, {0xff, 0xff}}))});
+        const bytes cut = eth_ipv4_tcp("10.1.0.7", "10.1.0.8", 179, 40010, mp_update);
+        v.push_back({"truncated-bgp-update", 1, cut, uint32_t(cut.size() - 7)});
+    }
     // OSI: IS-IS, CLNP and ES-IS behind every row that leads to them.
     for (seed& sd : osi_seeds(a, b)) v.push_back(std::move(sd));
     return v;
@@ -665,6 +1127,25 @@ std::vector<seed> forced_type_seeds() {
     v.push_back({"forced-udp-rpc-reply", 1,
                  eth_ipv4_udp("192.0.2.10", "10.1.0.7", 111, 40032,
                               rpc::accepted(0x1f, builder().be32(2049)))});
+    builder wrq;  // a TFTP write request, for -T tftp on a transfer port
+    wrq.be16(2).text("up/log.txt").u8(0).text("netascii").u8(0);
+    v.push_back({"forced-udp-tftp", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40032, 40033, wrq)});
+    {
+        using namespace netsift::support::ber;
+        const bytes get = community_message(
+            1, "public",
+            pdu(0, 1, 0, 0, varbinds({varbind(oid({1, 3, 6, 1, 2, 1, 1, 5, 0}), null_value)})));
+        v.push_back(
+            {"forced-udp-snmp", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40032, 40033, get)});
+    }
+    // IP protocol 112 is VRRP, or CARP under -T carp: a CARP advertisement.
+    builder carp;
+    carp.u8(0x21).u8(5).u8(100).u8(7).u8(1).u8(1).be16(0).be64(42).raw(bytes(20, 0xab));
+    ipv4_fields ttl255;
+    ttl255.ttl = 255;
+    v.push_back({"forced-ip-proto-112", 1,
+                 ether_frame(mac_addr("01:00:5e:00:00:12"), mac_addr("00:00:5e:00:01:05"), 0x0800,
+                             ipv4_packet(ip4("192.0.2.1"), ip4("224.0.0.18"), 112, carp, ttl255))});
     return v;
 }
 

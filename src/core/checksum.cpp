@@ -20,20 +20,30 @@ namespace {
 // memcpy, which compiles to plain (possibly unaligned) loads and keeps odd
 // start addresses legal.
 inline uint64_t sum_words(const uint8_t* p, size_t n, uint64_t sum) {
+    // 64-bit words with end-around carry: the one's-complement sum of
+    // 16-bit words is the same as that of the 64-bit words folded later
+    // (RFC 1071 section 2(B)). Four words a step, their carries counted.
+    uint64_t carries = 0;
     while (n >= 32) {
-        uint32_t w[8];
+        uint64_t w[4];
         std::memcpy(w, p, 32);
-        sum += uint64_t(w[0]) + w[1] + w[2] + w[3] + w[4] + w[5] + w[6] + w[7];
+        for (uint64_t v : w) {
+            sum += v;
+            carries += sum < v;
+        }
         p += 32;
         n -= 32;
     }
     while (n >= 8) {
-        uint32_t w[2];
-        std::memcpy(w, p, 8);
-        sum += uint64_t(w[0]) + w[1];
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        sum += v;
+        carries += sum < v;
         p += 8;
         n -= 8;
     }
+    // Fold to 32 bits before the 16-bit tail so nothing can overflow.
+    sum = (sum & 0xffffffffu) + (sum >> 32) + carries;
     while (n >= 2) {
         uint16_t w;
         std::memcpy(&w, p, 2);

@@ -3,6 +3,7 @@
 #include <pcap/pcap.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,16 @@ void ns_write(dissector_options* o, const char* text, size_t n) {
         ns_print(o, "%.*s", int(n), text);
         return;
     }
+#ifdef __GLIBC__
+    // Straight into the stream's buffer when it has room, as putc_unlocked
+    // would (a fully buffered stream between flushes); else through fwrite.
+    char* const ptr = stdout->_IO_write_ptr;
+    if (stdout->_IO_write_end - ptr >= std::ptrdiff_t(n)) {
+        std::memcpy(ptr, text, n);
+        stdout->_IO_write_ptr = ptr + n;
+        return;
+    }
+#endif
     if (n != 0 && fwrite_unlocked(text, 1, n, stdout) != n)
         o->error_hook(o, "Unable to write output: %s", pcap_strerror(errno));
 }

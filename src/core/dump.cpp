@@ -23,31 +23,76 @@ unsigned captured_length(const dissector_options* o, const uint8_t* p, unsigned 
     return length < available ? length : unsigned(available);
 }
 
+// The two hex digits of every byte value.
+struct hex_pair_table {
+    char pair[256][2];
+    constexpr hex_pair_table() : pair{} {
+        for (unsigned b = 0; b < 256; ++b) {
+            pair[b][0] = hex_digits[b >> 4];
+            pair[b][1] = hex_digits[b & 0xf];
+        }
+    }
+};
+constexpr hex_pair_table hex_pairs;
+
+// The ASCII column's character for every byte value: printable characters
+// other than blank as they are, every other byte as '.'.
+struct ascii_column_table {
+    char c[256];
+    constexpr ascii_column_table() : c{} {
+        for (unsigned b = 0; b < 256; ++b) c[b] = (b > 0x20 && b < 0x7f) ? char(b) : '.';
+    }
+};
+constexpr ascii_column_table ascii_column;
+
 // Appends "0x%04x: " for the offset: at least four hex digits, more when the
 // offset needs them.
 char* put_offset(char* out, unsigned offset) {
     *out++ = '0';
     *out++ = 'x';
-    int digits = 4;
-    while (digits < 8 && (offset >> (4 * digits)) != 0) ++digits;
-    for (int i = digits - 1; i >= 0; --i) *out++ = hex_digits[(offset >> (4 * i)) & 0xf];
+    if (offset <= 0xffff) {
+        std::memcpy(out, hex_pairs.pair[offset >> 8], 2);
+        std::memcpy(out + 2, hex_pairs.pair[offset & 0xff], 2);
+        out += 4;
+    } else {
+        int digits = 4;
+        while (digits < 8 && (offset >> (4 * digits)) != 0) ++digits;
+        for (int i = digits - 1; i >= 0; --i) *out++ = hex_digits[(offset >> (4 * i)) & 0xf];
+    }
     *out++ = ':';
     *out++ = ' ';
     return out;
 }
 
-char* put_hex_byte(char* out, uint8_t b) {
-    *out++ = hex_digits[b >> 4];
-    *out++ = hex_digits[b & 0xf];
-    return out;
-}
 
 // Appends the hex groups of up to 16 bytes: " %02x%02x" per pair and
 // " %02x" for an odd last byte.
 char* put_hex_groups(char* out, const byte_view& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if ((i & 1) == 0) *out++ = ' ';
-        out = put_hex_byte(out, bytes.u8(i));
+    const size_t n = bytes.size();
+    // SAFETY: one check for the whole run; the loop reads only inside it.
+    const uint8_t* p = bytes.at(0, n);
+    if (p == nullptr) return out;
+    if (n == 16) {
+        // A full line, the common case: a fixed count the compiler unrolls.
+        for (size_t k = 0; k < 16; k += 2) {
+            out[0] = ' ';
+            std::memcpy(out + 1, hex_pairs.pair[p[k]], 2);
+            std::memcpy(out + 3, hex_pairs.pair[p[k + 1]], 2);
+            out += 5;
+        }
+        return out;
+    }
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        *out = ' ';
+        std::memcpy(out + 1, hex_pairs.pair[p[i]], 2);
+        std::memcpy(out + 3, hex_pairs.pair[p[i + 1]], 2);
+        out += 5;
+    }
+    if (i < n) {
+        *out = ' ';
+        std::memcpy(out + 1, hex_pairs.pair[p[i]], 2);
+        out += 3;
     }
     return out;
 }
@@ -112,14 +157,18 @@ void dump_hex_ascii_from(dissector_options* o, const char* prefix, const uint8_t
             out = put_hex_groups(out, bytes.sub(at, n));
             // Pad the hex column to 40 so a short last line keeps the ASCII
             // column under the full lines above it.
-            while (out - hex_start < 40) *out++ = ' ';
-            *out++ = ' ';
-            *out++ = ' ';
-            for (unsigned i = 0; i < n; ++i) {
-                const uint8_t b = bytes.u8(at + i);
-                *out++ = (b > 0x20 && b < 0x7f) ? char(b) : '.';
+            const size_t pad = size_t(40 - (out - hex_start)) + 2;
+            std::memset(out, ' ', pad);
+            out += pad;
+            // SAFETY: the line's n bytes lie inside the checked run.
+            const uint8_t* line = bytes.at(at, n);
+            if (line == nullptr) return out;
+            if (n == 16) {
+                for (unsigned i = 0; i < 16; ++i) out[i] = ascii_column.c[line[i]];
+                return out + 16;
             }
-            return out;
+            for (unsigned i = 0; i < n; ++i) out[i] = ascii_column.c[line[i]];
+            return out + n;
         });
     }
 }

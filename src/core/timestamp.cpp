@@ -5,6 +5,8 @@
 // text the fast path reproduces exactly.
 #include "core/timestamp.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -125,7 +127,72 @@ void print_epoch(dissector_options* o, const time_value& t) {
     print_text(o, buf);
 }
 
+void print_date_and_time_general(dissector_options* o, const time_value& t);
+
+// The fast path of styles 0 and 4: "hh:mm:ss." of the second of the day and
+// the date of the day are made once per second and once per day and kept,
+// and the line's time stamp goes out in one write. Only for fractions inside
+// their unit; the others take the general path.
+struct time_text_cache {
+    int64_t second = -1;  // local seconds the time-of-day text is for
+    char time_of_day[9];  // "hh:mm:ss."
+    int64_t day = INT64_MIN;
+    bool date_ok = false;
+    char date[32];  // "YYYY-MM-DD"
+};
+thread_local time_text_cache time_cache;
+
+bool fast_fraction(int precision, uint32_t fraction) {
+    return (precision == 0 && fraction < 1000000) || (precision == 1 && fraction < 1000000000);
+}
+
+// Appends "hh:mm:ss.ffffff " (or nine fraction digits) for the local second.
+char* put_time_of_day(char* out, int64_t local, int precision, uint32_t fraction) {
+    time_text_cache& c = time_cache;
+    if (c.second != local) {
+        const int64_t s = second_of_day(local);
+        char* p = put_decimal(c.time_of_day, uint64_t(s / 3600), 2);
+        *p++ = ':';
+        p = put_decimal(p, uint64_t(s % 3600 / 60), 2);
+        *p++ = ':';
+        p = put_decimal(p, uint64_t(s % 60), 2);
+        *p = '.';
+        c.second = local;
+    }
+    std::memcpy(out, c.time_of_day, sizeof c.time_of_day);
+    out = put_decimal(out + sizeof c.time_of_day, fraction, precision == 0 ? 6 : 9);
+    *out++ = ' ';
+    return out;
+}
+
 void print_date_and_time(dissector_options* o, const time_value& t) {
+    if (fast_fraction(o->time_precision, t.fraction)) {
+        const int64_t local = local_seconds(t.seconds);
+        const int64_t day = (local - second_of_day(local)) / 86400;
+        time_text_cache& c = time_cache;
+        if (c.day != day) {
+            const time_t midnight = time_t(day * 86400);
+            struct tm tm;
+            c.date_ok = gmtime_r(&midnight, &tm) != nullptr;
+            if (c.date_ok)
+                std::snprintf(c.date, sizeof c.date, "%04d-%02d-%02d", tm.tm_year + 1900,
+                              tm.tm_mon + 1, tm.tm_mday);
+            c.day = day;
+        }
+        // A year beyond four digits does not fit the cached form.
+        if (c.date_ok && std::strlen(c.date) == 10) {
+            char line[40];
+            std::memcpy(line, c.date, 10);
+            line[10] = ' ';
+            char* end = put_time_of_day(line + 11, local, o->time_precision, t.fraction);
+            ns_write(o, line, size_t(end - line));
+            return;
+        }
+    }
+    print_date_and_time_general(o, t);
+}
+
+void print_date_and_time_general(dissector_options* o, const time_value& t) {
     const int64_t local = local_seconds(t.seconds);
     const int64_t s = second_of_day(local);
     const time_t midnight = time_t(local - s);
@@ -178,6 +245,13 @@ char* format_time_of_day(int precision, int seconds, unsigned fraction, char* bu
 void print_timestamp(dissector_options* o, const time_value& t) {
     switch (o->timestamp_style) {
         case 0: {
+            if (fast_fraction(o->time_precision, t.fraction)) {
+                char line[24];
+                char* end = put_time_of_day(line, local_seconds(t.seconds), o->time_precision,
+                                            t.fraction);
+                ns_write(o, line, size_t(end - line));
+                break;
+            }
             char buf[time_text_size];
             format_time_of_day_wide(o->time_precision, second_of_day(local_seconds(t.seconds)),
                                     t.fraction, buf);

@@ -1,8 +1,10 @@
 #include "front_end/capture.h"
 
+#include <cap-ng.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <stdio_ext.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +118,21 @@ void drop_set_id_privileges() {
         std::fputs("Warning: setgid/setuid failed !\n", stderr);
 }
 
+// A non-root user may capture through file capabilities on the binary
+// (cap_net_raw, cap_net_admin). They are needed only to open the capture
+// socket: once it is open every capability is given up, effective,
+// permitted and inheritable alike, so no decoder ever runs with them. Root
+// keeps its rights, which -Z gives up later.
+void drop_capabilities() {
+    if (getuid() == 0 || geteuid() == 0) return;
+    // When the capabilities cannot be read, clearing them all is still safe.
+    if (capng_get_caps_process() == 0 && capng_have_capabilities(CAPNG_SELECT_CAPS) == CAPNG_NONE &&
+        capng_have_permitted_capabilities() == CAPNG_NONE)
+        return;
+    capng_clear(CAPNG_SELECT_CAPS);
+    if (capng_apply(CAPNG_SELECT_CAPS) != 0) driver_error("Couldn't drop capabilities");
+}
+
 // The stdio buffer a savefile is read through: libpcap reads records with
 // fread, and stdio's default 4 KiB buffer costs more than the decoding.
 constexpr size_t savefile_buffer_size = 1 << 20;
@@ -135,6 +152,9 @@ pcap_t* open_savefile(const char* name, int precision, char* errbuf) {
         if (!f) return pcap_open_offline_with_tstamp_precision(name, u_int(precision), errbuf);
         setvbuf(f, savefile_buffer, _IOFBF, sizeof savefile_buffer);
     }
+    // One thread reads the stream: libpcap's fread calls need not take the
+    // stream's lock each time.
+    __fsetlocking(f, FSETLOCKING_BYCALLER);
     pcap_t* p = pcap_fopen_offline_with_tstamp_precision(f, u_int(precision), errbuf);
     if (!p && f != stdin) std::fclose(f);
     return p;
@@ -385,6 +405,7 @@ int run_capture(run_config& c, dissector_options& o) {
     } else {
         open_interface(c, o, errbuf, localnet, netmask);
     }
+    drop_capabilities();
     int link_type = pcap_datalink(capture);
 
     c.filter_expression = c.filter_file ? read_filter_file(c.filter_file) : copy_argv(c.arguments);

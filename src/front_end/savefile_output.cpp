@@ -1,5 +1,6 @@
 #include "front_end/savefile_output.h"
 
+#include <stdio_ext.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +62,8 @@ pcap_dumper_t* open_dumper(pcap_t* capture, const char* name) {
     if (output_buffer == nullptr)
         output_buffer = static_cast<char*>(std::malloc(output_buffer_size));
     if (output_buffer != nullptr) std::setvbuf(f, output_buffer, _IOFBF, output_buffer_size);
+    // Only this thread writes the file: pcap_dump's fwrite calls need not lock.
+    __fsetlocking(f, FSETLOCKING_BYCALLER);
     pcap_dumper_t* d = pcap_dump_fopen(capture, f);
     if (d == nullptr) config.fatal("%s", pcap_geterr(capture));
     return d;

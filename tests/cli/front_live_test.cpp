@@ -3,6 +3,8 @@
 // root and iproute2; says SKIP where it cannot run.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,6 +204,69 @@ TEST_F(FrontLive, PrivilegeDrop) {
     cli_result unknown = run_cli(in_capture_ns({"-Z", "no-such-user-xyz", "-i", veth}));
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.err, "netsift: Couldn't find user 'no-such-user-xyz'\n");
+}
+
+// One field of /proc/PID/status ("CapEff", "Uid"), without its name.
+std::string status_field(pid_t pid, const std::string& field) {
+    std::istringstream in(file_content("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0) {
+            size_t start = line.find_first_not_of(" \t", field.size() + 1);
+            return start == std::string::npos ? "" : line.substr(start);
+        }
+    return "";
+}
+
+// A user without root captures through file capabilities on a copy of the
+// binary; once the capture is open the process holds no capability at all.
+TEST_F(FrontLive, FileCapabilitiesAreDroppedOnceTheCaptureIsOpen) {
+    const std::string setcap = find_program("setcap"), setpriv = find_program("setpriv");
+    if (setcap.empty() || setpriv.empty()) {
+        std::fprintf(stderr, "SKIP: needs setcap (libcap2-bin) and setpriv (util-linux)\n");
+        GTEST_SKIP();
+    }
+    scratch_dir dir;
+    const std::string copy = dir.file("netsift");
+    struct statvfs fs;
+    if (statvfs(dir.path().c_str(), &fs) != 0 || (fs.f_flag & ST_NOSUID)) {
+        std::fprintf(stderr, "SKIP: %s is on a nosuid file system: no file capabilities\n",
+                     dir.path().c_str());
+        GTEST_SKIP();
+    }
+    ASSERT_EQ(std::system(("cp " + std::string(NETSIFT_BINARY) + " " + copy).c_str()), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+    if (std::system((setcap + " cap_net_raw,cap_net_admin=eip " + copy + " 2>/dev/null").c_str()) !=
+        0) {
+        std::fprintf(stderr, "SKIP: setcap fails here (no security extended attributes?)\n");
+        GTEST_SKIP();
+    }
+
+    // nobody: "ip netns exec" execs setpriv, which execs the copy, so the
+    // process is netsift itself, with the capabilities of the file.
+    background_cli run({ip, "netns", "exec", ns_capture, setpriv, "--reuid=65534",
+                        "--regid=65534", "--clear-groups", copy, "-l", "-n", "-c", "2", "-i",
+                        veth, "icmp"});
+    ASSERT_TRUE(run.wait_for_err("listening on")) << run.err();
+    EXPECT_EQ(status_field(run.pid(), "Name"), "netsift");
+    EXPECT_EQ(status_field(run.pid(), "Uid").substr(0, 6), "65534\t");
+    EXPECT_EQ(status_field(run.pid(), "CapEff"), "0000000000000000");
+    EXPECT_EQ(status_field(run.pid(), "CapPrm"), "0000000000000000");
+    EXPECT_EQ(status_field(run.pid(), "CapInh"), "0000000000000000");
+    // The open capture goes on delivering packets without them.
+    auto pings = start_pings();
+    cli_result res = run.finish(20);
+    EXPECT_EQ(res.status, 0) << res.err;
+    EXPECT_EQ(lines(res.out), 2) << res.out;
+
+    // Without the capabilities the same user cannot open the interface: the
+    // capture above owed its start to them.
+    ASSERT_EQ(std::system(("cp " + std::string(NETSIFT_BINARY) + " " + copy).c_str()), 0);
+    cli_result denied = run_cli({ip, "netns", "exec", ns_capture, setpriv, "--reuid=65534",
+                                 "--regid=65534", "--clear-groups", copy, "-i", veth});
+    EXPECT_EQ(denied.status, 1) << denied.err;
+    EXPECT_EQ(denied.err.find("listening on"), std::string::npos) << denied.err;
 }
 
 TEST_F(FrontLive, MissingInterfaceAndBadFilter) {

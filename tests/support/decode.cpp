@@ -14,6 +14,8 @@ std::string& captured_output() {
     return out;
 }
 
+static int capture_printf(dissector_options*, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3)));
 static int capture_printf(dissector_options*, const char* fmt, ...) {
     va_list ap, ap2;
     va_start(ap, fmt);
@@ -29,7 +31,9 @@ static int capture_printf(dissector_options*, const char* fmt, ...) {
     return n;
 }
 
-__attribute__((noreturn)) static void throwing_error(dissector_options*, const char* fmt, ...) {
+__attribute__((noreturn, format(printf, 2, 3))) static void throwing_error(dissector_options*,
+                                                                const char* fmt, ...);
+static void throwing_error(dissector_options*, const char* fmt, ...) {
     char buf[512];
     va_list ap;
     va_start(ap, fmt);

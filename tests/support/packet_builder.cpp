@@ -135,6 +135,12 @@ savefile_writer::savefile_writer(const std::string& path, int link_type, uint32_
                                  bool nanosecond) {
     f_ = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
     if (!f_) throw std::runtime_error("cannot create " + path);
+    // Large captures (the benchmark's) are written through a 1 MiB buffer:
+    // with stdio's 4 KiB one, reading the file back cost twice the kernel time.
+    if (f_ != stdout) {
+        buffer_.reset(new char[1 << 20]);
+        std::setvbuf(f_, buffer_.get(), _IOFBF, 1 << 20);
+    }
     struct {
         uint32_t magic;
         uint16_t major, minor;

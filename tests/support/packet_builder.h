@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,21 +16,26 @@ namespace netsift::support {
 using bytes = std::vector<uint8_t>;
 
 // Appends fields in network byte order.
+//
+// The appenders are kept out of line: inlined into a long chain of calls,
+// GCC 12 at -O3 loses track of the vector's size and warns of overflows in
+// its reallocation (-Warray-bounds, -Wstringop-overflow, -Wnonnull) that
+// cannot happen.
 class builder {
 public:
     builder() = default;
     explicit builder(bytes b) : b_(std::move(b)) {}
-    builder& u8(uint8_t v) { b_.push_back(v); return *this; }
+    [[gnu::noinline]] builder& u8(uint8_t v) { b_.push_back(v); return *this; }
     builder& be16(uint16_t v) { return u8(uint8_t(v >> 8)).u8(uint8_t(v)); }
     builder& be24(uint32_t v) { return u8(uint8_t(v >> 16)).be16(uint16_t(v)); }
     builder& be32(uint32_t v) { return be16(uint16_t(v >> 16)).be16(uint16_t(v)); }
     builder& be64(uint64_t v) { return be32(uint32_t(v >> 32)).be32(uint32_t(v)); }
     builder& le16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
     builder& le32(uint32_t v) { return le16(uint16_t(v)).le16(uint16_t(v >> 16)); }
-    builder& raw(const bytes& v) { b_.insert(b_.end(), v.begin(), v.end()); return *this; }
-    builder& raw(std::initializer_list<uint8_t> v) { b_.insert(b_.end(), v); return *this; }
-    builder& text(const std::string& s) { b_.insert(b_.end(), s.begin(), s.end()); return *this; }
-    builder& zeros(size_t n) { b_.insert(b_.end(), n, 0); return *this; }
+    [[gnu::noinline]] builder& raw(const bytes& v) { b_.insert(b_.end(), v.begin(), v.end()); return *this; }
+    [[gnu::noinline]] builder& raw(std::initializer_list<uint8_t> v) { b_.insert(b_.end(), v); return *this; }
+    [[gnu::noinline]] builder& text(const std::string& s) { b_.insert(b_.end(), s.begin(), s.end()); return *this; }
+    [[gnu::noinline]] builder& zeros(size_t n) { b_.insert(b_.end(), n, 0); return *this; }
     size_t size() const { return b_.size(); }
     // Overwrites a 16-bit big-endian field already appended.
     builder& put_be16(size_t at, uint16_t v) { b_.at(at) = uint8_t(v >> 8); b_.at(at + 1) = uint8_t(v); return *this; }
@@ -116,6 +122,7 @@ public:
 
 private:
     FILE* f_;
+    std::unique_ptr<char[]> buffer_;  // declared after f_: freed after close()
 };
 void write_savefile(const std::string& path, int link_type, const std::vector<record>& records,
                     bool nanosecond = false, uint32_t snaplen = 262144);

@@ -67,4 +67,42 @@ void rtp_print(dissector_options* o, const uint8_t* payload, unsigned paylen,
 void rtcp_print(dissector_options* o, const uint8_t* payload, unsigned length,
                 const uint8_t* udp_header);
 
+// One NTP packet (RFC 5905): the 48-byte time message, with the key id and
+// digest when length is 52 or 68; length is the UDP payload length.
+void ntp_print(dissector_options* o, const uint8_t* p, unsigned length);
+// A 4-byte short-format value (16-bit seconds, 16-bit fraction) as "%d.%06d".
+void ntp_short_print(dissector_options* o, const uint8_t* field);
+// An 8-byte time stamp as seconds.nanoseconds, with the local calendar time
+// when the seconds are not zero.
+void ntp_time_print(dissector_options* o, const uint8_t* field);
+// second - first, signed, as seconds.nanoseconds; the second time stamp
+// itself when the first is zero.
+void ntp_delta_print(dissector_options* o, const uint8_t* first, const uint8_t* second);
+
+extern const code_name ntp_mode_names[];
+extern const code_name ntp_leap_names[];
+extern const code_name ntp_stratum_names[];
+
+// One BSD syslog message (RFC 3164) of length bytes.
+void syslog_print(dissector_options* o, const uint8_t* p, unsigned length);
+
+extern const code_name syslog_facility_names[];
+extern const code_name syslog_severity_names[];
+
+// One TFTP message (RFC 1350, options of RFC 2347) of length bytes.
+void tftp_print(dissector_options* o, const uint8_t* p, unsigned length);
+
+extern const code_name tftp_opcode_names[];
+extern const code_name tftp_error_names[];
+
+// RIP version 1 and 2 (RFC 1058, RFC 2453, authentication of RFC 2082 and
+// RFC 4822) and RIPng (RFC 2080) messages of length bytes.
+void rip_print(dissector_options* o, const uint8_t* p, unsigned length);
+void ripng_print(dissector_options* o, const uint8_t* p, unsigned length);
+
+extern const code_name rip_command_names[];
+
+// One SNMP message (version 1, 2c or 3); length is the UDP payload length.
+void snmp_print(dissector_options* o, const uint8_t* p, unsigned length);
+
 }  // namespace netsift

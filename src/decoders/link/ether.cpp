@@ -51,6 +51,8 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x3c12, without_caplen<pppoe_print>},
     {0x3c13, without_caplen<pppoe_print>},
     {0x880b, ppp_over_ether},
+    {0x8847, without_caplen<mpls_print>},  // MPLS unicast
+    {0x8848, without_caplen<mpls_print>},  // MPLS multicast
     {0xfefe, isoclns_ether_print},
 };
 // clang-format on

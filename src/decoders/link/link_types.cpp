@@ -4,6 +4,7 @@
 #include <span>
 
 #include "core/packet_entry.h"
+#include "decoders/link/ieee802_11.h"
 #include "decoders/link/link.h"
 #include "decoders/link/ppp.h"
 
@@ -25,6 +26,10 @@ const link_decoder_entry link_decoder_table[] = {
     {9, ppp_link_print},                        // DLT_PPP
     {50, ppp_serial_link_print},                // DLT_PPP_SERIAL
     {51, pppoe_link_print},                     // DLT_PPP_ETHER
+    {105, ieee802_11_link_print},               // DLT_IEEE802_11
+    {119, prism_link_print},                    // DLT_PRISM_HEADER
+    {127, ieee802_11_radio_link_print},         // DLT_IEEE802_11_RADIO
+    {163, ieee802_11_radio_avs_link_print},     // DLT_IEEE802_11_RADIO_AVS
     {0, nullptr},
 };
 

@@ -475,8 +475,24 @@ tail_end mobile_prefix_advertisement_tail(dissector_options* o, const message_vi
     return tail_end::complete;
 }
 
-// Types without a decoder of their own (among them router renumbering 138,
-// node information 139 and 140 and RPL 155, until their printers exist).
+// Router renumbering, node information and RPL have printers of their own;
+// whatever they print, the non-verbose length follows.
+tail_end router_renum_tail(dissector_options* o, const message_view& m) {
+    router_renum_print(o, m.p, o->snap_end);
+    return tail_end::complete;
+}
+
+tail_end node_info_tail(dissector_options* o, const message_view& m) {
+    node_info_print(o, m.p, m.length);
+    return tail_end::complete;
+}
+
+tail_end rpl_tail(dissector_options* o, const message_view& m) {
+    rpl_print(o, m.p, m.length);
+    return tail_end::complete;
+}
+
+// Types without a decoder of their own.
 tail_end unknown_tail(dissector_options* o, const message_view& m) {
     ns_print(o, ", length %u", m.length);
     return dump_message(o, m);
@@ -502,6 +518,9 @@ constexpr dispatch_row<icmp6_tail> icmp6_type_table[] = {
     {135, neighbor_solicitation_tail, length_first},
     {136, neighbor_advertisement_tail, length_first},
     {137, redirect_tail, length_first},
+    {138, router_renum_tail},
+    {139, node_info_tail},
+    {140, node_info_tail},
     {141, nothing_tail},
     {142, nothing_tail},
     {143, mldv2_report_tail},
@@ -509,6 +528,7 @@ constexpr dispatch_row<icmp6_tail> icmp6_type_table[] = {
     {145, ha_discovery_reply_tail, length_first},
     {146, identifier_tail},
     {147, mobile_prefix_advertisement_tail, length_first},
+    {155, rpl_tail},
 };
 // clang-format on
 

@@ -9,8 +9,10 @@
 #include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "core/text_line.h"
 #include "decoders/network/ip_protocols.h"
 #include "decoders/network/network.h"
+#include "decoders/other/other.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
 #include "names/registries.h"
@@ -215,7 +217,7 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (!reader(o, p).peek_u8(first)) return trunc(o, "ip");
     const unsigned version = first >> 4;
     if (version == 4) {
-        if (!o->link_header) ns_print(o, "IP ");
+        if (!o->link_header) ns_write(o, "IP ", 3);
     } else if (version == 6) {
         ns_print(o, "IP6, wrong link-layer encapsulation ");
     } else {
@@ -249,27 +251,30 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
     const unsigned protocol = h.u8<9>();
 
     if (o->verbosity >= 1) {
+        // The header block is built in one piece; the options print their own.
+        text_line out(o);
         const unsigned tos = h.u8<1>();
-        ns_print(o, "(tos 0x%x", tos);
+        out.lit("(tos 0x").hex(tos, 1);
         static const char* const ecn[] = {"", ",ECT(1)", ",ECT(0)", ",CE"};
-        ns_print(o, "%s", ecn[tos & 3]);
-        if (unsigned ttl = h.u8<8>()) ns_print(o, ", ttl %u", ttl);
-        ns_print(o, ", id %u, offset %u, flags [%s], proto %s (%u)", unsigned(h.be_u16<4>()),
-                 (fragment_field & 0x1FFFu) * 8,
-                 bits_to_names(ip_fragment_flag_names, "none", fragment_field & 0xE000u),
-                 code_to_name(ipproto_names, "unknown", protocol), protocol);
-        ns_print(o, ", length %u", total_length);
-        if (header_length != ip_min_header_length)
+        out.str(ecn[tos & 3]);
+        if (unsigned ttl = h.u8<8>()) out.lit(", ttl ").u(ttl);
+        out.lit(", id ").u(h.be_u16<4>()).lit(", offset ").u((fragment_field & 0x1FFFu) * 8);
+        out.lit(", flags [").str(bits_to_names(ip_fragment_flag_names, "none", fragment_field & 0xE000u));
+        out.lit("], proto ").str(code_to_name(ipproto_names, "unknown", protocol)).lit(" (");
+        out.u(protocol).lit("), length ").u(total_length);
+        if (header_length != ip_min_header_length) {
+            out.flush();
             print_ip_options(o, p + ip_min_header_length, header_length - ip_min_header_length);
+        }
         if (!o->no_checksum_verify && captured(o, p, header_length)) {
             checksum_range range{p, int32_t(header_length)};
             if (uint16_t sum = internet_checksum(&range, 1)) {
                 const uint16_t field = h.be_u16<10>();
-                ns_print(o, ", bad cksum %x (->%x)!", unsigned(field),
-                         unsigned(checksum_should_be(field, sum)));
+                out.lit(", bad cksum ").hex(field, 1).lit(" (->");
+                out.hex(checksum_should_be(field, sum), 1).lit(")!");
             }
         }
-        ns_print(o, ")\n    ");
+        out.lit(")\n    ");
     }
 
     if ((fragment_field & 0x1FFF) == 0) {
@@ -278,8 +283,8 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
         // have none yet) still shows the addresses.
         const auto* row = find_ip_protocol(protocol, 4);
         if (!row || !(row->flags & row_prints_endpoints)) {
-            ns_print(o, "%s > ", getname(o, h.at<12, 4>()));
-            ns_print(o, "%s: ", getname(o, h.at<16, 4>()));
+            text_line out(o);
+            out.str(getname(o, h.at<12, 4>())).lit(" > ").str(getname(o, h.at<16, 4>())).lit(": ");
         }
         ip_demux(o, s);
         return;

@@ -4,7 +4,10 @@
 // layer's generic path ("ip-proto-N").
 #include "decoders/network/ip_protocols.h"
 
+#include "core/reader.h"
 #include "decoders/network/network.h"
+#include "decoders/other/other.h"
+#include "names/names.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -43,6 +46,42 @@ int icmp6_row(dissector_options* o, ip_payload& s) {
     return -1;
 }
 
+int igmp_row(dissector_options* o, ip_payload& s) {
+    igmp_print(o, s.position, s.length);
+    return -1;
+}
+
+int gre_row(dissector_options* o, ip_payload& s) {
+    gre_print(o, s.position, s.length);
+    return -1;
+}
+
+// VRRP and CARP share protocol 112; -T carp selects CARP under IPv4, where
+// -v repeats the addresses after the protocol's name. Under IPv6 it is
+// VRRP version 3 (RFC 5798), with the hop limit as its TTL.
+int vrrp_row(dissector_options* o, ip_payload& s) {
+    if (s.version == 6) {
+        uint8_t hop_limit = 0;
+        reader r(o, s.ip_header);
+        (void)(r.skip(7) && r.u8(hop_limit));
+        vrrp_print(o, s.position, s.length, s.ip_header, hop_limit);
+        return -1;
+    }
+    fixed_view<20> h(nullptr);
+    const bool have_header = s.ip_header != nullptr && reader(o, s.ip_header).view(h);
+    const bool carp = o->packet_type == PT_CARP;
+    if (o->verbosity >= 1 && have_header) {
+        ns_print(o, "%s %s > ", carp ? "carp" : "vrrp", getname(o, h.at<12, 4>()));
+        ns_print(o, "%s: ", getname(o, h.at<16, 4>()));
+    }
+    const unsigned ttl = have_header ? h.u8<8>() : 0;
+    if (carp)
+        carp_print(o, s.position, s.length, ttl);
+    else
+        vrrp_print(o, s.position, s.length, s.ip_header, ttl);
+    return -1;
+}
+
 // Protocol 77 is the Sun ND (network disk) protocol of SunOS.
 int sun_nd_row(dissector_options* o, ip_payload& s) {
     ns_print(o, " nd %d", int(s.length));
@@ -58,17 +97,20 @@ int no_next_header_row(dissector_options* o, ip_payload&) {
 constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {0, ip6_hop_by_hop_step, row_ipv6_only},
     {1, icmp_row, row_ipv4_only},
+    {2, igmp_row, row_ipv4_only},
     {4, ipip_row},
     {6, tcp_row, row_prints_endpoints},
     {17, udp_row, row_prints_endpoints},
     {41, ip6_row},
     {43, ip6_routing_step, row_ipv6_only},
     {44, ip6_fragment_step, row_ipv6_only},
+    {47, gre_row},
     {58, icmp6_row, row_ipv6_only},
     {59, no_next_header_row, row_ipv6_only},
     {60, ip6_dest_options_step, row_ipv6_only},
     {77, sun_nd_row, row_ipv4_only},
     {108, ipcomp_step},
+    {112, vrrp_row},
 };
 // clang-format on
 

@@ -71,3 +71,38 @@ const char* nd_lifetime_string(uint32_t seconds);
 void link_address_print(dissector_options* o, const uint8_t* p, unsigned length);
 
 }  // namespace netsift
+
+namespace netsift {
+
+// IGMP (RFC 1112, 2236, 3376) message of `length` bytes, IPv4 protocol 2.
+void igmp_print(dissector_options* o, const uint8_t* p, unsigned length);
+
+// GRE (RFC 2784, 2890, 1701) and the enhanced GRE of PPTP (RFC 2637):
+// the header at p of a packet of `length` bytes, then its payload by
+// protocol type.
+void gre_print(dissector_options* o, const uint8_t* p, unsigned length);
+
+// An MPLS label stack (RFC 3032) and the packet it labels, chosen by the
+// bottom label or the first payload byte; length runs from the first entry.
+void mpls_print(dissector_options* o, const uint8_t* p, unsigned length);
+
+// VRRP versions 2 and 3 (RFC 3768, 5798), IP protocol 112. ip_header is the
+// enclosing IPv4 or IPv6 header (told apart by its version nibble; null when
+// there is none), for the version 3 pseudo-header and the address size; ttl
+// is the IP time to live or hop limit.
+void vrrp_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t* ip_header,
+                unsigned ttl);
+
+// ICMPv6 router renumbering (RFC 2894), type 138; end is the end of the
+// captured bytes.
+void router_renum_print(dissector_options* o, const uint8_t* p, const uint8_t* end);
+// ICMPv6 node information query and reply (RFC 4620), types 139 and 140.
+void node_info_print(dissector_options* o, const uint8_t* p, unsigned length);
+// A node-information DNS name over [start, end), with the older single-label
+// forms it may take.
+void ni_name_print(dissector_options* o, const uint8_t* start, const uint8_t* end);
+// RPL control message (RFC 6550), ICMPv6 type 155, and its option list.
+void rpl_print(dissector_options* o, const uint8_t* p, unsigned length);
+void rpl_options_print(dissector_options* o, const uint8_t* p, unsigned length);
+
+}  // namespace netsift

@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <iterator>
 
 #include "core/checksum.h"
 #include "core/decoding_context.h"
 #include "core/dispatch.h"
 #include "core/option_walker.h"
+#include "core/text_line.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
@@ -27,12 +29,33 @@ constexpr code_name tcp_flag_letters[] = {
     {0x20, "U"}, {0x40, "E"}, {0x80, "W"}, {0, nullptr},
 };
 
+// "Flags [...]" for every value of the flag byte, made once from the letters
+// above: the letters of the set bits in table order, "none" for no bit.
+struct tcp_flag_texts {
+    char text[256][9];
+    constexpr tcp_flag_texts() : text{} {
+        for (unsigned v = 0; v < 256; v++) {
+            unsigned n = 0;
+            for (const code_name* c = tcp_flag_letters; c->name; ++c)
+                if (v & c->code) text[v][n++] = c->name[0];
+            if (n == 0) {
+                const char none[] = "none";
+                for (unsigned i = 0; i < 4; i++) text[v][i] = none[i];
+            }
+        }
+    }
+};
+constexpr tcp_flag_texts tcp_flags_text;
+
 
 // Connection table: remembers each connection's initial sequence numbers so
-// later segments print small relative numbers. Chained hash on the port word;
-// each bucket is itself an entry and every chain ends in an empty entry (next
-// is null). The key is the whole address and port tuple, so two connections
-// whose ports hash alike never share bases.
+// later segments print small relative numbers. Keyed on the whole address
+// and port tuple and hashed over all of it; chains of entry numbers hang off
+// a power-of-two bucket array that doubles when the entries outnumber the
+// buckets, and the entries sit in fixed blocks that never move. A segment
+// costs the same with one connection or a million, and memory follows the
+// connections seen: 24 bytes an IPv4 connection, 48 an IPv6 one, and 4 to 8
+// bytes of bucket each.
 template <size_t AddrLen>
 class tcp_seq_table {
   public:
@@ -43,45 +66,88 @@ class tcp_seq_table {
     };
     static_assert(sizeof(key) == 2 * AddrLen + 4, "the key is compared as one byte block");
     struct entry {
-        entry* next;
         key k;
         uint32_t base_a;
         uint32_t base_b;
+        uint32_t next;  // number + 1 of the next entry in the chain, 0 at its end
     };
-    static constexpr uint32_t bucket_count = 919;
 
     tcp_seq_table() = default;
     tcp_seq_table(const tcp_seq_table&) = delete;
     tcp_seq_table& operator=(const tcp_seq_table&) = delete;
     ~tcp_seq_table() {
-        for (entry& bucket : buckets_) {
-            for (entry* e = bucket.next; e != nullptr;) {
-                entry* next = e->next;
-                std::free(e);
-                e = next;
-            }
-        }
+        for (entry* block : blocks_) std::free(block);
+        std::free(heads_);
     }
 
     // Finds the entry for k; adds one (filled with k and zero bases) when the
-    // connection is new and sets *fresh.
+    // connection is new and sets *fresh. Entries never move.
     entry* find_or_add(dissector_options* o, const key& k, bool* fresh) {
-        entry* e = &buckets_[k.ports % bucket_count];
-        for (; e->next; e = e->next)
-            if (std::memcmp(&e->k, &k, sizeof k) == 0) {
+        if (heads_ == nullptr) rehash(o, 1024);
+        const size_t bucket = size_t(hash(k)) & (bucket_count_ - 1);
+        for (uint32_t n = heads_[bucket]; n != 0;) {
+            entry& e = at(n - 1);
+            if (std::memcmp(&e.k, &k, sizeof k) == 0) {
                 *fresh = false;
-                return e;
+                return &e;
             }
-        auto* tail = static_cast<entry*>(std::calloc(1, sizeof(entry)));
-        if (!tail) o->error_hook(o, "tcp_print: calloc");
-        e->next = tail;
-        e->k = k;
+            n = e.next;
+        }
+        if ((count_ & (block_size - 1)) == 0) {
+            auto* block = static_cast<entry*>(std::malloc(block_size * sizeof(entry)));
+            if (!block) o->error_hook(o, "tcp_print: malloc");
+            blocks_.push_back(block);
+        }
+        entry& e = at(count_);
+        e.k = k;
+        e.base_a = e.base_b = 0;
+        e.next = heads_[bucket];
+        heads_[bucket] = uint32_t(++count_);
+        if (count_ > bucket_count_) rehash(o, bucket_count_ * 2);
         *fresh = true;
-        return e;
+        return &e;
     }
 
   private:
-    entry buckets_[bucket_count] = {};
+    static constexpr size_t block_size = 4096;  // entries a block, a power of two
+
+    entry& at(size_t n) { return blocks_[n / block_size][n & (block_size - 1)]; }
+
+    // FNV-1a over the key, 8 bytes at a time, then a final mix so the low
+    // bits used for the bucket depend on every byte.
+    static uint64_t hash(const key& k) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&k);
+        uint64_t h = 0xcbf29ce484222325ull;
+        size_t i = 0;
+        for (; i + 8 <= sizeof k; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            h = (h ^ w) * 0x100000001b3ull;
+        }
+        for (; i < sizeof k; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ull;
+        return h ^ (h >> 32);
+    }
+
+    void rehash(dissector_options* o, size_t buckets) {
+        auto* heads = static_cast<uint32_t*>(std::calloc(buckets, sizeof(uint32_t)));
+        if (!heads) o->error_hook(o, "tcp_print: calloc");
+        for (size_t n = 0; n < count_; ++n) {
+            entry& e = at(n);
+            const size_t bucket = size_t(hash(e.k)) & (buckets - 1);
+            e.next = heads[bucket];
+            heads[bucket] = uint32_t(n + 1);
+        }
+        std::free(heads_);
+        heads_ = heads;
+        bucket_count_ = buckets;
+    }
+
+    std::vector<entry*> blocks_;
+    uint32_t* heads_ = nullptr;
+    size_t bucket_count_ = 0;
+    size_t count_ = 0;
 };
 
 // The connections of a decoding context, by IP version.
@@ -124,37 +190,37 @@ seq_numbers translate(dissector_options* o, tcp_seq_table<AddrLen>& table, const
     return {seq - sender_base, ack - receiver_base, receiver_base};
 }
 
-void print_hex_bytes(dissector_options* o, const byte_view& bytes) {
-    for (size_t i = 0; i < bytes.size(); i++) ns_print(o, "%02x", bytes.u8(i));
+void print_hex_bytes(text_line& out, const byte_view& bytes) {
+    for (size_t i = 0; i < bytes.size(); i++) out.hex(bytes.u8(i), 2);
 }
 
 // TCP Fast Open cookie (RFC 7413): empty is a cookie request; a cookie is an
 // even number of bytes from 4 to 16.
-void print_fast_open_cookie(dissector_options* o, const byte_view& cookie) {
+void print_fast_open_cookie(text_line& out, const byte_view& cookie) {
     const size_t n = cookie.size();
-    if (n == 0)
-        ns_print(o, " cookiereq");
-    else if (n % 2 != 0 || n < 4 || n > 16)
-        ns_print(o, " invalid");
-    else {
-        ns_print(o, " cookie ");
-        print_hex_bytes(o, cookie);
+    if (n == 0) {
+        out.lit(" cookiereq");
+    } else if (n % 2 != 0 || n < 4 || n > 16) {
+        out.lit(" invalid");
+    } else {
+        out.lit(" cookie ");
+        print_hex_bytes(out, cookie);
     }
 }
 
 // User timeout (RFC 5482): the top bit G says minutes (1) or seconds (0), the
 // other 15 bits are the timeout; printed in seconds.
-void print_user_timeout(dissector_options* o, uint16_t raw) {
+void print_user_timeout(text_line& out, uint16_t raw) {
     unsigned timeout = raw & 0x7fff;
     if (raw & 0x8000) timeout *= 60;
-    ns_print(o, "0x%x %u", raw, timeout);
+    out.lit("0x").hex(raw, 1).ch(' ').u(timeout);
 }
 
 enum class option_result { ok, truncated, bad };
 
 // What an option's value printer sees: the value (its fixed size for the
 // kinds that have one, captured in full; else what was captured of it), and
-// for MPTCP the whole option.
+// for MPTCP the whole option. It appends to the segment's line.
 struct tcp_option_value {
     byte_view bytes;
     unsigned size;
@@ -162,80 +228,83 @@ struct tcp_option_value {
     unsigned length;        // the option's length byte
     uint8_t tcp_flags;
     uint32_t sack_base;
+    text_line* out;
 };
 using tcp_option_printer = option_result (*)(dissector_options* o, const tcp_option_value& v);
 
 option_result print_nothing(dissector_options*, const tcp_option_value&) { return option_result::ok; }
-option_result print_u8(dissector_options* o, const tcp_option_value& v) {
-    ns_print(o, " %u", v.bytes.u8(0));
+option_result print_u8(dissector_options*, const tcp_option_value& v) {
+    v.out->ch(' ').u(v.bytes.u8(0));
     return option_result::ok;
 }
-option_result print_u16(dissector_options* o, const tcp_option_value& v) {
-    ns_print(o, " %u", v.bytes.be_u16(0));
+option_result print_u16(dissector_options*, const tcp_option_value& v) {
+    v.out->ch(' ').u(v.bytes.be_u16(0));
     return option_result::ok;
 }
-option_result print_u32(dissector_options* o, const tcp_option_value& v) {
-    ns_print(o, " %u", v.bytes.be_u32(0));
+option_result print_u32(dissector_options*, const tcp_option_value& v) {
+    v.out->ch(' ').u(v.bytes.be_u32(0));
     return option_result::ok;
 }
-option_result print_timestamps(dissector_options* o, const tcp_option_value& v) {
-    ns_print(o, " val %u ecr %u", v.bytes.be_u32(0), v.bytes.be_u32(4));
+option_result print_timestamps(dissector_options*, const tcp_option_value& v) {
+    v.out->lit(" val ").u(v.bytes.be_u32(0)).lit(" ecr ").u(v.bytes.be_u32(4));
     return option_result::ok;
 }
 // SACK (RFC 2018): blocks of two sequence numbers, relative to the
 // connection's base; blocks are read as far as the capture goes.
 option_result print_sack(dissector_options* o, const tcp_option_value& v) {
     if (v.size % 8 != 0) {
-        ns_print(o, "invalid sack");
+        v.out->lit("invalid sack");
         return option_result::ok;
     }
-    ns_print(o, " %d ", int(v.size / 8));
+    v.out->ch(' ').d(int(v.size / 8)).ch(' ');
     reader r(o, v.bytes.data());
     for (unsigned i = 0; i < v.size / 8; i++) {
         uint32_t left, right;
         if (!r.be_u32(left) || !r.be_u32(right)) return option_result::truncated;
-        ns_print(o, "{%u:%u}", left - v.sack_base, right - v.sack_base);
+        v.out->ch('{').u(uint32_t(left - v.sack_base)).ch(':').u(uint32_t(right - v.sack_base)).ch('}');
     }
     return option_result::ok;
 }
-option_result print_md5(dissector_options* o, const tcp_option_value& v) {
-    print_hex_bytes(o, v.bytes);
+option_result print_md5(dissector_options*, const tcp_option_value& v) {
+    print_hex_bytes(*v.out, v.bytes);
     return option_result::ok;
 }
 // RFC 2385's successor draft: a key id byte, then the MAC.
-option_result print_enhanced_auth(dissector_options* o, const tcp_option_value& v) {
+option_result print_enhanced_auth(dissector_options*, const tcp_option_value& v) {
     if (v.size < 1) return option_result::bad;
-    ns_print(o, "keyid %d", v.bytes.u8(0));
-    print_hex_bytes(o, v.bytes.sub(1));
+    v.out->lit("keyid ").d(v.bytes.u8(0));
+    print_hex_bytes(*v.out, v.bytes.sub(1));
     return option_result::ok;
 }
-option_result print_uto(dissector_options* o, const tcp_option_value& v) {
-    print_user_timeout(o, v.bytes.be_u16(0));
+option_result print_uto(dissector_options*, const tcp_option_value& v) {
+    print_user_timeout(*v.out, v.bytes.be_u16(0));
     return option_result::ok;
 }
+// The MPTCP decoder prints for itself.
 option_result print_mptcp(dissector_options* o, const tcp_option_value& v) {
+    v.out->flush();
     return mptcp_print(o, v.option, v.length, v.tcp_flags) ? option_result::ok : option_result::bad;
 }
-option_result print_tfo(dissector_options* o, const tcp_option_value& v) {
-    print_fast_open_cookie(o, v.bytes);
+option_result print_tfo(dissector_options*, const tcp_option_value& v) {
+    print_fast_open_cookie(*v.out, v.bytes);
     return option_result::ok;
 }
 // Experimental option with a 16-bit ExID (RFC 6994); 0xF989 is Fast Open
 // before it had its own kind.
-option_result print_experimental(dissector_options* o, const tcp_option_value& v) {
+option_result print_experimental(dissector_options*, const tcp_option_value& v) {
     if (v.size < 2) return option_result::bad;
-    ns_print(o, "-");
+    v.out->ch('-');
     if (v.bytes.be_u16(0) == 0xF989) {
-        ns_print(o, "tfo");
-        print_fast_open_cookie(o, v.bytes.sub(2));
+        v.out->lit("tfo");
+        print_fast_open_cookie(*v.out, v.bytes.sub(2));
     } else {
-        ns_print(o, "%04x", v.bytes.be_u16(0));
+        v.out->hex(v.bytes.be_u16(0), 4);
     }
     return option_result::ok;
 }
-option_result print_unknown(dissector_options* o, const tcp_option_value& v) {
-    if (v.size > 0) ns_print(o, " 0x");
-    print_hex_bytes(o, v.bytes);
+option_result print_unknown(dissector_options*, const tcp_option_value& v) {
+    if (v.size > 0) v.out->lit(" 0x");
+    print_hex_bytes(*v.out, v.bytes);
     return option_result::ok;
 }
 
@@ -286,11 +355,11 @@ const tcp_option_kind* find_option_kind(uint8_t kind) {
     return dispatch_find_if(tcp_option_kinds, [kind](const tcp_option_kind& k) { return k.kind == kind; });
 }
 
-// Decodes the option list; returns false when decoding of the segment must
-// stop (after a truncation or a bad option).
-bool print_tcp_options(dissector_options* o, const uint8_t* cp, unsigned room, uint8_t flags,
-                       uint32_t sack_base) {
-    ns_print(o, ", options [");
+// Decodes the option list onto the segment's line; returns false when
+// decoding of the segment must stop (after a truncation or a bad option).
+bool print_tcp_options(dissector_options* o, text_line& out, const uint8_t* cp, unsigned room,
+                       uint8_t flags, uint32_t sack_base) {
+    out.lit(", options [");
     // EOL and NOP are single bytes; every other option counts itself in its
     // length byte.
     option_walker walk(o, cp, room, {option_length_rule::whole, 0, 1});
@@ -303,8 +372,11 @@ bool print_tcp_options(dissector_options* o, const uint8_t* cp, unsigned room, u
         } else if (const option_status s = walk.length(opt); s != option_status::ok) {
             result = s == option_status::bad ? option_result::bad : option_result::truncated;
         } else {
-            ns_print(o, "%s", code_to_name(tcp_option_names.data(), "unknown-%u", opt.kind));
             const tcp_option_kind* kind = find_option_kind(opt.kind);
+            // A kind of the table is named by its row; any other by the name
+            // table's fallback.
+            out.str(kind ? kind->name
+                         : code_to_name(tcp_option_names.data(), "unknown-%u", opt.kind));
             const unsigned header = opt.lone ? 1 : 2;
             const unsigned data = kind && kind->value_size != length_sized
                                       ? unsigned(kind->value_size)
@@ -318,7 +390,7 @@ bool print_tcp_options(dissector_options* o, const uint8_t* cp, unsigned room, u
             } else {
                 // Every kind but SACK has its whole value captured here.
                 const tcp_option_value v{captured_view(o, value).sub(0, data), data, opt.start,
-                                         opt.size, flags, sack_base};
+                                         opt.size, flags, sack_base, &out};
                 result = (kind ? kind->print : print_unknown)(o, v);
             }
             if (result == option_result::ok) {
@@ -327,18 +399,21 @@ bool print_tcp_options(dissector_options* o, const uint8_t* cp, unsigned room, u
                 opt.size = header + data;
                 walk.advance(opt);
                 if (header + data != opt.length_byte && !opt.lone)
-                    ns_print(o, "[len %d]", int(opt.length_byte));
+                    out.lit("[len ").d(opt.length_byte).ch(']');
                 if (opt.kind == 0 || walk.room() == 0) {
-                    ns_print(o, "]");
+                    out.ch(']');
                     return true;
                 }
-                ns_print(o, ",");
+                out.ch(',');
                 separator_printed = true;
                 continue;
             }
         }
-        ns_print(o, result == option_result::truncated ? "[|tcp]" : "[bad opt]");
-        if (separator_printed) ns_print(o, ">");
+        if (result == option_result::truncated)
+            out.lit("[|tcp]");
+        else
+            out.lit("[bad opt]");
+        if (separator_printed) out.ch('>');
         return false;
     }
 }
@@ -368,29 +443,41 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         if (ip.version != 0) ns_print(o, "%s > %s: ", ip.name(o, ip.src), ip.name(o, ip.dst));
         return trunc(o, "tcp");
     }
-    if (ip.direct)  // only with a captured header, so version is 4 or 6
-        ns_print(o, "%s.%s > %s.%s: ", ip.name(o, ip.src), tcpport_string(o, sport),
-                 ip.name(o, ip.dst), tcpport_string(o, dport));
-    else
-        ns_print(o, "%s > %s: ", tcpport_string(o, sport), tcpport_string(o, dport));
+    // The segment's line is built in one piece and written before anything
+    // else (the payload's decoder, a remark) prints.
+    text_line out(o);
+    if (ip.direct) {  // only with a captured header, so version is 4 or 6
+        out.str(ip.name(o, ip.src)).ch('.').str(tcpport_string(o, sport)).lit(" > ");
+        out.str(ip.name(o, ip.dst)).ch('.').str(tcpport_string(o, dport)).lit(": ");
+    } else {
+        out.str(tcpport_string(o, sport)).lit(" > ").str(tcpport_string(o, dport)).lit(": ");
+    }
 
     uint8_t offset_byte;
-    if (!reader(o, p + 12).peek_u8(offset_byte)) return trunc(o, "tcp");
+    if (!reader(o, p + 12).peek_u8(offset_byte)) {
+        out.flush();
+        return trunc(o, "tcp");
+    }
     const unsigned hlen = unsigned(offset_byte >> 4) * 4;
     if (hlen < 20) {
+        out.flush();
         ns_print(o, " tcp %d [bad hdr length %u - too short, < %lu]", int(length - hlen), hlen,
                  20UL);
         return;
     }
     fixed_view<20> th(nullptr);
-    if (!reader(o, p).view(th)) return trunc(o, "tcp");
+    if (!reader(o, p).view(th)) {
+        out.flush();
+        return trunc(o, "tcp");
+    }
     if (o->quiet) {
-        ns_print(o, "tcp %d", int(length - hlen));
-        if (hlen > length) ns_print(o, " [bad hdr length %u - too long, > %u]", hlen, length);
+        out.lit("tcp ").d(int(length - hlen));
+        if (hlen > length)
+            out.lit(" [bad hdr length ").u(hlen).lit(" - too long, > ").u(length).ch(']');
         return;
     }
     const uint8_t flags = th.u8<13>();
-    ns_print(o, "Flags [%s]", bits_to_names_nosep(tcp_flag_letters, "none", flags));
+    out.lit("Flags [").str(tcp_flags_text.text[flags]).ch(']');
 
     seq_numbers n{th.be_u32<4>(), th.be_u32<8>(), 0};
     if (!o->absolute_seq && (flags & TH_ACK)) {
@@ -401,7 +488,7 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     }
 
     if (hlen > length) {
-        ns_print(o, " [bad hdr length %u - too long, > %u]", hlen, length);
+        out.lit(" [bad hdr length ").u(hlen).lit(" - too long, > ").u(length).ch(']');
         return;
     }
 
@@ -417,26 +504,27 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         }
         if (computed) {
             const uint16_t field = th.be_u16<16>();
-            ns_print(o, ", cksum 0x%04x", field);
+            out.lit(", cksum 0x").hex(field, 4);
             if (sum == 0)
-                ns_print(o, " (correct)");
+                out.lit(" (correct)");
             else
-                ns_print(o, " (incorrect -> 0x%04x)", checksum_should_be(field, sum));
+                out.lit(" (incorrect -> 0x").hex(checksum_should_be(field, sum), 4).ch(')');
         }
     }
 
     const unsigned paylen = length - hlen;
     if (o->verbosity > 1 || paylen > 0 || (flags & (TH_FIN | TH_SYN | TH_RST))) {
-        ns_print(o, ", seq %u", n.seq);
-        if (paylen > 0) ns_print(o, ":%u", n.seq + paylen);
+        out.lit(", seq ").u(n.seq);
+        if (paylen > 0) out.ch(':').u(uint32_t(n.seq + paylen));
     }
-    if (flags & TH_ACK) ns_print(o, ", ack %u", n.ack);
-    ns_print(o, ", win %d", th.be_u16<14>());
-    if (flags & TH_URG) ns_print(o, ", urg %d", th.be_u16<18>());
+    if (flags & TH_ACK) out.lit(", ack ").u(n.ack);
+    out.lit(", win ").d(th.be_u16<14>());
+    if (flags & TH_URG) out.lit(", urg ").d(th.be_u16<18>());
 
-    if (hlen > 20 && !print_tcp_options(o, p + 20, hlen - 20, flags, n.sack_base)) return;
+    if (hlen > 20 && !print_tcp_options(o, out, p + 20, hlen - 20, flags, n.sack_base)) return;
 
-    ns_print(o, ", length %u", paylen);
+    out.lit(", length ").u(paylen);
+    out.flush();
     if (paylen == 0) return;
 
     const uint8_t* payload = p + hlen;

@@ -1,5 +1,6 @@
 // The TCP port table: which decoder a segment's payload goes to.
 #include "decoders/application/application.h"
+#include "decoders/application/bgp.h"
 #include "decoders/application/sunrpc.h"
 #include "decoders/transport/transport.h"
 
@@ -35,7 +36,7 @@ void nfs_row(dissector_options* o, const transport_payload& s) {
 constexpr transport_row tcp_port_table[] = {
     {23, nullptr},  // Telnet
     {25, colon_then<smtp_print>},
-    {179, nullptr},    // BGP: bgp_print(payload, paylen)
+    {179, payload_only<bgp_print>},  // BGP prints its own ": BGP"
     {1723, nullptr},   // PPTP
     {6379, nullptr},   // RESP
     {10288, nullptr},  // BEEP

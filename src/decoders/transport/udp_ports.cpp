@@ -36,18 +36,18 @@ constexpr transport_row udp_port_table[] = {
     {53, dns_row},
     {5353, dns_row, 0, 1},  // multicast DNS (RFC 6762)
     {525, nullptr},  // timed
-    {69, nullptr},  // TFTP: tftp_print
+    {69, payload_only<tftp_print>},
     {67, payload_only<bootp_print>},  // BOOTP/DHCP
     {68, payload_only<bootp_print>},
-    {520, nullptr},  // RIP: rip_print
+    {520, payload_only<rip_print>},
     {654, nullptr},  // AODV, with the IPv6 flag
     {500, nullptr},  // ISAKMP, with the IP header
     {4500, nullptr},  // ISAKMP NAT traversal, with the IP header
     {7500, nullptr},  // ISAKMP, with the IP header
     {8500, nullptr},
-    {161, nullptr},  // SNMP: snmp_print
-    {162, nullptr},
-    {123, nullptr},  // NTP: ntp_print
+    {161, payload_only<snmp_print>},  // SNMP
+    {162, payload_only<snmp_print>},
+    {123, payload_only<ntp_print>},
     {88, nullptr},  // Kerberos
     {750, nullptr},
     {1701, nullptr},  // L2TP
@@ -55,7 +55,7 @@ constexpr transport_row udp_port_table[] = {
     {2103, nullptr},  // Zephyr
     {2104, nullptr},
     {key_range{7000, 7009}, nullptr},  // AFS RX, with ports and IP header
-    {521, nullptr},  // RIPng: ripng_print
+    {521, payload_only<ripng_print>},
     {546, nullptr},  // DHCPv6
     {547, nullptr},
     {5359, nullptr},  // AHCP
@@ -84,7 +84,7 @@ constexpr transport_row udp_port_table[] = {
     {12223, nullptr},
     {12222, nullptr},  // LWAPP data
     {5060, payload_only<sip_print>},
-    {514, nullptr},  // syslog: syslog_print
+    {514, payload_only<syslog_print>},
     {8472, nullptr},  // OTV
     {4789, nullptr},  // VXLAN
     {6081, nullptr},  // Geneve
@@ -104,9 +104,9 @@ constexpr transport_row forced_type_table[] = {
     {PT_RPC, rpc_row, row_prints_endpoints},
     {PT_RTP, rtp_row},
     {PT_RTCP, rtcp_row},
-    {PT_SNMP, nullptr},  // snmp_print
+    {PT_SNMP, payload_only<snmp_print>},
     {PT_CNFP, nullptr},  // NetFlow
-    {PT_TFTP, nullptr},  // tftp_print
+    {PT_TFTP, payload_only<tftp_print>},
     {PT_AODV, nullptr},  // AODV, with the IPv6 flag
     {PT_RADIUS, nullptr},
     {PT_VXLAN, nullptr},
