@@ -291,6 +291,11 @@ std::vector<seed> osi_seeds(const mac& a, const mac& b) {
     v.push_back({"osi-ethertype-fefe", 1, ether_frame(isis_l1, b, 0xfefe, join({{0xfe}, csnp}))});
     v.push_back({"osi-null-family-7", 0, join({{7, 0, 0, 0}, ish})});
     v.push_back({"osi-ppp", 9, join({{0xff, 0x03, 0x00, 0x23}, p2p})});
+    v.push_back({"osi-mpls", 1, ether_frame(a, b, 0x8847, join({{0x00, 0x01, 0x01, 0x40}, lsp}))});
+    v.push_back({"osi-gre", 1,
+                 ether_frame(a, b, 0x0800,
+                             ipv4_packet(ip4("192.0.2.1"), ip4("192.0.2.2"), 47,
+                                         join({{0x00, 0x00, 0x00, 0xfe}, esh})))});
     return v;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decode.h"
+#include "decoders/network/network.h"
 #include "decoders/routing/osi.h"
 
 namespace netsift {
@@ -551,6 +552,11 @@ TEST(IsoClns, LinkRowsReachIsis) {
     EXPECT_EQ(s.packet(DLT_NULL, cat({{7, 0, 0, 0}, hello})), line);
     // PPP's OSI network layer protocol, 0x0023.
     EXPECT_EQ(s.packet(DLT_PPP, cat({{0xff, 0x03, 0x00, 0x23}, hello})), line);
+    // GRE protocol type 0x00fe, and an MPLS stack over an IS-IS PDU.
+    const bytes gre = cat({{0x00, 0x00, 0x00, 0xfe}, hello});
+    EXPECT_EQ(s.run(gre, gre_print), "GREv0, length 34: " + line);
+    const bytes mpls = cat({{0x00, 0x01, 0x01, 0x40}, hello});  // label 16, S, TTL 64
+    EXPECT_EQ(s.run(mpls, mpls_print), "MPLS (label 16, exp 0, [S], ttl 64) " + line);
 }
 
 // Every prefix of every message: the text reached, then the marker; nothing
