@@ -203,6 +203,102 @@ void add_nfs_seeds(std::vector<seed>& v) {
                               {.seq = 7, .ack = 1})});
 }
 
+// OSI: IS-IS PDUs of every type with their TLVs, CLNP and ES-IS, behind LLC
+// SAP 0xfe, EtherType 0xfefe, the null family 7 and PPP's OSI protocol.
+std::vector<seed> osi_seeds(const mac& a, const mac& b) {
+    std::vector<seed> v;
+    auto join = [](std::initializer_list<bytes> parts) {
+        builder out;
+        for (const bytes& part : parts) out.raw(part);
+        return out.get();
+    };
+    auto tlv = [](uint8_t type, const bytes& value) {
+        return builder().u8(type).u8(uint8_t(value.size())).raw(value).get();
+    };
+    auto sized = [](bytes pdu, size_t at) {
+        pdu[at] = uint8_t(pdu.size() >> 8);
+        pdu[at + 1] = uint8_t(pdu.size());
+        return pdu;
+    };
+    const bytes sys = {0x19, 0x20, 0x00, 0x00, 0x20, 0x01};
+    const bytes nsap = {0x49, 0x00, 0x01, 0x19, 0x20, 0x00, 0x00, 0x20, 0x01, 0x00};
+    auto header = [](uint8_t type, uint8_t length) { return bytes{0x83, length, 1, 0, type, 1, 0, 0}; };
+    const bytes hello = sized(
+        join({header(15, 27), {3}, sys, {0, 30, 0, 0, 64}, sys, {1}, tlv(129, {0xcc, 0x8e}),
+              tlv(1, {3, 0x49, 0, 1}), tlv(132, {192, 0, 2, 1}), tlv(6, bytes(a.begin(), a.end())),
+              tlv(232, bytes(16, 0xfe)), tlv(233, bytes(16, 0x20)), tlv(10, {1, 'p', 'w'}),
+              tlv(8, bytes(4, 0))}),
+        17);
+    const bytes p2p = sized(join({header(17, 20), {2}, sys, {0, 9, 0, 0, 1},
+                                  tlv(240, join({{0, 0, 0, 0, 5}, sys, {0, 0, 0, 6}})),
+                                  tlv(211, {3, 0, 30})}),
+                            17);
+    const bytes ext_is = join({sys, {2, 0, 0, 10, 67}, {3, 4, 0, 0, 0, 1}, {6, 4, 192, 0, 2, 5},
+                               {9, 4, 0x4c, 0xbe, 0xbc, 0x20}, {11, 32}, bytes(32, 0x41),
+                               {18, 3, 0, 0, 7}, {31, 5, 0x30, 0, 0, 0x3e, 0x80}, {99, 1, 0}});
+    const bytes ext_ip = join({{0, 0, 0, 10, 0x40 | 24, 192, 0, 2, 23}, {1, 4, 0, 0, 0, 5},
+                               {3, 6, 0x40, 0, 0, 0, 0, 1}, {4, 1, 0x80}, {11, 4, 192, 0, 2, 1},
+                               {0, 0, 0, 1, 0x80 | 32, 198, 51, 100, 7}});
+    const bytes lsp = sized(
+        join({header(20, 27), {0, 0, 4, 0xae}, sys, {0, 0, 0, 0, 0, 2, 0, 0, 0x0b},
+              tlv(137, {'r', '1'}), tlv(134, {192, 0, 2, 1}), tlv(22, ext_is), tlv(135, ext_ip),
+              tlv(236, {0, 0, 0, 10, 0x20, 64, 0x20, 1, 0x0d, 0xb8, 0, 1, 0, 0, 6, 1, 4, 0, 0, 0, 9}),
+              tlv(242, {192, 0, 2, 1, 3, 2, 1, 0x80}), tlv(229, {0x80, 0, 0x40, 2}),
+              tlv(222, join({{0, 2}, sys, {0, 0, 0, 5, 0}})), tlv(235, {0, 2, 0, 0, 0, 1, 8, 10}),
+              tlv(237, {0, 2, 0, 0, 0, 1, 0, 0}),
+              tlv(128, {10, 0x80, 0x80, 0x80, 10, 0, 0, 0, 255, 0, 0, 0}),
+              tlv(2, join({{0, 10, 0x80, 0x80, 0x80}, sys, {0}})), tlv(10, join({{54}, bytes(16, 7)})),
+              tlv(14, {5, 0xdc}), tlv(12, {0, 0}), tlv(200, {1, 2, 3})}),
+        8);
+    const bytes entry = join({{4, 0x82}, sys, {0, 0, 0, 0, 0, 3, 0xa6, 0x87}});
+    const bytes csnp = sized(join({header(24, 33), {0, 0}, sys, {0}, bytes(8, 0), bytes(8, 0xff),
+                                   tlv(9, join({entry, entry}))}),
+                             8);
+    const bytes psnp = sized(join({header(27, 17), {0, 0}, sys, {0}, tlv(9, entry)}), 8);
+    auto clnp = [&](uint8_t type, const bytes& options, const bytes& data) {
+        bytes pdu = join({{0x81, 0, 1, 30, type, 0, 0, 0, 0, 10}, nsap, {10}, nsap});
+        if (type & 0x80) pdu = join({pdu, {0x12, 0x34, 0, 0, 0, 0}});
+        pdu = join({pdu, options});
+        pdu[1] = uint8_t(pdu.size());
+        return sized(join({pdu, data}), 5);
+    };
+    const bytes dt = clnp(0x80 | 28, {0xcd, 1, 3, 0xc5, 2, 1, 2}, {0xde, 0xad});
+    const bytes er = clnp(1, {0xc1, 2, 0x02, 7}, clnp(30, {}, {}));
+    auto esis = [](uint8_t type, const bytes& body) {
+        bytes pdu = builder().u8(0x82).u8(0).u8(1).u8(0).u8(type).be16(300).be16(0).raw(body);
+        pdu[1] = uint8_t(pdu.size());
+        return pdu;
+    };
+    const bytes esh = esis(2, join({{1, 10}, nsap}));
+    const bytes ish = esis(4, join({{10}, nsap, {0xc6, 2, 0, 60}}));
+    const bytes rd = esis(6, join({{10}, nsap, {6}, bytes(a.begin(), a.end()), {10}, nsap}));
+    const mac isis_l1 = mac_addr("01:80:c2:00:00:14");
+    auto llc = [&](const bytes& pdu) {
+        const bytes payload = join({{0xfe, 0xfe, 0x03}, pdu});
+        return ether_frame(isis_l1, b, uint16_t(payload.size()), payload);
+    };
+    v.push_back({"osi-isis-lan-hello", 1, llc(hello)});
+    v.push_back({"osi-isis-p2p-hello", 1, llc(p2p)});
+    v.push_back({"osi-isis-lsp", 1, llc(lsp)});
+    v.push_back({"osi-isis-csnp", 1, llc(csnp)});
+    v.push_back({"osi-isis-psnp", 1, llc(psnp)});
+    v.push_back({"osi-isis-lsp-cut", 1, llc(lsp), 80});
+    v.push_back({"osi-clnp-dt", 1, llc(dt)});
+    v.push_back({"osi-clnp-er", 1, llc(er)});
+    v.push_back({"osi-esis-esh", 1, llc(esh)});
+    v.push_back({"osi-esis-ish", 1, llc(ish)});
+    v.push_back({"osi-esis-rd", 1, llc(rd)});
+    v.push_back({"osi-ethertype-fefe", 1, ether_frame(isis_l1, b, 0xfefe, join({{0xfe}, csnp}))});
+    v.push_back({"osi-null-family-7", 0, join({{7, 0, 0, 0}, ish})});
+    v.push_back({"osi-ppp", 9, join({{0xff, 0x03, 0x00, 0x23}, p2p})});
+    v.push_back({"osi-mpls", 1, ether_frame(a, b, 0x8847, join({{0x00, 0x01, 0x01, 0x40}, lsp}))});
+    v.push_back({"osi-gre", 1,
+                 ether_frame(a, b, 0x0800,
+                             ipv4_packet(ip4("192.0.2.1"), ip4("192.0.2.2"), 47,
+                                         join({{0x00, 0x00, 0x00, 0xfe}, esh})))});
+    return v;
+}
+
 // More 802.11 frames and radio headers: control frames, a QoS data frame
 // with mesh control, four-address EAPOL, management bodies with fixed fields,
 // and radiotap headers that use several present words, a vendor namespace,
@@ -1018,6 +1114,8 @@ std::vector<seed> seeds() {
                      ether_frame(b, a, 0x0800, ipv4_packet(s4, d4, 33, request))});
         v.push_back({"ether-dccp-reset", 1, ether_frame(a, b, 0x86dd, ipv6_packet(d6, s6, 33, reset))});
     }
+    // OSI: IS-IS, CLNP and ES-IS behind every row that leads to them.
+    for (seed& sd : osi_seeds(a, b)) v.push_back(std::move(sd));
     return v;
 }
 

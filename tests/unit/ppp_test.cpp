@@ -171,10 +171,11 @@ TEST(PppProtocols, DispatchByProtocol) {
         {"VJ uncompressed goes to IPv4", 0x002f, echo_ip(), ip_text()},
         {"compressed data", 0x00fd, data, "compressed PPP data"},
         {"BAP prints nothing", 0xc02d, data, ""},
+        {"OSI goes to the NLPID dispatch", 0x0023, {0x00},
+         "OSI NLPID NULL (inactive network layer), length 1"},
         // No decoder for these: their name and the bytes.
         {"IPX", 0x002b, data, "IPX " + dump},
         {"IPX by EtherType", 0x8137, data, "unknown PPP protocol (0x8137) " + dump},
-        {"OSI", 0x0023, data, "OSI " + dump},
         // MPLS goes to the label stack decoder, then to what the stack holds.
         {"MPLS unicast", 0x0281, builder().raw({0x00, 0x01, 0x01, 0x40}).raw(echo_ip()),
          "MPLS (label 16, exp 0, [S], ttl 64) " + ip_text()},

@@ -8,6 +8,7 @@
 #include "decoders/link/link.h"
 #include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
+#include "decoders/routing/osi.h"
 #include "names/names.h"
 #include "names/registries.h"
 
@@ -52,6 +53,7 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x880b, ppp_over_ether},
     {0x8847, without_caplen<mpls_print>},  // MPLS unicast
     {0x8848, without_caplen<mpls_print>},  // MPLS multicast
+    {0xfefe, isoclns_ether_print},
 };
 // clang-format on
 

@@ -6,6 +6,7 @@
 #include "core/reader.h"
 #include "decoders/link/link.h"
 #include "decoders/network/network.h"
+#include "decoders/routing/osi.h"
 #include "names/names.h"
 #include "names/registries.h"
 
@@ -91,11 +92,12 @@ const code_name* pid_names_of(uint32_t oui) {
 }
 
 // Payload decoders behind a UI frame, by SAP (DSAP = SSAP). SNAP is handled
-// apart because its header is consumed too. The spanning tree (0x42), IPX
-// 802.2 (0xe0) and OSI (0xfe) decoders do not exist yet: those frames are
-// described like any other LLC frame and their payload is shown raw.
+// apart because its header is consumed too. The spanning tree (0x42) and IPX
+// 802.2 (0xe0) decoders do not exist yet: those frames are described like any
+// other LLC frame and their payload is shown raw.
 constexpr dispatch_row<link_payload_decoder> ui_sap_table[] = {
     {0x06, without_caplen<ip_print>},
+    {0xfe, isoclns_print},
 };
 
 // Payload decoders behind a SNAP header. Each returns 1 when it decoded the

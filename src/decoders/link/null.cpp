@@ -7,6 +7,7 @@
 #include "core/reader.h"
 #include "decoders/link/link.h"
 #include "decoders/network/network.h"
+#include "decoders/routing/osi.h"
 #include "names/registries.h"
 
 namespace netsift {
@@ -24,6 +25,7 @@ constexpr dispatch_row<link_payload_decoder> family_table[] = {
     {24, without_caplen<ip6_print>},
     {28, without_caplen<ip6_print>},
     {30, without_caplen<ip6_print>},
+    {7, isoclns_print},
 };
 
 // DLT_NULL stores the family in the writer's byte order, DLT_LOOP in network

@@ -9,6 +9,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/network/network.h"
+#include "decoders/routing/osi.h"
 #include "names/registries.h"
 
 namespace netsift {
@@ -439,12 +440,16 @@ void payload_of(dissector_options* o, unsigned, const uint8_t* p, unsigned lengt
 
 void bap_print(dissector_options*, unsigned, const uint8_t*, unsigned) {}
 
+void osi_row(dissector_options* o, unsigned, const uint8_t* p, unsigned length) {
+    isoclns_print(o, p, length, length);
+}
+
 void compressed_print(dissector_options* o, unsigned, const uint8_t*, unsigned) {
     ns_print(o, "compressed PPP data");
 }
 
-// Protocols with a decoder; every other one (IPX, OSI until its decoder
-// exists, ...) takes the unknown path: its name and a hex dump.
+// Protocols with a decoder; every other one (IPX, ...) takes the unknown
+// path: its name and a hex dump.
 // clang-format off
 constexpr dispatch_row<ppp_protocol_decoder> ppp_protocol_table[] = {
     {ppp_lcp, control_protocol_print},
@@ -464,6 +469,7 @@ constexpr dispatch_row<ppp_protocol_decoder> ppp_protocol_table[] = {
     {ppp_ipv6, payload_of<ip6_print>},
     {ethertype_ipv6, payload_of<ip6_print>},
     {ppp_comp, compressed_print},
+    {ppp_osi, osi_row},
     {ppp_mpls_unicast, payload_of<mpls_print>},
     {ppp_mpls_multicast, payload_of<mpls_print>},
 };

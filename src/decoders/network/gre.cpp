@@ -10,6 +10,7 @@
 #include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
 #include "decoders/network/tunnel_nesting.h"
+#include "decoders/routing/osi.h"
 #include "names/names.h"
 #include "names/registries.h"
 
@@ -50,14 +51,15 @@ void gre_ether_payload(dissector_options* o, const uint8_t* p, unsigned length, 
     (void)ether_print(o, p, length, caplen, nullptr, nullptr);
 }
 
-// Version 0 payloads by protocol type. IPX (0x8137), AppleTalk (0x809b) and
-// OSI (0x00fe) have no decoder yet and take the unknown-protocol path.
+// Version 0 payloads by protocol type. IPX (0x8137) and AppleTalk (0x809b)
+// have no decoder yet and take the unknown-protocol path.
 // clang-format off
 constexpr dispatch_row<link_payload_decoder> gre_v0_payload_table[] = {
     {0x0800, without_caplen<ip_print>},
     {0x86dd, without_caplen<ip6_print>},
     {0x6558, gre_ether_payload},
     {0x8847, without_caplen<mpls_print>},
+    {0x00fe, isoclns_print},
 };
 
 // Version 1 (PPTP) carries PPP only.

@@ -5,6 +5,7 @@
 #include "core/reader.h"
 #include "decoders/network/network.h"
 #include "decoders/network/tunnel_nesting.h"
+#include "decoders/routing/osi.h"
 
 namespace netsift {
 
@@ -66,15 +67,14 @@ void mpls_print(dissector_options* o, const uint8_t* p, unsigned length) {
     tunnel_nesting level;
     const mpls_payload kind =
         level.too_deep() ? mpls_payload::unknown : guess_payload(o, label, payload);
-    // netsift has no OSI decoder yet: OSI payloads are shown like payloads
-    // of unknown type.
-    if (kind == mpls_payload::unknown || kind == mpls_payload::osi)
-        return tunnel_payload_not_decoded(o, payload, remaining);
+    if (kind == mpls_payload::unknown) return tunnel_payload_not_decoded(o, payload, remaining);
     ns_print(o, "%s", o->verbosity >= 1 ? "\n\t" : " ");
     if (kind == mpls_payload::ipv4)
         ip_print(o, payload, remaining);
-    else
+    else if (kind == mpls_payload::ipv6)
         ip6_print(o, payload, remaining);
+    else
+        isoclns_print(o, payload, remaining, remaining);
 }
 
 }  // namespace netsift
