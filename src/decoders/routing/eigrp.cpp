@@ -198,7 +198,7 @@ void eigrp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         return;
     }
     fixed_view<header_length - 1> h(nullptr);
-    if (!r.view(h)) return ns_print(o, "EIGRP v2 "), trunc(o, "eigrp");
+    if (!r.view(h)) return ns_print(o, "EIGRP v2"), trunc(o, "eigrp");
     const unsigned opcode = h.u8<0>();
     ns_print(o, "EIGRP v2, %s, AS %u, seq %u, ack %u, length %u",
              code_to_name(opcode_names, "unknown opcode (%u)", opcode), h.be_u16<17>(), h.be_u32<7>(),

@@ -43,7 +43,7 @@ void print_route(dissector_options* o, const char* kind, const fixed_view<route_
 void igrp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     reader r(o, p);
     fixed_view<header_length> h(nullptr);
-    if (!r.view(h)) return ns_print(o, "IGRP "), trunc(o, "igrp");
+    if (!r.view(h)) return ns_print(o, "IGRP"), trunc(o, "igrp");
     const unsigned version = h.u8<0>() >> 4, opcode = h.u8<0>() & 0x0f;
     const unsigned interior = h.be_u16<4>(), system = h.be_u16<6>(), exterior = h.be_u16<8>();
     ns_print(o, "IGRP v%u %s, edition %u, AS %u, [%u interior, %u system, %u exterior], length %u", version,

@@ -566,7 +566,7 @@ void ospf_print(dissector_options* o, const uint8_t* p, unsigned length, const u
     }
     ns_print(o, "OSPFv2, %s", code_to_name(ospf_packet_type_names, "unknown packet type (%u)", type));
     fixed_view<20> h(nullptr);
-    if (!r.view(h)) return ns_print(o, " "), trunc(o, "ospf");
+    if (!r.view(h)) return trunc(o, "ospf");
     ns_print(o, ", Router-ID %s, Area %s, length %u", dotted(h.at<0, 4>()), dotted(h.at<4, 4>()),
              packet_length);
     if (packet_length < header_length) return (void)ns_print(o, " [bad packet length %u]", packet_length);

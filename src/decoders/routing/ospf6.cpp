@@ -131,9 +131,8 @@ bool print_lsa_body(dissector_options* o, reader& r, uint16_t ls_type, unsigned 
                                : type == 2 ? "Transit Network, Designated Router"
                                : type == 4 ? "Virtual Link to"
                                            : "Unknown link type";
-            ns_print(o, "\n\t      %s Neighbor Router-ID %s, Neighbor Interface-ID %s, Interface-ID %s, metric %u",
-                     name, id_text(l.at<12, 4>()), id_text(l.at<8, 4>()), id_text(l.at<4, 4>()),
-                     l.be_u16<2>());
+            ns_print(o, "\n\t      %s Neighbor Router-ID %s, Neighbor Interface-ID %u, Interface-ID %u, metric %u",
+                     name, id_text(l.at<12, 4>()), l.be_u32<8>(), l.be_u32<4>(), l.be_u16<2>());
             if (type != 1 && type != 2 && type != 4) ns_print(o, " (type %u)", type);
         }
         break;
@@ -266,8 +265,8 @@ bool print_body(dissector_options* o, reader& r, unsigned type, unsigned left) {
         if (left < 20) return ns_print(o, " [short hello]"), true;
         if (!r.view(h)) return false;
         left -= 20;
-        ns_print(o, "\n\tInterface-ID %s, Priority %u, Options [%s], Hello Interval %us, Dead Interval %us",
-                 id_text(h.at<0, 4>()), h.u8<4>(), bits_to_names(option_names, "none", h.be_u32<4>() & 0xffffff),
+        ns_print(o, "\n\tInterface-ID %u, Priority %u, Options [%s], Hello Interval %us, Dead Interval %us",
+                 h.be_u32<0>(), h.u8<4>(), bits_to_names(option_names, "none", h.be_u32<4>() & 0xffffff),
                  h.be_u16<8>(), h.be_u16<10>());
         ns_print(o, "\n\tDesignated Router %s, Backup Designated Router %s", id_text(h.at<12, 4>()),
                  id_text(h.at<16, 4>()));
@@ -349,7 +348,7 @@ void ospf6_print(dissector_options* o, const uint8_t* p, unsigned length) {
     }
     ns_print(o, "OSPFv3, %s", code_to_name(ospf_packet_type_names, "unknown packet type (%u)", type));
     fixed_view<12> h(nullptr);
-    if (!r.view(h)) return ns_print(o, " "), trunc(o, "ospf6");
+    if (!r.view(h)) return trunc(o, "ospf6");
     ns_print(o, ", Router-ID %s, Area %s", id_text(h.at<0, 4>()), id_text(h.at<4, 4>()));
     if (h.u8<10>()) ns_print(o, ", Instance %u", h.u8<10>());
     ns_print(o, ", length %u", packet_length);
