@@ -2,6 +2,7 @@
 // that lead to them and to OSPF.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "decode.h"
@@ -84,6 +85,8 @@ TEST(EigrpPackets, OneOfEachOpcodeAndTlv) {
         {"unknown TLV as data", eigrp(3, 0, tlv(0x0602, {0xab, 0xcd})), 1,
          "EIGRP v2, Query, AS 100, seq 7, ack 3, length 26\n\tchecksum 0x%s (correct), flags [none]"
          "\n\t  Multiprotocol Internal Route TLV (0x0602), length 6\n\t    0x0000:  abcd"},
+        {"a hello without TLVs that acknowledges is an ack", eigrp(5, 0, {}, 0, 12), 0,
+         "EIGRP v2, Ack, AS 100, seq 0, ack 12, length 20"},
         {"another version", builder().u8(1).u8(5).zeros(18), 0, "EIGRP version 1, length 20"},
     };
     for (const auto& r : rows) {
@@ -166,22 +169,28 @@ bytes igrp_route(std::initializer_list<uint8_t> number, uint32_t delay, uint32_t
 }
 
 TEST(IgrpPackets, UpdateRequestAndBadCounts) {
-    const bytes update = builder().u8(0x11).u8(5).be16(100).be16(1).be16(1).be16(1).be16(0x1234)
-                             .raw(igrp_route({1, 2, 0}, 100, 1000)).raw(igrp_route({10, 20, 30}, 0xffffff, 0))
-                             .raw(igrp_route({198, 51, 100}, 2000, 10000));
+    bytes update = builder().u8(0x11).u8(5).be16(100).be16(1).be16(1).be16(1).be16(0)
+                       .raw(igrp_route({1, 2, 0}, 100, 1000)).raw(igrp_route({10, 20, 30}, 0xffffff, 0))
+                       .raw(igrp_route({198, 51, 100}, 2000, 10000));
+    const uint16_t sum = support::inet_sum({&update});
+    update[10] = uint8_t(sum >> 8);
+    update[11] = uint8_t(sum);
+    char checksum[48];
+    std::snprintf(checksum, sizeof checksum, "\n\tchecksum 0x%04x (correct)", sum);
     decode_session s;
     EXPECT_EQ(decode(s, igrp_print, update, 0),
               "IGRP v1 Update, edition 5, AS 100, [1 interior, 1 system, 1 exterior], length 54");
     EXPECT_EQ(decode(s, igrp_print, update, 1),
-              "IGRP v1 Update, edition 5, AS 100, [1 interior, 1 system, 1 exterior], length 54"
-              "\n\tchecksum 0x1234"
-              "\n\t  interior *.1.2.0, delay 1000us, bandwidth 1000 (10000 Kbps), MTU 1500, reliability 255/255,"
+              "IGRP v1 Update, edition 5, AS 100, [1 interior, 1 system, 1 exterior], length 54" +
+                  std::string(checksum) +
+                  "\n\t  interior *.1.2.0, delay 1000us, bandwidth 1000 (10000 Kbps), MTU 1500, reliability 255/255,"
               " load 1/255, hops 2"
               "\n\t  system 10.20.30.0, delay unreachable, bandwidth 0, MTU 1500, reliability 255/255, load 1/255, hops 2"
               "\n\t  exterior 198.51.100.0, delay 20000us, bandwidth 10000 (1000 Kbps), MTU 1500, reliability 255/255,"
               " load 1/255, hops 2");
     EXPECT_EQ(decode(s, igrp_print, builder().u8(0x12).u8(0).be16(7).zeros(8), 1),
-              "IGRP v1 Request, edition 0, AS 7, [0 interior, 0 system, 0 exterior], length 12\n\tchecksum 0x0000");
+              "IGRP v1 Request, edition 0, AS 7, [0 interior, 0 system, 0 exterior], length 12\n\tchecksum 0x0000"
+              " (incorrect, should be 0xedf8)");
     // Counts that promise more routes than the packet holds.
     const std::string lying =
         decode(s, igrp_print, builder().u8(0x11).u8(1).be16(1).be16(5).be16(0).be16(0).be16(0)
@@ -213,7 +222,7 @@ TEST(RoutingDispatch, IpProtocolRowsLeadToTheDecoders) {
          "192.0.2.1 > 224.0.0.5: OSPFv2, Hello, Router-ID 192.0.2.1, Area 0.0.0.0, length 24"},
         {"OSPFv3 under IPv6", frame6(89, ospf3),
          "fe80::1 > ff02::5: OSPFv3, Hello, Router-ID 192.0.2.1, Area 0.0.0.0, length 16"},
-        {"EIGRP under IPv4", frame4(88, eigrp(5, 0, {})), "192.0.2.1 > 224.0.0.5: EIGRP v2, Hello, AS 100, seq 7, ack 3, length 20"},
+        {"EIGRP under IPv4", frame4(88, eigrp(5, 0, {}, 0, 0)), "192.0.2.1 > 224.0.0.5: EIGRP v2, Hello, AS 100, seq 0, ack 0, length 20"},
         {"IGRP under IPv4", frame4(9, builder().u8(0x12).u8(0).be16(7).zeros(8)),
          "192.0.2.1 > 224.0.0.5: IGRP v1 Request, edition 0, AS 7, [0 interior, 0 system, 0 exterior], length 12"},
     };

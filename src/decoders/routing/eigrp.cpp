@@ -200,8 +200,11 @@ void eigrp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     fixed_view<header_length - 1> h(nullptr);
     if (!r.view(h)) return ns_print(o, "EIGRP v2"), trunc(o, "eigrp");
     const unsigned opcode = h.u8<0>();
+    // A hello without TLVs that acknowledges a sequence number is an
+    // acknowledgement (RFC 7868 5.3.1).
+    const bool ack = opcode == 5 && length == header_length && h.be_u32<11>() != 0;
     ns_print(o, "EIGRP v2, %s, AS %u, seq %u, ack %u, length %u",
-             code_to_name(opcode_names, "unknown opcode (%u)", opcode), h.be_u16<17>(), h.be_u32<7>(),
+             ack ? "Ack" : code_to_name(opcode_names, "unknown opcode (%u)", opcode), h.be_u16<17>(), h.be_u32<7>(),
              h.be_u32<11>(), length);
     if (length < header_length) return (void)ns_print(o, " [bad length %u]", length);
     if (o->verbosity == 0) return;

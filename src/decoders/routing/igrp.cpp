@@ -1,6 +1,7 @@
 // IGRP, Cisco's Interior Gateway Routing Protocol (C. Hedrick, "An
 // Introduction to IGRP", Cisco/Rutgers 1991): the 12-byte header and the
 // interior, system and exterior routes of an update.
+#include "core/checksum.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/routing/eigrp.h"
@@ -52,6 +53,14 @@ void igrp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (length < header_length) return (void)ns_print(o, " [bad length %u]", length);
     if (o->verbosity == 0) return;
     ns_print(o, "\n\tchecksum 0x%04x", h.be_u16<10>());
+    // The IP checksum over the header and the routes.
+    if (!o->no_checksum_verify && captured(o, p, length)) {
+        checksum_range range{p, int32_t(length)};
+        if (uint16_t sum = internet_checksum(&range, 1))
+            ns_print(o, " (incorrect, should be 0x%04x)", checksum_should_be(h.be_u16<10>(), sum));
+        else
+            ns_print(o, " (correct)");
+    }
     unsigned left = length - header_length;
     const unsigned total = interior + system + exterior;
     if (opcode == 1 && total * route_length > left)
