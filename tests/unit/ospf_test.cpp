@@ -226,8 +226,13 @@ TEST(Ospf2Lsas, OpaqueTrafficEngineeringGraceAndRouterInformation) {
     const bytes grace = builder().be16(1).be16(4).be32(120).be16(2).be16(1).u8(1).zeros(3).be16(3).be16(4)
                             .be32(0xc0000101);
     const bytes info = builder().be16(1).be16(4).be32(0xc0000000).be16(7).be16(3).text("rt1").u8(0);
+    // RFC 7684: a /24 with a prefix-SID sub-TLV, and a point-to-point link.
+    const bytes ext_prefix = builder().be16(1).be16(16).u8(1).u8(24).u8(0).u8(0x40).raw({198, 51, 100, 0})
+                                 .be16(2).be16(4).be32(0x00000010);
+    const bytes ext_link = builder().be16(1).be16(12).u8(1).zeros(3).be32(0xc0000202).be32(0xc0000101);
     builder lsu;
-    lsu.be32(3).raw(lsa2(10, 0x01000005, te)).raw(lsa2(9, 0x03000000, grace)).raw(lsa2(10, 0x04000000, info));
+    lsu.be32(5).raw(lsa2(10, 0x01000005, te)).raw(lsa2(9, 0x03000000, grace)).raw(lsa2(10, 0x04000000, info))
+        .raw(lsa2(10, 0x07000001, ext_prefix)).raw(lsa2(10, 0x08000002, ext_link));
     decode_session s;
     const std::string text = v2(s, ospf2(4, lsu), 1);
     for (const char* want : {
@@ -251,6 +256,12 @@ TEST(Ospf2Lsas, OpaqueTrafficEngineeringGraceAndRouterInformation) {
              "Opaque-Type Router Information (4), Opaque-ID 0",
              "\n\t    Router Informational Capabilities TLV (1), length 4: [Graceful Restart, Graceful Restart Helper]"
              "\n\t    Dynamic Hostname TLV (7), length 3: rt1",
+             "Opaque-Type Extended Prefix (7), Opaque-ID 1",
+             "\n\t    Extended Prefix TLV (1), length 16: 198.51.100.0/24, route type intra-area (1), AF 0,"
+             " flags [Node]\n\t      Prefix SID / Adj-SID TLV (2), length 4\n\t\t  0x0000:  0000 0010",
+             "Opaque-Type Extended Link (8), Opaque-ID 2",
+             "\n\t    Extended Link TLV (1), length 12: point-to-point link (1), Link ID 192.0.2.2, Link Data"
+             " 192.0.1.1",
          })
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
     EXPECT_EQ(text.find("[bad"), std::string::npos) << text;
@@ -431,6 +442,47 @@ TEST(Ospf3Lsas, EveryLsaBodyInAnUpdate) {
          })
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
     EXPECT_EQ(text.find("incorrect"), std::string::npos) << text;
+}
+
+TEST(Ospf3Lsas, GraceAndRouterInformation) {
+    builder lsu;
+    lsu.be32(2).raw(lsa3(0x000b, 0, builder().be16(1).be16(4).be32(90).be16(2).be16(1).u8(2).zeros(3)))
+        .raw(lsa3(0xa00c, 0, builder().be16(1).be16(4).be32(0x20000000)));
+    decode_session s;
+    const std::string text = v3(s, ospf3(4, lsu));
+    for (const char* want : {
+             "Grace LSA (0x000b, Link Local scope), Link State ID 0.0.0.0",
+             "\n\t    Grace Period TLV (1), length 4: 90s"
+             "\n\t    Graceful restart Reason TLV (2), length 1: Software Reload/Upgrade (2)",
+             "Router Information LSA (0xa00c, Area Local scope, U)",
+             "\n\t    Router Informational Capabilities TLV (1), length 4: [Stub Router]",
+         })
+        EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+TEST(Ospf3Packets, SignallingBlockAndAuthenticationTrailer) {
+    // A hello whose options carry L and AT: the LLS block, then the trailer
+    // of RFC 7166 with a 4-byte digest.
+    bytes hello = hello3;
+    hello[7] = 0x13;
+    hello[6] = 0x07;
+    bytes p = ospf3(1, hello);
+    const bytes after = builder().be16(0).be16(3).be16(1).be16(4).be32(1)
+                            .be16(1).be16(20).be16(0).be16(7).be64(0x0102030405060708).raw({0xde, 0xad, 0xbe, 0xef});
+    p.insert(p.end(), after.begin(), after.end());
+    decode_session s;
+    const std::string text = v3(s, p, 2);
+    EXPECT_NE(text.find("Options [V6, External, Router, AF, LLS, Authentication Trailer]"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\tLLS: checksum 0x0000, length 12"
+                        "\n\t  Extended Options and Flags TLV (1), length 4: [LSDB Resynchronization]"
+                        "\n\tAuthentication Trailer: type 1, length 20, SA ID 7, sequence 0x0102030405060708"
+                        "\n\t  0x0000:  dead beef"),
+              std::string::npos)
+        << text;
+    // Bytes after a hello that announces neither are only counted.
+    bytes plain = ospf3(1, hello3);
+    plain.insert(plain.end(), {1, 2, 3});
+    EXPECT_NE(v3(s, plain).find("\n\t[3 bytes after the packet]"), std::string::npos);
 }
 
 TEST(Ospf3Lsas, LengthsThatLie) {

@@ -104,6 +104,28 @@ constexpr code_name ri_capability_names[] = {
     {0, nullptr},
 };
 
+// RFC 7684: the extended prefix and extended link opaque LSAs, with the
+// segment-routing sub-TLVs of RFC 8665 by name.
+constexpr code_name extended_prefix_tlv_names[] = {
+    {1, "Extended Prefix"}, {2, "Extended Prefix Range"}, {0, nullptr},
+};
+constexpr code_name extended_link_tlv_names[] = {
+    {1, "Extended Link"}, {0, nullptr},
+};
+constexpr code_name extended_subtlv_names[] = {
+    {1, "SID/Label"}, {2, "Prefix SID / Adj-SID"}, {3, "LAN Adj-SID"}, {0, nullptr},
+};
+constexpr code_name route_type_names[] = {
+    {0, "unspecified"}, {1, "intra-area"}, {3, "inter-area"}, {5, "AS external"}, {7, "NSSA external"},
+    {0, nullptr},
+};
+constexpr code_name extended_prefix_flag_names[] = {
+    {0x80, "Attach"}, {0x40, "Node"}, {0, nullptr},
+};
+constexpr code_name router_link_type_names[] = {
+    {1, "point-to-point"}, {2, "transit"}, {3, "stub"}, {4, "virtual"}, {0, nullptr},
+};
+
 constexpr code_name lls_tlv_names[] = {
     {1, "Extended Options and Flags"}, {2, "Cryptographic Authentication"}, {0, nullptr},
 };
@@ -262,6 +284,39 @@ bool print_router_info_lsa(dissector_options* o, reader& r, unsigned left) {
     });
 }
 
+// Sub-TLVs after the fixed part of an extended prefix or link TLV.
+bool print_extended_subtlvs(dissector_options* o, byte_view v) {
+    reader sub(v.data(), v.data() + v.size());
+    return walk_tlvs(o, sub, unsigned(v.size()), extended_subtlv_names, "\n\t      ", [&](uint16_t, byte_view sv) {
+        return print_unknown_data(o, sv.data(), "\n\t\t  ", int(sv.size())) || true;
+    });
+}
+
+bool print_extended_prefix_lsa(dissector_options* o, reader& r, unsigned left) {
+    return walk_tlvs(o, r, left, extended_prefix_tlv_names, "\n\t    ", [&](uint16_t type, byte_view v) {
+        if (type != 1) return print_unknown_data(o, v.data(), "\n\t      ", int(v.size())) || true;
+        if (v.size() < 4 || v.u8(1) > 32) return bad_value(o, v.size()), true;
+        const unsigned bits = v.u8(1), bytes = (bits + 31) / 32 * 4;
+        if (v.size() < 4 + bytes) return bad_value(o, v.size()), true;
+        uint8_t prefix[4] = {};
+        for (unsigned i = 0; i < bytes; i++) prefix[i] = v.u8(4 + i);
+        ns_print(o, ": %s/%u, route type %s (%u), AF %u", dotted(prefix), bits,
+                 code_to_name(route_type_names, "unknown", v.u8(0)), v.u8(0), v.u8(2));
+        ns_print(o, ", flags [%s]", bits_to_names(extended_prefix_flag_names, "none", v.u8(3)));
+        return print_extended_subtlvs(o, v.sub(4 + bytes));
+    });
+}
+
+bool print_extended_link_lsa(dissector_options* o, reader& r, unsigned left) {
+    return walk_tlvs(o, r, left, extended_link_tlv_names, "\n\t    ", [&](uint16_t type, byte_view v) {
+        if (type != 1) return print_unknown_data(o, v.data(), "\n\t      ", int(v.size())) || true;
+        if (v.size() < 12) return bad_value(o, v.size()), true;
+        ns_print(o, ": %s link (%u), Link ID %s, Link Data %s", code_to_name(router_link_type_names, "unknown", v.u8(0)),
+                 v.u8(0), dotted(v.data() + 4), dotted(v.data() + 8));
+        return print_extended_subtlvs(o, v.sub(12));
+    });
+}
+
 // The header of one LSA (RFC 2328 A.4.1), already covered by a view. Opaque
 // LSAs name their opaque type and ID instead of the link state ID.
 void print_lsa_header(dissector_options* o, const fixed_view<lsa_header_length>& h) {
@@ -401,6 +456,8 @@ bool print_lsa_body(dissector_options* o, reader& r, unsigned type, uint8_t opaq
         case 1: return print_te_lsa(o, r, left);
         case 3: return print_grace_lsa(o, r, left);
         case 4: return print_router_info_lsa(o, r, left);
+        case 7: return print_extended_prefix_lsa(o, r, left);
+        case 8: return print_extended_link_lsa(o, r, left);
         default: break;
         }
         break;
@@ -553,6 +610,12 @@ bool print_body(dissector_options* o, reader& r, unsigned type, unsigned left, u
 }
 
 }  // namespace
+
+bool ospf_print_lls(dissector_options* o, reader& r, unsigned left) { return print_lls(o, r, left); }
+bool ospf_print_grace_tlvs(dissector_options* o, reader& r, unsigned left) { return print_grace_lsa(o, r, left); }
+bool ospf_print_router_info_tlvs(dissector_options* o, reader& r, unsigned left) {
+    return print_router_info_lsa(o, r, left);
+}
 
 void ospf_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t*) {
     reader r(o, p);

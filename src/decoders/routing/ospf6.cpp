@@ -15,6 +15,8 @@ namespace {
 
 constexpr unsigned header_length = 16;
 constexpr unsigned lsa_header_length = 20;
+constexpr uint32_t option_lls = 0x000200;
+constexpr uint32_t option_authentication_trailer = 0x000400;
 
 // Options (RFC 5340 A.2; AF from RFC 5838, L and AT from RFC 5613 and 7166).
 constexpr code_name option_names[] = {
@@ -234,6 +236,10 @@ bool print_lsa_body(dissector_options* o, reader& r, uint16_t ls_type, unsigned 
         if (!print_prefixes(o, r, left, h.be_u16<0>(), "metric")) return false;
         break;
     }
+    case 11:  // grace-LSA, RFC 5187
+        return ospf_print_grace_tlvs(o, r, left);
+    case 12:  // router-information-LSA, RFC 7770
+        return ospf_print_router_info_tlvs(o, r, left);
     default:
         break;
     }
@@ -258,13 +264,14 @@ bool print_lsa_headers(dissector_options* o, reader& r, unsigned left) {
     return true;
 }
 
-bool print_body(dissector_options* o, reader& r, unsigned type, unsigned left) {
+bool print_body(dissector_options* o, reader& r, unsigned type, unsigned left, uint32_t& options) {
     switch (type) {
     case 1: {  // Hello, A.3.2
         fixed_view<20> h(nullptr);
         if (left < 20) return ns_print(o, " [short hello]"), true;
         if (!r.view(h)) return false;
         left -= 20;
+        options = h.be_u32<4>() & 0xffffff;
         ns_print(o, "\n\tInterface-ID %u, Priority %u, Options [%s], Hello Interval %us, Dead Interval %us",
                  h.be_u32<0>(), h.u8<4>(), bits_to_names(option_names, "none", h.be_u32<4>() & 0xffffff),
                  h.be_u16<8>(), h.be_u16<10>());
@@ -283,8 +290,9 @@ bool print_body(dissector_options* o, reader& r, unsigned type, unsigned left) {
         if (left < 12) return ns_print(o, " [short database description]"), true;
         if (!r.view(h)) return false;
         left -= 12;
+        options = h.be_u32<0>() & 0xffffff;
         // bits_to_names has one buffer: one call per print.
-        ns_print(o, "\n\tOptions [%s], MTU %u", bits_to_names(option_names, "none", h.be_u32<0>() & 0xffffff),
+        ns_print(o, "\n\tOptions [%s], MTU %u", bits_to_names(option_names, "none", options),
                  h.be_u16<4>());
         ns_print(o, ", Flags [%s], DD Sequence Number %u", bits_to_names(dd_flag_names, "none", h.u8<7>()),
                  h.be_u32<8>());
@@ -361,13 +369,37 @@ void ospf6_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (o->verbosity == 0) return;
     ns_print(o, "\n\tchecksum 0x%04x", h.be_u16<8>());
     if (h.u8<11>()) ns_print(o, ", reserved 0x%02x", h.u8<11>());
-    snap_end_guard guard(o);
-    guard.lower_to(p, header_length + body_length);
-    reader body(o, p + header_length);
-    if (!print_body(o, body, type, body_length)) return trunc(o, "ospf6");
-    if (packet_length < length && o->verbosity >= 2) {
-        ns_print(o, "\n\t%u bytes after the packet (LLS or authentication trailer)", length - packet_length);
+    uint32_t options = 0;
+    {
+        snap_end_guard guard(o);
+        guard.lower_to(p, header_length + body_length);
+        reader body(o, p + header_length);
+        if (!print_body(o, body, type, body_length, options)) return trunc(o, "ospf6");
     }
+    if (packet_length >= length) return;
+    // After the packet inside the IPv6 payload: an LLS block when the options
+    // carry L (RFC 5613), then an authentication trailer when they carry AT
+    // (RFC 7166 2.2); packets without options (LS-Request, Update, Ack) may
+    // carry only a trailer.
+    reader tail(o, p + packet_length);
+    unsigned after = length - packet_length;
+    if (options & option_lls) {
+        const uint8_t* start = tail.pos();
+        if (!ospf_print_lls(o, tail, after)) return trunc(o, "ospf6");
+        const unsigned used = unsigned(tail.pos() - start);
+        after = used < after ? after - used : 0;
+    }
+    if (after == 0) return;
+    if (!(options & option_authentication_trailer) && (type == 1 || type == 2)) {
+        ns_print(o, "\n\t[%u bytes after the packet]", after);
+        return;
+    }
+    fixed_view<16> at(nullptr);
+    if (after < 16) return (void)ns_print(o, "\n\t[%u bytes after the packet]", after);
+    if (!tail.view(at)) return (void)ns_print(o, "\n\t"), trunc(o, "ospf6");
+    ns_print(o, "\n\tAuthentication Trailer: type %u, length %u, SA ID %u, sequence 0x%016llx", at.be_u16<0>(),
+             at.be_u16<2>(), at.be_u16<6>(), (unsigned long long)at.be_u64<8>());
+    if (o->verbosity >= 2 && after > 16) print_unknown_data(o, tail.pos(), "\n\t  ", int(after - 16));
 }
 
 }  // namespace netsift
