@@ -2,12 +2,13 @@
 // 20-byte header, every opcode, and the TLVs of the general, IPv4 and IPv6
 // classes with the classic metric; the wide-metric multiprotocol TLVs are
 // shown as data.
+#include "decoders/routing/eigrp.h"
+
 #include <cstdio>
 
 #include "core/checksum.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
-#include "decoders/routing/eigrp.h"
 #include "names/names.h"
 
 namespace netsift {
@@ -18,7 +19,7 @@ constexpr unsigned header_length = 20;
 constexpr unsigned tlv_header_length = 4;
 
 constexpr code_name opcode_names[] = {
-    {1, "Update"}, {2, "Request"}, {3, "Query"}, {4, "Reply"}, {5, "Hello"},
+    {1, "Update"},  {2, "Request"},    {3, "Query"},      {4, "Reply"}, {5, "Hello"},
     {6, "IPX SAP"}, {10, "SIA-Query"}, {11, "SIA-Reply"}, {0, nullptr},
 };
 
@@ -48,26 +49,33 @@ constexpr code_name tlv_names[] = {
 };
 
 constexpr code_name auth_type_names[] = {
-    {2, "MD5"}, {3, "SHA2-256"}, {0, nullptr},
+    {2, "MD5"},
+    {3, "SHA2-256"},
+    {0, nullptr},
 };
 
 constexpr code_name route_flag_names[] = {
-    {0x01, "Source Withdraw"}, {0x02, "Candidate Default"}, {0x04, "Active"}, {0x08, "Replicated"},
+    {0x01, "Source Withdraw"},
+    {0x02, "Candidate Default"},
+    {0x04, "Active"},
+    {0x08, "Replicated"},
     {0, nullptr},
 };
 
 constexpr code_name stub_flag_names[] = {
-    {0x0001, "Connected"}, {0x0002, "Static"}, {0x0004, "Summary"}, {0x0008, "Receive-Only"},
+    {0x0001, "Connected"},     {0x0002, "Static"},   {0x0004, "Summary"}, {0x0008, "Receive-Only"},
     {0x0010, "Redistributed"}, {0x0020, "Leak-Map"}, {0, nullptr},
 };
 
 constexpr code_name external_protocol_names[] = {
-    {1, "IGRP"}, {2, "EIGRP"}, {3, "Static"}, {4, "RIP"}, {5, "HELLO"}, {6, "OSPF"},
-    {7, "IS-IS"}, {8, "EGP"}, {9, "BGP"}, {10, "IDRP"}, {11, "Connected"}, {0, nullptr},
+    {1, "IGRP"},  {2, "EIGRP"}, {3, "Static"}, {4, "RIP"},   {5, "HELLO"},      {6, "OSPF"},
+    {7, "IS-IS"}, {8, "EGP"},   {9, "BGP"},    {10, "IDRP"}, {11, "Connected"}, {0, nullptr},
 };
 
 constexpr code_name external_flag_names[] = {
-    {0x01, "External"}, {0x02, "Candidate Default"}, {0, nullptr},
+    {0x01, "External"},
+    {0x02, "Candidate Default"},
+    {0, nullptr},
 };
 
 const char* addr_text(dissector_options* o, const uint8_t* a, unsigned size) {
@@ -85,9 +93,10 @@ void print_classic_metric(dissector_options* o, byte_view m) {
         ns_print(o, " (%llu us)", (unsigned long long)delay * 10 / 256);
     ns_print(o, ", bandwidth %u", bandwidth);
     if (bandwidth) ns_print(o, " (%llu Kbps)", 2560000000ull / bandwidth);
-    ns_print(o, ", MTU %u, hop count %u, reliability %u/255, load %u/255", m.be_u24(8), m.u8(11), m.u8(12),
-             m.u8(13));
-    ns_print(o, "\n\t    internal tag %u, flags [%s]", m.u8(14), bits_to_names(route_flag_names, "none", m.u8(15)));
+    ns_print(o, ", MTU %u, hop count %u, reliability %u/255, load %u/255", m.be_u24(8), m.u8(11),
+             m.u8(12), m.u8(13));
+    ns_print(o, "\n\t    internal tag %u, flags [%s]", m.u8(14),
+             bits_to_names(route_flag_names, "none", m.u8(15)));
 }
 
 // The destinations of a route TLV: prefix length, then only the bytes the
@@ -96,7 +105,8 @@ void print_destinations(dissector_options* o, byte_view v, unsigned address_size
     size_t off = 0;
     while (off < v.size()) {
         const unsigned bits = v.u8(off++);
-        if (bits > address_size * 8) return (void)ns_print(o, "\n\t    [bad prefix length %u]", bits);
+        if (bits > address_size * 8)
+            return (void)ns_print(o, "\n\t    [bad prefix length %u]", bits);
         const unsigned n = (bits + 7) / 8;
         if (!v.has(off, n)) return (void)ns_print(o, "\n\t    [prefix beyond the TLV]");
         uint8_t addr[16] = {};
@@ -115,73 +125,75 @@ void print_destinations(dissector_options* o, byte_view v, unsigned address_size
 void print_tlv_value(dissector_options* o, uint16_t type, byte_view v) {
     const char* more = "\n\t    ";
     switch (type) {
-    case 0x0001:
-        if (v.size() < 8) break;
-        ns_print(o, ": K1 %u, K2 %u, K3 %u, K4 %u, K5 %u, K6 %u, Hold Time %us", v.u8(0), v.u8(1), v.u8(2),
-                 v.u8(3), v.u8(4), v.u8(5), v.be_u16(6));
-        return;
-    case 0x0002:
-        if (v.size() < 20) break;
-        ns_print(o, ": type %s (%u), length %u, Key-ID %u, Key Sequence %u",
-                 code_to_name(auth_type_names, "unknown", v.be_u16(0)), v.be_u16(0), v.be_u16(2), v.be_u32(4),
-                 v.be_u32(8));
-        if (o->verbosity >= 2) print_unknown_data(o, v.data() + 20, more, int(v.size() - 20));
-        return;
-    case 0x0003: {
-        size_t off = 0;
-        ns_print(o, ":");
-        while (off < v.size()) {
-            const unsigned n = v.u8(off++);
-            if (!v.has(off, n) || n == 0) return (void)ns_print(o, " [bad address length %u]", n);
-            if (n == 4 || n == 16)
-                ns_print(o, " %s", addr_text(o, v.data() + off, n));
-            else
-                print_unknown_data(o, v.data() + off, more, int(n));
-            off += n;
+        case 0x0001:
+            if (v.size() < 8) break;
+            ns_print(o, ": K1 %u, K2 %u, K3 %u, K4 %u, K5 %u, K6 %u, Hold Time %us", v.u8(0),
+                     v.u8(1), v.u8(2), v.u8(3), v.u8(4), v.u8(5), v.be_u16(6));
+            return;
+        case 0x0002:
+            if (v.size() < 20) break;
+            ns_print(o, ": type %s (%u), length %u, Key-ID %u, Key Sequence %u",
+                     code_to_name(auth_type_names, "unknown", v.be_u16(0)), v.be_u16(0),
+                     v.be_u16(2), v.be_u32(4), v.be_u32(8));
+            if (o->verbosity >= 2) print_unknown_data(o, v.data() + 20, more, int(v.size() - 20));
+            return;
+        case 0x0003: {
+            size_t off = 0;
+            ns_print(o, ":");
+            while (off < v.size()) {
+                const unsigned n = v.u8(off++);
+                if (!v.has(off, n) || n == 0)
+                    return (void)ns_print(o, " [bad address length %u]", n);
+                if (n == 4 || n == 16)
+                    ns_print(o, " %s", addr_text(o, v.data() + off, n));
+                else
+                    print_unknown_data(o, v.data() + off, more, int(n));
+                off += n;
+            }
+            return;
         }
-        return;
-    }
-    case 0x0004:
-        if (v.size() < 4) break;
-        ns_print(o, ": EIGRP release %u.%u, TLV version %u.%u", v.u8(0), v.u8(1), v.u8(2), v.u8(3));
-        return;
-    case 0x0005:
-        if (v.size() < 4) break;
-        ns_print(o, ": %u", v.be_u32(0));
-        return;
-    case 0x0006:
-        if (v.size() < 2) break;
-        ns_print(o, ": [%s]", bits_to_names(stub_flag_names, "none", v.be_u16(0)));
-        return;
-    case 0x0007:
-        if (v.size() == 0) return;
-        break;
-    case 0x0102:
-    case 0x0402: {
-        const unsigned size = type == 0x0102 ? 4 : 16;
-        if (v.size() < size + 16) break;
-        ns_print(o, ": next hop %s", addr_text(o, v.data(), size));
-        print_classic_metric(o, v.sub(size, 16));
-        print_destinations(o, v.sub(size + 16), size);
-        return;
-    }
-    case 0x0103:
-    case 0x0403: {
-        const unsigned size = type == 0x0103 ? 4 : 16;
-        if (v.size() < size + 36) break;
-        ns_print(o, ": next hop %s", addr_text(o, v.data(), size));
-        byte_view e = v.sub(size, 20);
-        ns_print(o, "\n\t    originating router %s, AS %u, tag %u, external metric %u", getname(o, e.data()),
-                 e.be_u32(4), e.be_u32(8), e.be_u32(12));
-        ns_print(o, "\n\t    external protocol %s (%u), flags [%s]",
-                 code_to_name(external_protocol_names, "unknown", e.u8(18)), e.u8(18),
-                 bits_to_names(external_flag_names, "none", e.u8(19)));
-        print_classic_metric(o, v.sub(size + 20, 16));
-        print_destinations(o, v.sub(size + 36), size);
-        return;
-    }
-    default:
-        break;
+        case 0x0004:
+            if (v.size() < 4) break;
+            ns_print(o, ": EIGRP release %u.%u, TLV version %u.%u", v.u8(0), v.u8(1), v.u8(2),
+                     v.u8(3));
+            return;
+        case 0x0005:
+            if (v.size() < 4) break;
+            ns_print(o, ": %u", v.be_u32(0));
+            return;
+        case 0x0006:
+            if (v.size() < 2) break;
+            ns_print(o, ": [%s]", bits_to_names(stub_flag_names, "none", v.be_u16(0)));
+            return;
+        case 0x0007:
+            if (v.size() == 0) return;
+            break;
+        case 0x0102:
+        case 0x0402: {
+            const unsigned size = type == 0x0102 ? 4 : 16;
+            if (v.size() < size + 16) break;
+            ns_print(o, ": next hop %s", addr_text(o, v.data(), size));
+            print_classic_metric(o, v.sub(size, 16));
+            print_destinations(o, v.sub(size + 16), size);
+            return;
+        }
+        case 0x0103:
+        case 0x0403: {
+            const unsigned size = type == 0x0103 ? 4 : 16;
+            if (v.size() < size + 36) break;
+            ns_print(o, ": next hop %s", addr_text(o, v.data(), size));
+            byte_view e = v.sub(size, 20);
+            ns_print(o, "\n\t    originating router %s, AS %u, tag %u, external metric %u",
+                     getname(o, e.data()), e.be_u32(4), e.be_u32(8), e.be_u32(12));
+            ns_print(o, "\n\t    external protocol %s (%u), flags [%s]",
+                     code_to_name(external_protocol_names, "unknown", e.u8(18)), e.u8(18),
+                     bits_to_names(external_flag_names, "none", e.u8(19)));
+            print_classic_metric(o, v.sub(size + 20, 16));
+            print_destinations(o, v.sub(size + 36), size);
+            return;
+        }
+        default:
+            break;
     }
     print_unknown_data(o, v.data(), more, int(v.size()));
 }
@@ -204,8 +216,8 @@ void eigrp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     // acknowledgement (RFC 7868 5.3.1).
     const bool ack = opcode == 5 && length == header_length && h.be_u32<11>() != 0;
     ns_print(o, "EIGRP v2, %s, AS %u, seq %u, ack %u, length %u",
-             ack ? "Ack" : code_to_name(opcode_names, "unknown opcode (%u)", opcode), h.be_u16<17>(), h.be_u32<7>(),
-             h.be_u32<11>(), length);
+             ack ? "Ack" : code_to_name(opcode_names, "unknown opcode (%u)", opcode),
+             h.be_u16<17>(), h.be_u32<7>(), h.be_u32<11>(), length);
     if (length < header_length) return (void)ns_print(o, " [bad length %u]", length);
     if (o->verbosity == 0) return;
     ns_print(o, "\n\tchecksum 0x%04x", h.be_u16<1>());
@@ -224,14 +236,17 @@ void eigrp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     while (left > 0) {
         uint16_t type, tlv_length;
         if (left < tlv_header_length) return (void)ns_print(o, "\n\t  [%u trailing bytes]", left);
-        if (!r.be_u16(type) || !r.be_u16(tlv_length)) return (void)ns_print(o, "\n\t"), trunc(o, "eigrp");
-        ns_print(o, "\n\t  %s TLV (0x%04x), length %u", code_to_name(tlv_names, "Unknown", type), type, tlv_length);
+        if (!r.be_u16(type) || !r.be_u16(tlv_length))
+            return (void)ns_print(o, "\n\t"), trunc(o, "eigrp");
+        ns_print(o, "\n\t  %s TLV (0x%04x), length %u", code_to_name(tlv_names, "Unknown", type),
+                 type, tlv_length);
         // The length covers the TLV's own header; one shorter than that
         // would loop, one longer than the packet lies.
         if (tlv_length < tlv_header_length || tlv_length > left)
             return (void)ns_print(o, " [bad TLV length %u]", tlv_length);
         byte_view v;
-        if (!r.view_bytes(tlv_length - tlv_header_length, v)) return (void)ns_print(o, " "), trunc(o, "eigrp");
+        if (!r.view_bytes(tlv_length - tlv_header_length, v))
+            return (void)ns_print(o, " "), trunc(o, "eigrp");
         print_tlv_value(o, type, v);
         left -= tlv_length;
     }

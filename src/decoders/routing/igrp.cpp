@@ -14,7 +14,9 @@ constexpr unsigned header_length = 12;
 constexpr unsigned route_length = 14;
 
 constexpr code_name opcode_names[] = {
-    {1, "Update"}, {2, "Request"}, {0, nullptr},
+    {1, "Update"},
+    {2, "Request"},
+    {0, nullptr},
 };
 
 // One route entry. An interior route carries the low three bytes of a subnet
@@ -35,8 +37,8 @@ void print_route(dissector_options* o, const char* kind, const fixed_view<route_
         ns_print(o, ", delay %uus", delay * 10);
     ns_print(o, ", bandwidth %u", bandwidth);
     if (bandwidth) ns_print(o, " (%u Kbps)", 10000000u / bandwidth);
-    ns_print(o, ", MTU %u, reliability %u/255, load %u/255, hops %u", e.be_u16<9>(), e.u8<11>(), e.u8<12>(),
-             e.u8<13>());
+    ns_print(o, ", MTU %u, reliability %u/255, load %u/255, hops %u", e.be_u16<9>(), e.u8<11>(),
+             e.u8<12>(), e.u8<13>());
 }
 
 }  // namespace
@@ -47,9 +49,9 @@ void igrp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (!r.view(h)) return ns_print(o, "IGRP"), trunc(o, "igrp");
     const unsigned version = h.u8<0>() >> 4, opcode = h.u8<0>() & 0x0f;
     const unsigned interior = h.be_u16<4>(), system = h.be_u16<6>(), exterior = h.be_u16<8>();
-    ns_print(o, "IGRP v%u %s, edition %u, AS %u, [%u interior, %u system, %u exterior], length %u", version,
-             code_to_name(opcode_names, "opcode %u", opcode), h.u8<1>(), h.be_u16<2>(), interior, system,
-             exterior, length);
+    ns_print(o, "IGRP v%u %s, edition %u, AS %u, [%u interior, %u system, %u exterior], length %u",
+             version, code_to_name(opcode_names, "opcode %u", opcode), h.u8<1>(), h.be_u16<2>(),
+             interior, system, exterior, length);
     if (length < header_length) return (void)ns_print(o, " [bad length %u]", length);
     if (o->verbosity == 0) return;
     ns_print(o, "\n\tchecksum 0x%04x", h.be_u16<10>());
@@ -69,7 +71,11 @@ void igrp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         fixed_view<route_length> e(nullptr);
         if (!r.view(e)) return (void)ns_print(o, "\n\t"), trunc(o, "igrp");
         left -= route_length;
-        print_route(o, i < interior ? "interior" : i < interior + system ? "system" : "exterior", e);
+        print_route(o,
+                    i < interior            ? "interior"
+                    : i < interior + system ? "system"
+                                            : "exterior",
+                    e);
     }
     if (left) {
         ns_print(o, "\n\t  %u bytes after the routes", left);
