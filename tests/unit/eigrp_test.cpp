@@ -116,9 +116,43 @@ TEST(EigrpPackets, OneOfEachOpcodeAndTlv) {
          "\n\t    prefix 2001:db8:5::/48"},
         {"query, reply and SIA opcodes name themselves", eigrp(11, 0, {}), 0,
          "EIGRP v2, SIA-Reply, AS 100, seq 7, ack 3, length 20"},
-        {"unknown TLV as data", eigrp(3, 0, tlv(0x0602, {0xab, 0xcd})), 1,
+        {"a TLV too short for its kind as data", eigrp(3, 0, tlv(0x0602, {0xab, 0xcd})), 1,
          "EIGRP v2, Query, AS 100, seq 7, ack 3, length 26\n\tchecksum 0x%s (correct), flags [none]"
          "\n\t  Multiprotocol Internal Route TLV (0x0602), length 6\n\t    0x0000:  abcd"},
+        {"unknown TLV as data", eigrp(4, 0, tlv(0x0999, {0xab})), 1,
+         "EIGRP v2, Reply, AS 100, seq 7, ack 3, length 25\n\tchecksum 0x%s (correct), flags [none]"
+         "\n\t  Unknown TLV (0x0999), length 5\n\t    0x0000:  ab"},
+        {"multiprotocol internal route with wide metric",
+         eigrp(1, 0,
+               tlv(0x0602, builder()
+                               .be16(0)
+                               .be16(1)
+                               .raw({192, 0, 2, 1})
+                               .u8(1)
+                               .u8(0)
+                               .u8(255)
+                               .u8(1)
+                               .be24(1500)
+                               .u8(2)
+                               .be16(0)
+                               .be32(1000000)
+                               .be16(0)
+                               .be32(100000)
+                               .be16(0)
+                               .be16(0)
+                               .be16(0x1234)
+                               .raw({192, 0, 2, 9})
+                               .u8(24)
+                               .raw({198, 51, 100}))),
+         1,
+         "EIGRP v2, Update, AS 100, seq 7, ack 3, length 66\n\tchecksum 0x%s (correct), flags "
+         "[none]"
+         "\n\t  Multiprotocol Internal Route TLV (0x0602), length 46: topology 0, address family 1,"
+         " router ID 192.0.2.1"
+         "\n\t    priority 0, reliability 255/255, load 1/255, MTU 1500, hop count 2"
+         "\n\t    delay 1000000 ps, bandwidth 100000 Kbps, flags [none]"
+         "\n\t    extended metrics\n\t      0x0000:  1234"
+         "\n\t    next hop 192.0.2.9\n\t    prefix 198.51.100.0/24"},
         {"a hello without TLVs that acknowledges is an ack", eigrp(5, 0, {}, 0, 12), 0,
          "EIGRP v2, Ack, AS 100, seq 0, ack 12, length 20"},
         {"another version", builder().u8(1).u8(5).zeros(18), 0, "EIGRP version 1, length 20"},

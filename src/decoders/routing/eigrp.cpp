@@ -121,6 +121,42 @@ void print_destinations(dissector_options* o, byte_view v, unsigned address_size
     }
 }
 
+// The common part of the multiprotocol route TLVs (RFC 7868 6.9): topology,
+// address family, router ID and the wide metric, whose delay is in
+// picoseconds and bandwidth in kbit/s. An internal route goes on with the
+// extended metrics, the next hop and the destinations; the rest of an
+// external route is shown as data. False when the value is too short.
+bool print_multiprotocol_route(dissector_options* o, uint16_t type, byte_view v) {
+    if (v.size() < 32) return false;
+    const unsigned family = v.be_u16(2);
+    ns_print(o, ": topology %u, address family %u, router ID %s", v.be_u16(0), family,
+             getname(o, v.data() + 4));
+    byte_view m = v.sub(8, 24);
+    const uint64_t delay = uint64_t(m.be_u16(8)) << 32 | m.be_u32(10);
+    const uint64_t bandwidth = uint64_t(m.be_u16(14)) << 32 | m.be_u32(16);
+    ns_print(o, "\n\t    priority %u, reliability %u/255, load %u/255, MTU %u, hop count %u",
+             m.u8(1), m.u8(2), m.u8(3), m.be_u24(4), m.u8(7));
+    ns_print(o, "\n\t    delay %llu ps, bandwidth %llu Kbps, flags [%s]", (unsigned long long)delay,
+             (unsigned long long)bandwidth, bits_to_names(route_flag_names, "none", m.be_u16(22)));
+    const size_t extended = size_t(m.u8(0)) * 2;
+    byte_view rest = v.sub(32);
+    if (extended) {
+        ns_print(o, "\n\t    extended metrics");
+        print_unknown_data(o, rest.data(), "\n\t      ",
+                           int(extended < rest.size() ? extended : rest.size()));
+        if (extended > rest.size()) return ns_print(o, " [beyond the TLV]"), true;
+        rest = rest.sub(extended);
+    }
+    const unsigned size = family == 1 ? 4 : family == 2 ? 16 : 0;
+    if (type != 0x0602 || size == 0 || rest.size() < size) {
+        print_unknown_data(o, rest.data(), "\n\t    ", int(rest.size()));
+        return true;
+    }
+    ns_print(o, "\n\t    next hop %s", addr_text(o, rest.data(), size));
+    print_destinations(o, rest.sub(size), size);
+    return true;
+}
+
 // The value of one TLV, all of it covered by the view.
 void print_tlv_value(dissector_options* o, uint16_t type, byte_view v) {
     const char* more = "\n\t    ";
@@ -177,6 +213,10 @@ void print_tlv_value(dissector_options* o, uint16_t type, byte_view v) {
             print_destinations(o, v.sub(size + 16), size);
             return;
         }
+        case 0x0602:
+        case 0x0603:
+            if (print_multiprotocol_route(o, type, v)) return;
+            break;
         case 0x0103:
         case 0x0403: {
             const unsigned size = type == 0x0103 ? 4 : 16;
