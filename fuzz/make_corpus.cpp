@@ -1116,6 +1116,62 @@ std::vector<seed> seeds() {
     }
     // OSI: IS-IS, CLNP and ES-IS behind every row that leads to them.
     for (seed& sd : osi_seeds(a, b)) v.push_back(std::move(sd));
+    // OSPFv2, OSPFv3, EIGRP and IGRP
+    {
+        const auto v4 = [&](uint8_t protocol, const bytes& payload) {
+            return ether_frame(a, b, 0x0800, ipv4_packet(ip4("192.0.2.1"), ip4("224.0.0.5"), protocol, payload));
+        };
+        const auto lsa = [](uint8_t type, uint32_t id, const bytes& body) {
+            return bytes(builder().be16(1).u8(0x42).u8(type).be32(id).be32(0xc0000201).be32(0x80000001).be16(0)
+                             .be16(uint16_t(20 + body.size())).raw(body));
+        };
+        const auto ospf2 = [](uint8_t type, uint16_t auth, const bytes& body) {
+            return bytes(builder().u8(2).u8(type).be16(uint16_t(24 + body.size())).be32(0xc0000201).be32(0)
+                             .be16(0).be16(auth).be16(0).u8(1).u8(16).be32(5).raw(body));
+        };
+        const bytes hello = builder().be32(0xffffff00).be16(10).u8(0x12).u8(1).be32(40).be32(0).be32(0)
+                                .be32(0xc0000202);
+        bytes crypto_hello = ospf2(1, 2, hello);
+        const bytes trailer = builder().zeros(16).be16(0).be16(3).be16(1).be16(4).be32(1);
+        crypto_hello.insert(crypto_hello.end(), trailer.begin(), trailer.end());
+        v.push_back({"ether-ospf-hello-md5-lls", 1, v4(89, crypto_hello)});
+        const bytes te = builder().be16(1).be16(4).be32(0xc0000201).be16(2).be16(28).be16(1).be16(1).u8(1).zeros(3)
+                             .be16(6).be16(4).be32(0x4b3ebc20).be16(9).be16(4).be32(3);
+        const bytes lsu = builder().be32(6)
+                              .raw(lsa(1, 1, builder().u8(3).u8(0).be16(2).be32(1).be32(2).u8(1).u8(1).be16(10)
+                                                 .u8(0).u8(0).be16(3).be32(3).be32(4).u8(3).u8(0).be16(1)))
+                              .raw(lsa(2, 1, builder().be32(0xffffff00).be32(1).be32(2)))
+                              .raw(lsa(3, 2, builder().be32(0xffffff00).be32(20)))
+                              .raw(lsa(5, 3, builder().be32(0xffffff00).u8(0x80).be24(1).be32(0).be32(9)))
+                              .raw(lsa(10, 0x01000001, te))
+                              .raw(lsa(9, 0x03000000, builder().be16(1).be16(4).be32(60).be16(2).be16(1).u8(1).zeros(3)));
+        v.push_back({"ether-ospf-lsu", 1, v4(89, ospf2(4, 0, lsu))});
+        v.push_back({"ether-ospf-dd", 1,
+                     v4(89, ospf2(2, 1, builder().be16(1500).u8(0x42).u8(7).be32(9).raw(bytes(lsa(1, 1, {})))))});
+        const bytes lsa6 = builder().be16(1).be16(0x2009).be32(0).be32(0xc0000201).be32(0x80000001).be16(0).be16(44)
+                               .be16(1).be16(0x2001).be32(0).be32(0xc0000201).u8(64).u8(0).be16(10).be32(0x20010db8)
+                               .be32(1);
+        const bytes ext6 = builder().be16(1).be16(0x4005).be32(1).be32(0xc0000201).be32(0x80000001).be16(0).be16(60)
+                               .u8(0x07).be24(20).u8(64).u8(0).be16(0x2001).be32(0x20010db8).be32(2).zeros(16).be32(7)
+                               .be32(9);
+        const bytes ospf3 = builder().u8(3).u8(4).be16(uint16_t(20 + lsa6.size() + ext6.size())).be32(0xc0000201)
+                                .be32(0).be16(0).u8(0).u8(0).be32(2).raw(lsa6).raw(ext6);
+        v.push_back({"ether-ospf6-lsu", 1,
+                     ether_frame(a, b, 0x86dd, ipv6_packet(ip6("fe80::1"), ip6("ff02::5"), 89, ospf3))});
+        const bytes metric = builder().be32(2560).be32(25600).be24(1500).u8(1).u8(255).u8(1).u8(0).u8(0);
+        const bytes tlvs = builder().be16(1).be16(12).raw({1, 0, 1, 0, 0, 0, 0, 15}).be16(4).be16(8).raw({8, 4, 1, 2})
+                               .be16(0x0102).be16(33).be32(0).raw(metric).u8(24).raw({198, 51, 100}).u8(32)
+                               .raw({203, 0, 113, 1})
+                               .be16(0x0103).be16(47).be32(0).be32(1).be32(2).be32(3).be32(4).be16(0).u8(9).u8(1)
+                               .raw(metric).u8(16).raw({10, 1})
+                               .be16(3).be16(9).u8(4).raw({192, 0, 2, 2});
+        v.push_back({"ether-eigrp-update", 1,
+                     v4(88, builder().u8(2).u8(1).be16(0).be32(1).be32(2).be32(1).be16(0).be16(100).raw(tlvs))});
+        v.push_back({"ether-igrp-update", 1,
+                     v4(9, builder().u8(0x11).u8(3).be16(100).be16(1).be16(1).be16(0).be16(0).raw({1, 2, 0})
+                               .be24(100).be24(1000).be16(1500).u8(255).u8(1).u8(0).raw({10, 0, 0}).be24(200)
+                               .be24(1000).be16(1500).u8(255).u8(1).u8(1))});
+    }
     return v;
 }
 

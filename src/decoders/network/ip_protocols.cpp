@@ -7,6 +7,8 @@
 #include "core/reader.h"
 #include "decoders/network/network.h"
 #include "decoders/other/other.h"
+#include "decoders/routing/eigrp.h"
+#include "decoders/routing/ospf.h"
 #include "names/names.h"
 #include "decoders/transport/transport.h"
 
@@ -98,6 +100,26 @@ int sun_nd_row(dissector_options* o, ip_payload& s) {
     return -1;
 }
 
+int igrp_row(dissector_options* o, ip_payload& s) {
+    igrp_print(o, s.position, s.length);
+    return -1;
+}
+
+int eigrp_row(dissector_options* o, ip_payload& s) {
+    eigrp_print(o, s.position, s.length);
+    return -1;
+}
+
+int ospf_row(dissector_options* o, ip_payload& s) {
+    ospf_print(o, s.position, s.length, s.ip_header);
+    return -1;
+}
+
+int ospf6_row(dissector_options* o, ip_payload& s) {
+    ospf6_print(o, s.position, s.length);
+    return -1;
+}
+
 int no_next_header_row(dissector_options* o, ip_payload&) {
     ns_print(o, "no next header");
     return -1;
@@ -110,6 +132,7 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {2, igmp_row, row_ipv4_only},
     {4, ipip_row},
     {6, tcp_row, row_prints_endpoints},
+    {9, igrp_row, row_ipv4_only},
     {17, udp_row, row_prints_endpoints},
     {33, dccp_row, row_prints_endpoints},
     {41, ip6_row},
@@ -120,6 +143,9 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {59, no_next_header_row, row_ipv6_only},
     {60, ip6_dest_options_step, row_ipv6_only},
     {77, sun_nd_row, row_ipv4_only},
+    {88, eigrp_row, row_ipv4_only},
+    {89, ospf_row, row_ipv4_only},
+    {89, ospf6_row, row_ipv6_only},
     {108, ipcomp_step},
     {112, vrrp_row},
     {132, sctp_row, row_prints_endpoints},
