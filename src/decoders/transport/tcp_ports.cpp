@@ -1,6 +1,7 @@
 // The TCP port table: which decoder a segment's payload goes to.
 #include "decoders/application/application.h"
 #include "decoders/application/sunrpc.h"
+#include "decoders/routing/routing.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -49,7 +50,7 @@ constexpr transport_row tcp_port_table[] = {
     {53, dns_row, 0, 0, 2},  // only with more than the length prefix
     {639, nullptr},   // MSDP
     {323, nullptr},   // RPKI-RTR
-    {646, nullptr},   // LDP
+    {646, payload_only<ldp_tcp_print>},
     {2049, nfs_row},
 };
 // clang-format on

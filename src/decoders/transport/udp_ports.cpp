@@ -2,6 +2,7 @@
 // payload goes to.
 #include "decoders/application/application.h"
 #include "decoders/application/sunrpc.h"
+#include "decoders/routing/routing.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -23,6 +24,10 @@ void rtcp_row(dissector_options* o, const transport_payload& d) {
 }
 // Sun RPC: the direction word chooses the call or reply printer, which
 // print their own address line.
+// BFD tells control from echo packets by the destination port.
+void bfd_row(dissector_options* o, const transport_payload& d) {
+    bfd_print(o, d.payload, d.paylen, d.dport);
+}
 void rpc_row(dissector_options* o, const transport_payload& d) {
     sunrpc_print(o, d.payload, d.paylen, d.ip_header);
 }
@@ -59,8 +64,8 @@ constexpr transport_row udp_port_table[] = {
     {546, nullptr},  // DHCPv6
     {547, nullptr},
     {5359, nullptr},  // AHCP
-    {6696, nullptr},  // Babel
-    {6697, nullptr},
+    {6696, payload_only<babel_print>},
+    {6697, payload_only<babel_print>},
     {8231, nullptr},  // HNCP
     {4567, nullptr, row_destination_only},  // whiteboard
     {496, nullptr},  // PIM Auto-RP
@@ -72,11 +77,11 @@ constexpr transport_row udp_port_table[] = {
     {3799, nullptr},
     {1985, nullptr, row_destination_only},  // HSRP
     {921, nullptr},  // LWRES
-    {646, nullptr},  // LDP
+    {646, payload_only<ldp_print>},
     {698, nullptr},  // OLSR, with the IPv6 flag
     {3503, nullptr},  // LSP ping
-    {3784, nullptr, row_destination_only},  // BFD, with the destination port
-    {3785, nullptr, row_destination_only},
+    {3784, bfd_row, row_destination_only},
+    {3785, bfd_row, row_destination_only},
     {701, nullptr},  // LMP
     {1589, nullptr},  // VQP
     {6343, nullptr},  // sFlow
