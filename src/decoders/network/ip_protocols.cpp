@@ -5,6 +5,7 @@
 #include "decoders/network/ip_protocols.h"
 
 #include "decoders/network/network.h"
+#include "decoders/routing/routing.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -54,6 +55,11 @@ int no_next_header_row(dissector_options* o, ip_payload&) {
     return -1;
 }
 
+int pim_row(dissector_options* o, ip_payload& s) {
+    pim_print(o, s.position, s.length, s.ip_header);
+    return -1;
+}
+
 // clang-format off
 constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {0, ip6_hop_by_hop_step, row_ipv6_only},
@@ -68,6 +74,7 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {59, no_next_header_row, row_ipv6_only},
     {60, ip6_dest_options_step, row_ipv6_only},
     {77, sun_nd_row, row_ipv4_only},
+    {103, pim_row},
     {108, ipcomp_step},
 };
 // clang-format on

@@ -48,8 +48,8 @@ constexpr transport_row tcp_port_table[] = {
     {554, colon_then<rtsp_print>},
     {8554, colon_then<rtsp_print>},
     {53, dns_row, 0, 0, 2},  // only with more than the length prefix
-    {639, nullptr},   // MSDP
-    {323, nullptr},   // RPKI-RTR
+    {639, payload_only<msdp_print>},
+    {323, payload_only<rpki_rtr_print>},
     {646, payload_only<ldp_tcp_print>},
     {2049, nfs_row},
 };

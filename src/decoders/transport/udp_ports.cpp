@@ -75,7 +75,7 @@ constexpr transport_row udp_port_table[] = {
     {1813, nullptr},
     {1700, nullptr},
     {3799, nullptr},
-    {1985, nullptr, row_destination_only},  // HSRP
+    {1985, payload_only<hsrp_print>, row_destination_only},
     {921, nullptr},  // LWRES
     {646, payload_only<ldp_print>},
     {698, nullptr},  // OLSR, with the IPv6 flag
