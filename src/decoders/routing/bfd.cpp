@@ -87,6 +87,7 @@ void bfd_auth_print(dissector_options* o, reader r) {
                 if (!a.view_bytes(digest, d)) return trunc(o, "bfd");
                 for (size_t i = 0; i < d.size(); i++) ns_print(o, "%02x", d.u8(i));
             }
+            if (cut) trunc(o, "bfd");
             return;
         }
         default:

@@ -51,7 +51,7 @@ void hsrp1_print(dissector_options* o, reader& r, unsigned length) {
     }
 }
 
-void hsrp2_print(dissector_options* o, reader& r, unsigned length) {
+void hsrp2_print(dissector_options* o, reader& r, unsigned length, bool cut_packet) {
     ns_print(o, "HSRPv2 %u:", length);
     bool first = true;
     while (!r.empty()) {
@@ -114,6 +114,7 @@ void hsrp2_print(dissector_options* o, reader& r, unsigned length) {
         }
         if (cut) return (void)ns_print(o, " [|hsrp]");
     }
+    if (cut_packet) ns_print(o, " [|hsrp]");
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ void hsrp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     // Version 1 starts with its version byte 0; version 2 with its first
     // TLV, a group state TLV of type 1.
     if (first == 1)
-        hsrp2_print(o, body, length);
+        hsrp2_print(o, body, length, body.remaining() < length);
     else
         hsrp1_print(o, body, length);
 }

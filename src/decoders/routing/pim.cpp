@@ -337,7 +337,8 @@ void pim_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
             if (o->verbosity >= 1) print_unknown_data(o, body.pos(), "\n\t", int(body.remaining()));
             return;
     }
-    if (!ok) ns_print(o, cut ? " [|pim]" : " [bad length]");
+    // A walk that ran out of captured bytes before the declared end.
+    if (!ok || cut) ns_print(o, cut ? " [|pim]" : " [bad length]");
 }
 
 void pimv1_print(dissector_options* o, const uint8_t* p, unsigned length) {

@@ -160,6 +160,7 @@ void rpki_rtr_print(dissector_options* o, const uint8_t* p, unsigned length) {
         if (!r.skip(used)) return;
         offset += used;
     }
+    if (offset < length) ns_print(o, " [|rpki-rtr]");
 }
 
 }  // namespace netsift

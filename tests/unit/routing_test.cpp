@@ -1,0 +1,278 @@
+// Built messages of the routing decoders, one per message kind, with the
+// lengths that lie and every truncation of each message.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "decode.h"
+#include "decoders/routing/routing.h"
+
+namespace netsift {
+namespace {
+
+using support::builder;
+using support::bytes;
+using decoder = std::function<void(dissector_options*, const uint8_t*, unsigned)>;
+
+const decoder bfd_control = [](dissector_options* o, const uint8_t* p, unsigned n) { bfd_print(o, p, n, 3784); };
+const decoder bfd_echo = [](dissector_options* o, const uint8_t* p, unsigned n) { bfd_print(o, p, n, 3785); };
+const decoder babel = babel_print;
+const decoder ldp_udp = ldp_print;
+const decoder ldp_tcp = ldp_tcp_print;
+const decoder pim = [](dissector_options* o, const uint8_t* p, unsigned n) { pim_print(o, p, n, nullptr); };
+const decoder pimv1 = pimv1_print;
+const decoder hsrp = hsrp_print;
+const decoder msdp = msdp_print;
+const decoder rpki = rpki_rtr_print;
+
+struct message_case {
+    const char* what;
+    decoder decode;
+    bytes packet;
+    int verbosity;
+    std::string expected;
+    bool sweep = true;  // every shorter capture ends in a truncation marker
+};
+
+bytes bfd_sha1() {
+    builder b;
+    b.u8(0x20).u8(0xe4).u8(3).u8(52).be32(0x11223344).be32(0x55667788).be32(100000).be32(200000).be32(0);
+    b.u8(4).u8(28).u8(7).u8(0).be32(0x01020304).zeros(20);
+    return b;
+}
+
+bytes babel_packet() {
+    builder body;
+    body.u8(2).u8(6).be16(0).be16(0x1234).be16(400);                       // ack request
+    body.u8(4).u8(12).be16(0x8000).be16(9).be16(400).u8(3).u8(4).be32(77);  // hello + timestamp
+    body.u8(0);                                                              // pad1
+    // An update that sets the default prefix, then one that omits 2 bytes of it.
+    body.u8(8).u8(16).u8(2).u8(0x80).u8(48).u8(0).be16(400).be16(5).be16(10).raw({0x20, 0x01, 0x0d, 0xb8, 0, 1});
+    body.u8(8).u8(14).u8(2).u8(0).u8(48).u8(2).be16(400).be16(5).be16(0xffff).raw({0x0d, 0xb8, 0, 2});
+    body.u8(10).u8(17).u8(1).u8(24).be16(3).u8(16).u8(0).be64(0x0102030405060708).raw({198, 51, 100});
+    builder b;
+    b.u8(42).u8(2).be16(uint16_t(body.size())).raw(body.get());
+    return b;
+}
+
+bytes ldp_label_request() {
+    builder b;
+    b.be16(1).be16(34).raw({10, 0, 0, 1}).be16(0);
+    b.be16(0x0401).be16(24).be32(77);
+    b.be16(0x0100).be16(11).u8(2).be16(1).u8(24).raw({10, 1, 2});
+    b.u8(3).be16(1).u8(4);  // host address FEC cut: its address is missing
+    b.be16(0x0103).be16(1).u8(5);
+    return b;
+}
+
+bytes pim_hello() {
+    builder b;
+    b.u8(0x20).u8(0).be16(0);
+    b.be16(1).be16(2).be16(105);
+    b.be16(19).be16(4).be32(1);
+    b.be16(20).be16(4).be32(0xdeadbeef);
+    b.be16(2).be16(4).be16(0x8000 | 500).be16(2500);
+    return b;
+}
+
+bytes pim_join() {
+    builder b;
+    b.u8(0x23).u8(0).be16(0);
+    b.u8(1).u8(0).raw({192, 0, 2, 9});
+    b.u8(0).u8(1).be16(210);
+    b.u8(1).u8(0).u8(0).u8(32).raw({239, 1, 1, 1}).be16(1).be16(1);
+    b.u8(1).u8(0).u8(0x07).u8(32).raw({10, 0, 0, 0});
+    b.u8(1).u8(0).u8(0x04).u8(32).raw({10, 0, 0, 5});
+    return b;
+}
+
+bytes pim_assert() {
+    builder b;
+    b.u8(0x25).u8(0).be16(0);
+    b.u8(1).u8(0).u8(0).u8(32).raw({239, 2, 2, 2});
+    b.u8(1).u8(0).raw({10, 0, 0, 7});
+    b.be32(0x80000078).be32(20);
+    return b;
+}
+
+bytes pim_bootstrap() {
+    builder b;
+    b.u8(0x24).u8(0).be16(0).be16(0x0102).u8(30).u8(64).u8(1).u8(0).raw({192, 0, 2, 1});
+    b.u8(1).u8(0).u8(0).u8(4).raw({224, 0, 0, 0}).u8(1).u8(1).be16(0);
+    b.u8(1).u8(0).raw({192, 0, 2, 3}).be16(150).u8(192).u8(0);
+    return b;
+}
+
+bytes pim_crp() {
+    builder b;
+    b.u8(0x28).u8(0).be16(0).u8(1).u8(10).be16(150).u8(1).u8(0).raw({192, 0, 2, 3});
+    b.u8(1).u8(0).u8(0).u8(8).raw({239, 0, 0, 0});
+    return b;
+}
+
+bytes pim_register_stop() {
+    builder b;
+    b.u8(0x22).u8(0).be16(0).u8(1).u8(0).u8(0).u8(32).raw({239, 3, 3, 3}).u8(1).u8(0).raw({10, 9, 9, 9});
+    return b;
+}
+
+bytes pimv1_query() {
+    return builder().u8(0x14).u8(0).be16(0).u8(0x10).zeros(3).u8(0x10).u8(0).be16(105);
+}
+
+bytes hsrp1() {
+    builder b;
+    b.u8(0).u8(0).u8(16).u8(3).u8(10).u8(120).u8(1).u8(0).text("cisco").zeros(3).raw({192, 0, 2, 254});
+    return b;
+}
+
+bytes hsrp2() {
+    builder b;
+    b.u8(1).u8(40).u8(2).u8(0).u8(8).u8(4).be16(12).raw({0, 0, 0x0c, 0x9f, 0xf0, 12});
+    b.be32(100).be32(3000).be32(10000).raw({192, 0, 2, 1}).zeros(12);
+    b.u8(3).u8(8).text("cisco").zeros(3);
+    return b;
+}
+
+bytes msdp_sa() {
+    builder b;
+    b.u8(1).be16(20).u8(1).raw({192, 0, 2, 1}).zeros(3).u8(32).raw({239, 1, 2, 3}).raw({10, 0, 0, 1});
+    b.u8(4).be16(3);
+    return b;
+}
+
+bytes rpki_pdus() {
+    builder b;
+    b.u8(1).u8(3).be16(42).be32(8);
+    b.u8(1).u8(4).be16(0).be32(20).u8(1).u8(24).u8(24).u8(0).raw({192, 0, 2, 0}).be32(64496);
+    b.u8(1).u8(7).be16(42).be32(24).be32(9).be32(3600).be32(600).be32(7200);
+    return b;
+}
+
+bytes rpki_error() {
+    builder b;
+    b.u8(1).u8(10).be16(5).be32(8 + 4 + 8 + 4 + 3);
+    b.be32(8).u8(1).u8(42).be16(0).be32(8);
+    b.be32(3).text("bad");
+    return b;
+}
+
+const message_case cases[] = {
+    {"BFD control with SHA1 authentication", bfd_control, bfd_sha1(), 1,
+     "BFDv1, Control, State Up, Flags [Poll, Authentication Present], my discriminator 0x11223344, your "
+     "discriminator 0x55667788, length 52\n"
+     "\t  Diagnostic: No Diagnostic (0), Detect Multiplier 3\n"
+     "\t  Desired min Tx Interval: 100000 us\n\t  Required min Rx Interval: 200000 us\n"
+     "\t  Required min Echo Interval: 0 us\n"
+     "\t  Authentication: Keyed SHA1 (4), length 28, Key ID 7, Sequence Number 0x01020304"},
+    {"BFD control length below the mandatory section", bfd_control,
+     builder().u8(0x20).u8(0x40).u8(3).u8(20).zeros(20), 0,
+     "BFDv1, Control, State Down, Flags [none], my discriminator 0x00000000, your discriminator "
+     "0x00000000, length 20 [bad length 20]"},
+    {"BFD echo", bfd_echo, builder().be32(0x01020304), 0, "BFD, Echo, length 4", false},
+    {"Babel, every field", babel, babel_packet(), 1,
+     "babel 2 (76)\n"
+     "\t  Acknowledgment Request nonce 0x1234 interval 4.00s\n"
+     "\t  Hello Unicast seqno 9 interval 4.00s\n"
+     "\t    sub-TLV Timestamp (3) transmit 77\n"
+     "\t  Pad1\n"
+     "\t  Update 2001:db8:1::/48 [Prefix] metric 10 seqno 5 interval 4.00s\n"
+     "\t  Update 2001:db8:2::/48 metric 65535 (retraction) seqno 5 interval 4.00s\n"
+     "\t  Seqno Request 198.51.100.0/24 seqno 3 hop-count 16 router-id 0102030405060708"},
+    {"Babel at verbosity 0", babel, babel_packet(), 0,
+     "babel 2 (76): Acknowledgment Request, Hello, Update 2001:db8:1::/48, Update 2001:db8:2::/48, "
+     "Seqno Request"},
+    {"Babel TLV longer than the body", babel,
+     builder().u8(42).u8(2).be16(4).u8(4).u8(6).be16(0).be16(1), 0, "babel 2 (4): Hello [bad TLV length 6]",
+     false},
+    {"Babel body longer than the datagram", babel, builder().u8(42).u8(2).be16(40).u8(3).u8(2).be16(7), 1,
+     "babel 2 (40) [bad body length 40 > 4]\n\t  Acknowledgment nonce 0x0007", false},
+    {"LDP label request with a short FEC element", ldp_udp, ldp_label_request(), 1,
+     "LDP, Label-Space-ID: 10.0.0.1:0, pdu-length: 34\n"
+     "\t  Label Request Message (0x0401), length: 24, Message ID: 0x0000004d, Flags: [notify if unknown]\n"
+     "\t    FEC TLV (0x0100), length: 11, Flags: [ignore if unknown: no, forward: no]\n"
+     "\t      Prefix FEC (0x02), IPv4 10.1.2.0/24\n"
+     "\t      Host Address FEC (0x03), IPv4  [bad length]\n"
+     "\t    Hop Count TLV (0x0103), length: 1, Flags: [ignore if unknown: no, forward: no]\n"
+     "\t      Hop Count: 5",
+     false},
+    {"LDP PDU length beyond the datagram", ldp_udp, builder().be16(1).be16(200).raw({10, 0, 0, 1}).be16(0), 0,
+     "LDP, Label-Space-ID: 10.0.0.1:0, pdu-length: 200 [bad PDU length]", false},
+    {"LDP message length beyond its PDU", ldp_tcp,
+     builder().be16(1).be16(14).raw({10, 0, 0, 1}).be16(0).be16(0x0201).be16(40).be32(1), 0,
+     ": LDP, Label-Space-ID: 10.0.0.1:0, pdu-length: 14: Keep-Alive Message [bad length 40]", false},
+    {"PIM hello", pim, pim_hello(), 1,
+     "PIMv2, Hello, length 34\n"
+     "\t  Hold Time Option (1), length 2, Value: 105s\n"
+     "\t  DR Priority Option (19), length 4, Value: 1\n"
+     "\t  Generation ID Option (20), length 4, Value: 0xdeadbeef\n"
+     "\t  LAN Prune Delay Option (2), length 4, Value: T-bit=1, LAN delay 500ms, Override interval 2500ms"},
+    {"PIM hello at verbosity 0", pim, pim_hello(), 0, "PIMv2, Hello, length 34, holdtime 105s, DR priority 1"},
+    {"PIM join/prune", pim, pim_join(), 1,
+     "PIMv2, Join / Prune, length 42, upstream-neighbor: 192.0.2.9, 1 group(s), holdtime: 210s\n"
+     "\t  group #1: 239.1.1.1, joined sources: 1, pruned sources: 1\n"
+     "\t    joined source 10.0.0.0(SWR)\n\t    pruned source 10.0.0.5(S)"},
+    {"PIM assert", pim, pim_assert(), 0,
+     "PIMv2, Assert, length 26, group 239.2.2.2, source 10.0.0.7, RPT-bit set, pref 120, metric 20"},
+    {"PIM bootstrap", pim, pim_bootstrap(), 0,
+     "PIMv2, Bootstrap, length 36, tag 0x0102, hashmask 30, BSR-priority 64, BSR 192.0.2.1, group "
+     "224.0.0.0/4 RPcnt 1, FRPcnt 1, RP 192.0.2.3 holdtime 150s, priority 192"},
+    {"PIM candidate RP", pim, pim_crp(), 0,
+     "PIMv2, Candidate RP Advertisement, length 22, prefix-cnt 1, priority 10, holdtime 150s, RP "
+     "192.0.2.3, group 239.0.0.0/8"},
+    {"PIM register stop", pim, pim_register_stop(), 0,
+     "PIMv2, Register Stop, length 18, group 239.3.3.3, source 10.9.9.9"},
+    {"PIM join/prune with more groups than bytes", pim,
+     builder().u8(0x23).u8(0).be16(0).u8(1).u8(0).raw({192, 0, 2, 9}).u8(0).u8(3).be16(210), 0,
+     "PIMv2, Join / Prune, length 14, upstream-neighbor: 192.0.2.9, 3 group(s), holdtime: 210s, group #1:  "
+     "[bad length]",
+     false},
+    {"PIMv1 query", pimv1, pimv1_query(), 0, " v1, Query, mode sparse, holdtime 105s"},
+    {"HSRPv1 hello", hsrp, hsrp1(), 1,
+     "HSRPv0-hello 20: state=active group=1 addr=192.0.2.254 hellotime=3s holdtime=10s priority=120 "
+     "auth=\"cisco\""},
+    {"HSRPv2 group state and text authentication", hsrp, hsrp2(), 1,
+     "HSRPv2 52: hello state=standby group=12 addr=192.0.2.1 version=2 ipv4 id=00:00:0c:9f:f0:0c "
+     "priority=100 hellotime=3000ms holdtime=10000ms, auth=\"cisco\""},
+    {"MSDP source active and keepalive", msdp, msdp_sa(), 0,
+     ": MSDP SA (1), length 20: 1 entry, RP 192.0.2.1, (10.0.0.1/32, 239.1.2.3) Keepalive (4), length 3:"},
+    {"MSDP length below its header", msdp, builder().u8(4).be16(2), 0, ": MSDP Keepalive (4), length 2: [bad length]",
+     false},
+    {"RPKI-RTR cache response, prefix, end of data", rpki, rpki_pdus(), 0,
+     ": RPKI-RTRv1, Cache Response PDU (3), length 8, session id 42 RPKI-RTRv1, IPv4 Prefix PDU (4), length "
+     "20, announce 192.0.2.0/24-24, origin AS 64496 RPKI-RTRv1, End of Data PDU (7), length 24, session id 42, "
+     "serial 9, refresh 3600s, retry 600s, expire 7200s"},
+    {"RPKI-RTR error report quoting a PDU", rpki, rpki_error(), 1,
+     ":\n\tRPKI-RTRv1, Error Report PDU (10), length 27, error Unsupported PDU Type (5)\n"
+     "\t    quoted: RPKI-RTRv1, Unknown PDU (42), length 8, text \"bad\""},
+};
+
+TEST(RoutingMessages, Table) {
+    for (const message_case& c : cases) {
+        support::decode_session s;
+        s.opts.verbosity = c.verbosity;
+        s.opts.numeric = 1;
+        EXPECT_EQ(s.run(c.packet, c.decode), c.expected) << c.what;
+    }
+}
+
+// A capture cut anywhere inside a message prints what it holds and the
+// marker, never a remark about lengths; under AddressSanitizer no read
+// passes the cut.
+TEST(RoutingMessages, EveryTruncation) {
+    for (const message_case& c : cases) {
+        if (!c.sweep) continue;
+        for (size_t caplen = 0; caplen < c.packet.size(); caplen++) {
+            support::decode_session s;
+            s.opts.verbosity = c.verbosity;
+            s.opts.numeric = 1;
+            const std::string text = s.run(c.packet, c.decode, caplen);
+            EXPECT_NE(text.find("[|"), std::string::npos) << c.what << " cut at " << caplen << ": " << text;
+            EXPECT_EQ(text.find("[bad"), std::string::npos) << c.what << " cut at " << caplen << ": " << text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace netsift
