@@ -146,6 +146,8 @@ std::vector<seed> ppp_seeds(const mac& a, const mac& b, const bytes& ip) {
                                    lcp_request}))});
     v.push_back({"ether-ppp", 1, ether_frame(a, b, 0x880b, join({ac, {0x00, 0x21}, ip}))});
     return v;
+}
+
 // NFS calls over UDP and TCP, each followed by its reply from the same
 // server, so the reply finds its call in the table when the seeds run in
 // order; and a version-2 exchange.
@@ -568,6 +570,94 @@ std::vector<seed> seeds() {
         bytes ng = eth_ipv6_udp("fe80::1", "ff02::9", 521, 521, ripng);
         v.push_back({"ether-udp-ripng", 1, ng});
         v.push_back({"truncated-ripng-90", 1, ng, 90});
+    }
+    {
+        // Routing protocols: BFD, Babel, LDP, PIM, HSRP, MSDP, RPKI-RTR.
+        builder bfd;  // control packet, Up, Poll, keyed SHA1 authentication
+        bfd.u8(0x20).u8(0xe4).u8(3).u8(52).be32(0x11223344).be32(0x55667788).be32(100000);
+        bfd.be32(200000).be32(0).u8(4).u8(28).u8(7).u8(0).be32(5).zeros(20);
+        bytes bfd_frame = eth_ipv4_udp("192.0.2.1", "192.0.2.2", 49152, 3784, bfd);
+        v.push_back({"ether-udp-bfd-auth", 1, bfd_frame});
+        v.push_back({"truncated-bfd-70", 1, bfd_frame, 70});
+        v.push_back({"ether-udp-bfd-echo", 1,
+                     eth_ipv4_udp("192.0.2.1", "192.0.2.1", 49152, 3785, builder().be32(1).be32(2))});
+
+        builder body;  // Babel: hello with timestamp, IHU, router-id, next hop, updates, requests
+        body.u8(4).u8(12).be16(0x8000).be16(9).be16(400).u8(3).u8(4).be32(77);
+        body.u8(5).u8(14).u8(3).u8(0).be16(96).be16(600).raw({0, 0, 0, 0, 0, 0, 0, 1}).u8(1).u8(0);
+        body.u8(6).u8(10).be16(0).be64(0x0102030405060708);
+        body.u8(7).u8(6).u8(1).u8(0).raw({192, 0, 2, 1});
+        body.u8(8).u8(16).u8(2).u8(0x80).u8(48).u8(0).be16(400).be16(5).be16(10).raw({0x20, 0x01, 0x0d, 0xb8, 0, 1});
+        body.u8(8).u8(17).u8(2).u8(0).u8(48).u8(2).be16(400).be16(5).be16(0xffff).raw({0x0d, 0xb8, 0, 2});
+        body.u8(128).u8(0);
+        body.u8(9).u8(2).u8(0).u8(0);
+        body.u8(10).u8(17).u8(1).u8(24).be16(3).u8(16).u8(0).be64(1).raw({198, 51, 100});
+        body.u8(0).u8(1).u8(2).be16(0);
+        builder babel;
+        babel.u8(42).u8(2).be16(uint16_t(body.size())).raw(body.get()).u8(16).u8(4).be32(0xabcdef01);
+        bytes babel_frame = eth_ipv6_udp("fe80::1", "ff02::1:6", 6696, 6696, babel);
+        v.push_back({"ether-udp-babel", 1, babel_frame});
+        v.push_back({"truncated-babel-120", 1, babel_frame, 120});
+
+        builder hello;  // LDP link hello
+        hello.be16(1).be16(38).raw({203, 0, 113, 1}).be16(0).be16(0x0100).be16(28).be32(1);
+        hello.be16(0x0400).be16(4).be16(15).be16(0x2000).be16(0x0401).be16(4).raw({203, 0, 113, 1});
+        hello.be16(0x0402).be16(4).be32(2);
+        v.push_back({"ether-udp-ldp-hello", 1, eth_ipv4_udp("192.0.2.1", "224.0.0.2", 646, 646, hello)});
+        builder session;  // LDP over TCP: initialization, label mapping, notification
+        session.be16(1).be16(32).raw({203, 0, 113, 1}).be16(0).be16(0x0200).be16(22).be32(8);
+        session.be16(0x0500).be16(14).be16(1).be16(15).u8(0).u8(0).be16(0).raw({198, 51, 100, 1}).be16(0);
+        session.be16(1).be16(55).raw({203, 0, 113, 1}).be16(0).be16(0x0400).be16(45).be32(11);
+        session.be16(0x0100).be16(19).u8(2).be16(1).u8(24).raw({192, 0, 2}).u8(3).be16(1).u8(4).raw({192, 0, 2, 7});
+        session.u8(0x80).be16(0x8005).u8(8).be32(1).be32(100).u8(1).u8(4).be16(1500);
+        session.be16(0x0200).be16(4).be32(16).be16(0x0300).be16(10).be32(0x8000000a).be32(0).be16(0);
+        bytes ldp_frame = eth_ipv4_tcp("203.0.113.1", "198.51.100.1", 40000, 646, session);
+        v.push_back({"ether-tcp-ldp", 1, ldp_frame});
+        v.push_back({"truncated-ldp-120", 1, ldp_frame, 120});
+
+        const ipv4 s4 = ip4("192.0.2.9"), d4 = ip4("224.0.0.13");
+        builder pim_hello;
+        pim_hello.u8(0x20).u8(0).be16(0).be16(1).be16(2).be16(105).be16(19).be16(4).be32(1);
+        pim_hello.be16(20).be16(4).be32(0xdeadbeef).be16(2).be16(4).be16(0x8000 | 500).be16(2500);
+        pim_hello.be16(24).be16(6).u8(1).u8(0).raw({10, 0, 0, 1});
+        v.push_back({"ether-pim-hello", 1, ether_frame(a, b, 0x0800, ipv4_packet(s4, d4, 103, pim_hello))});
+        builder join;
+        join.u8(0x23).u8(0).be16(0).u8(1).u8(0).raw({192, 0, 2, 9}).u8(0).u8(1).be16(210);
+        join.u8(1).u8(0).u8(0).u8(32).raw({239, 1, 1, 1}).be16(1).be16(1);
+        join.u8(1).u8(0).u8(0x07).u8(32).raw({10, 0, 0, 0}).u8(1).u8(0).u8(0x04).u8(32).raw({10, 0, 0, 5});
+        bytes join_frame = ether_frame(a, b, 0x0800, ipv4_packet(s4, d4, 103, join));
+        v.push_back({"ether-pim-join", 1, join_frame});
+        v.push_back({"truncated-pim-join-60", 1, join_frame, 60});
+        builder reg;  // register carrying a UDP datagram
+        reg.u8(0x21).u8(0).be16(0).be32(0);
+        reg.raw(ipv4_packet(ip4("10.0.0.1"), ip4("239.1.1.1"), 17,
+                            udp_datagram(addr(ip4("10.0.0.1")), addr(ip4("239.1.1.1")), 5000, 5001, bytes(8, 1))));
+        v.push_back({"ether-pim-register", 1, ether_frame(a, b, 0x0800, ipv4_packet(s4, ip4("192.0.2.3"), 103, reg))});
+        builder bsr;
+        bsr.u8(0x24).u8(0).be16(0).be16(0x0102).u8(30).u8(64).u8(1).u8(0).raw({192, 0, 2, 1});
+        bsr.u8(1).u8(0).u8(0).u8(4).raw({224, 0, 0, 0}).u8(1).u8(1).be16(0).u8(1).u8(0).raw({192, 0, 2, 3}).be16(150).u8(192).u8(0);
+        v.push_back({"ether-pim-bootstrap", 1, ether_frame(a, b, 0x0800, ipv4_packet(s4, d4, 103, bsr))});
+
+        builder hsrp1;
+        hsrp1.u8(0).u8(0).u8(16).u8(3).u8(10).u8(120).u8(1).u8(0).text("cisco").zeros(3).raw({192, 0, 2, 254});
+        v.push_back({"ether-udp-hsrp", 1, eth_ipv4_udp("192.0.2.2", "224.0.0.2", 1985, 1985, hsrp1)});
+        builder hsrp2;
+        hsrp2.u8(1).u8(40).u8(2).u8(0).u8(16).u8(4).be16(12).raw({0, 0, 0x0c, 0x9f, 0xf0, 12});
+        hsrp2.be32(100).be32(3000).be32(10000).raw({192, 0, 2, 1}).zeros(12).u8(3).u8(8).text("cisco").zeros(3);
+        hsrp2.u8(2).u8(4).be16(1).be16(0).u8(4).u8(28).u8(1).u8(0).be16(0).raw({192, 0, 2, 2}).be32(1).zeros(16);
+        v.push_back({"ether-udp-hsrpv2", 1, eth_ipv4_udp("192.0.2.2", "224.0.0.102", 1985, 1985, hsrp2)});
+
+        builder msdp;  // SA with one entry, SA request, keepalive
+        msdp.u8(1).be16(20).u8(1).raw({192, 0, 2, 1}).zeros(3).u8(32).raw({239, 1, 2, 3}).raw({10, 0, 0, 1});
+        msdp.u8(2).be16(8).u8(0).raw({239, 1, 2, 3}).u8(4).be16(3);
+        v.push_back({"ether-tcp-msdp", 1, eth_ipv4_tcp("192.0.2.1", "192.0.2.2", 639, 40001, msdp)});
+        builder rtr;  // cache response, IPv4 and IPv6 prefixes, end of data, error report
+        rtr.u8(1).u8(3).be16(42).be32(8);
+        rtr.u8(1).u8(4).be16(0).be32(20).u8(1).u8(24).u8(24).u8(0).raw({192, 0, 2, 0}).be32(64496);
+        rtr.u8(1).u8(6).be16(0).be32(32).u8(1).u8(32).u8(48).u8(0).raw(bytes(addr(ip6("2001:db8::")))).be32(64497);
+        rtr.u8(1).u8(7).be16(42).be32(24).be32(9).be32(3600).be32(600).be32(7200);
+        rtr.u8(1).u8(10).be16(5).be32(27).be32(8).u8(1).u8(42).be16(0).be32(8).be32(3).text("bad");
+        v.push_back({"ether-tcp-rpki-rtr", 1, eth_ipv4_tcp("192.0.2.1", "192.0.2.2", 323, 40002, rtr)});
     }
     return v;
 }

@@ -25,6 +25,16 @@ const decoder pimv1 = pimv1_print;
 const decoder hsrp = hsrp_print;
 const decoder msdp = msdp_print;
 const decoder rpki = rpki_rtr_print;
+const decoder dvmrp = dvmrp_print;
+const decoder rsvp = rsvp_print;
+const decoder lmp = lmp_print;
+const decoder carp = [](dissector_options* o, const uint8_t* p, unsigned n) { carp_print(o, p, n, 255); };
+const decoder olsr4 = [](dissector_options* o, const uint8_t* p, unsigned n) { olsr_print(o, p, n, 0); };
+const decoder olsr6 = [](dissector_options* o, const uint8_t* p, unsigned n) { olsr_print(o, p, n, 1); };
+const decoder aodv4 = [](dissector_options* o, const uint8_t* p, unsigned n) { aodv_print(o, p, n, 0); };
+const decoder aodv6 = [](dissector_options* o, const uint8_t* p, unsigned n) { aodv_print(o, p, n, 1); };
+const decoder ahcp = ahcp_print;
+const decoder hncp = hncp_print;
 
 struct message_case {
     const char* what;
@@ -158,6 +168,101 @@ bytes rpki_error() {
     return b;
 }
 
+bytes dvmrp_report() {
+    builder b;
+    b.u8(0x13).u8(2).be16(0).be16(0).u8(0xff).u8(3);
+    b.u8(0xff).u8(0xff).u8(0).raw({10, 1, 2}).u8(3).raw({10, 1, 3}).u8(0x80 | 5);
+    return b;
+}
+
+bytes rsvp_path() {
+    builder objects;
+    objects.be16(16).u8(1).u8(7).raw({192, 0, 2, 2}).be16(0).be16(7).raw({192, 0, 2, 1});  // LSP tunnel session
+    objects.be16(12).u8(3).u8(1).raw({192, 0, 2, 1}).be32(0);                             // hop
+    objects.be16(8).u8(5).u8(1).be32(30000);                                               // time values
+    objects.be16(20).u8(20).u8(1).u8(1).u8(8).raw({10, 0, 0, 2}).u8(32).u8(0).u8(0x81).u8(8).raw({10, 0, 0, 3}).u8(32).u8(0);
+    objects.be16(8).u8(19).u8(1).be16(0).be16(0x0800);                                    // label request
+    objects.be16(16).u8(207).u8(7).u8(7).u8(7).u8(0).u8(6).text("tunnel").zeros(2);
+    objects.be16(12).u8(11).u8(7).raw({192, 0, 2, 1}).be16(0).be16(1);                    // sender template
+    builder b;
+    b.u8(0x10).u8(1).be16(0).u8(255).u8(0).be16(uint16_t(8 + objects.size())).raw(objects.get());
+    return b;
+}
+
+bytes lmp_config() {
+    builder objects;
+    objects.u8(1).u8(1).be16(8).be32(5);                           // local CC id
+    objects.u8(0x81).u8(5).be16(8).be32(77);                       // message id, negotiable
+    objects.u8(1).u8(2).be16(8).raw({192, 0, 2, 1});               // local node id
+    objects.u8(0x81).u8(6).be16(8).be16(150).be16(500);            // hello config
+    builder b;
+    b.be16(0x1000).u8(0).u8(1).be16(uint16_t(8 + objects.size())).be16(0).raw(objects.get());
+    return b;
+}
+
+bytes carp_advert() {
+    builder b;
+    b.u8(0x21).u8(1).u8(100).u8(7).u8(0).u8(1).be16(0).be64(12345).zeros(20);
+    return b;
+}
+
+bytes olsr_v4() {
+    builder b;
+    b.be16(0).be16(0x0102);
+    // HELLO with one symmetric-MPR link block holding one neighbour.
+    b.u8(1).u8(0x86).be16(24).raw({192, 0, 2, 1}).u8(1).u8(0).be16(7);
+    b.be16(0).u8(0x05).u8(3).u8(0x0a).u8(0).be16(8).raw({192, 0, 2, 2});
+    // TC advertising two neighbours.
+    b.u8(2).u8(0x86).be16(24).raw({192, 0, 2, 1}).u8(255).u8(0).be16(8).be16(4).be16(0).raw({192, 0, 2, 2}).raw({192, 0, 2, 3});
+    b.put_be16(0, uint16_t(b.size()));
+    return b;
+}
+
+bytes olsr_v6_hna() {
+    builder b;
+    b.be16(56).be16(1);
+    b.u8(4).u8(0x86).be16(60 - 8).raw(bytes(16, 0)).u8(255).u8(0).be16(9);
+    b.raw({0x20, 0x01, 0x0d, 0xb8}).zeros(12).raw(bytes(6, 0xff)).zeros(10);
+    b.put_be16(0, uint16_t(b.size()));
+    b.put_be16(6, uint16_t(b.size() - 4));
+    return b;
+}
+
+bytes aodv_rreq() {
+    builder b;
+    b.u8(1).u8(0x40).u8(0).u8(2).be32(9).raw({10, 0, 0, 9}).be32(4).raw({10, 0, 0, 1}).be32(6);
+    b.u8(1).u8(4).be32(1000);  // hello interval extension
+    return b;
+}
+
+bytes aodv6_rerr() {
+    builder b;
+    b.u8(3).u8(0x80).u8(0).u8(1).raw({0x20, 0x01, 0x0d, 0xb8}).zeros(11).u8(5).be32(17);
+    return b;
+}
+
+bytes ahcp_ack() {
+    builder body;
+    body.u8(3).u8(4).be32(3600).u8(0);
+    body.u8(9).u8(4).raw({192, 0, 2, 77}).u8(12).u8(16).raw({0x20, 0x01, 0x0d, 0xb8}).zeros(11).u8(0x35);
+    builder b;
+    b.u8(43).u8(1).u8(3).u8(0).be32(0xcafe0001).be16(uint16_t(body.size())).raw(body.get());
+    return b;
+}
+
+bytes hncp_state() {
+    builder b;
+    b.be16(3).be16(8).be32(0x0a0b0c0d).be32(2);                // node endpoint
+    b.be16(4).be16(8).be64(0x1122334455667788);                // network state
+    builder inner;                                             // node state with nested TLVs
+    inner.be16(32).be16(6).be16(0).u8(0x12).u8(0x34).text("hn").zeros(2);
+    inner.be16(41).be16(4).text("rtr1");
+    inner.be16(35).be16(13).be32(2).u8(3).u8(56).raw({0x20, 0x01, 0x0d, 0xb8, 0, 0, 0}).zeros(3);
+    b.be16(5).be16(uint16_t(20 + inner.size())).be32(0x0a0b0c0d).be32(7).be32(1500).be64(0xaabbccdd00112233);
+    b.raw(inner.get());
+    return b;
+}
+
 const message_case cases[] = {
     {"BFD control with SHA1 authentication", bfd_control, bfd_sha1(), 1,
      "BFDv1, Control, State Up, Flags [Poll, Authentication Present], my discriminator 0x11223344, your "
@@ -246,6 +351,80 @@ const message_case cases[] = {
     {"RPKI-RTR error report quoting a PDU", rpki, rpki_error(), 1,
      ":\n\tRPKI-RTRv1, Error Report PDU (10), length 27, error Unsupported PDU Type (5)\n"
      "\t    quoted: RPKI-RTRv1, Unknown PDU (42), length 8, text \"bad\""},
+    {"DVMRP report", dvmrp, dvmrp_report(), 1,
+     " Report v3.255\n\t  10.1.2.0/24 metric 3\n\t  10.1.3.0/24 metric 5"},
+    {"DVMRP prune", dvmrp,
+     builder().u8(0x13).u8(7).be16(0).be16(0).u8(0xff).u8(3).raw({10, 1, 2, 3}).raw({239, 1, 1, 1}).be32(7200), 0,
+     " Prune src 10.1.2.3 grp 239.1.1.1 timer 7200s"},
+    {"RSVP TE path", rsvp, rsvp_path(), 1,
+     "RSVPv1 Path Message (1), Flags: [none], length: 100, ttl: 255\n"
+     "\t  Session Object (1), C-Type 7, length 16\n"
+     "\t      Tunnel End-point 192.0.2.2, Tunnel ID 0x0007, Extended Tunnel ID 192.0.2.1\n"
+     "\t  RSVP Hop Object (3), C-Type 1, length 12\n"
+     "\t      Previous/Next Interface 192.0.2.1, Logical Interface Handle 0x00000000\n"
+     "\t  Time Values Object (5), C-Type 1, length 8\n\t      Refresh Period 30000ms\n"
+     "\t  Explicit Route Object (20), C-Type 1, length 20\n"
+     "\t      IPv4 prefix subobject, Strict: 10.0.0.2/32\n"
+     "\t      IPv4 prefix subobject, Loose: 10.0.0.3/32\n"
+     "\t  Label Request Object (19), C-Type 1, length 8\n\t      L3 Protocol ID: 0x0800\n"
+     "\t  Session Attribute Object (207), C-Type 7, length 16\n\t      Session Name: tunnel\n"
+     "\t      Setup Priority: 7, Holding Priority: 7, Flags: [0x00]\n"
+     "\t  Sender Template Object (11), C-Type 7, length 12\n"
+     "\t      IPv4 Tunnel Sender Address 192.0.2.1, LSP-ID 1"},
+    {"RSVP object length not a multiple of 4", rsvp,
+     builder().u8(0x10).u8(2).be16(0).u8(63).u8(0).be16(14).be16(6).u8(5).u8(1).be16(0), 1,
+     "RSVPv1 Resv Message (2), Flags: [none], length: 14, ttl: 63\n"
+     "\t  Time Values Object (5), C-Type 1, length 6 [bad object length]",
+     false},
+    {"LMP config", lmp, lmp_config(), 1,
+     "LMPv1, msg-type: Config, Flags: [], length: 40\n"
+     "\t  Control Channel ID Object (1), Class-Type: 1, Flags: [non-negotiable], length: 8\n"
+     "\t    Local Control Channel ID: 5\n"
+     "\t  Message ID Object (5), Class-Type: 1, Flags: [negotiable], length: 8\n"
+     "\t    Message ID: 77\n"
+     "\t  Node ID Object (2), Class-Type: 1, Flags: [non-negotiable], length: 8\n"
+     "\t    Local Node ID: 192.0.2.1\n"
+     "\t  Config Object (6), Class-Type: 1, Flags: [negotiable], length: 8\n"
+     "\t    Hello Interval: 150ms, Hello Dead Interval: 500ms"},
+    {"CARP advertisement", carp, carp_advert(), 0,
+     "CARPv2-advertise 36: vhid=1 advbase=1 advskew=100 authlen=7 demote=0 counter=12345"},
+    {"OLSR over IPv4: hello and TC", olsr4, olsr_v4(), 1,
+     "OLSRv4, seq 0x0102, length 52\n"
+     "\tHello Message (0x01), originator 192.0.2.1, ttl 1, hop 0\n"
+     "\t  vtime, valid 6.000s, msg-seq 0x0007, length 24\n"
+     "\t   , hello-time 2.000s, MPR willingness 3\n"
+     "\t      link-type Symmetric, neighbor-type Symmetric-MPR, len 8: 192.0.2.2\n"
+     "\tTC Message (0x02), originator 192.0.2.1, ttl 255, hop 0\n"
+     "\t  vtime, valid 6.000s, msg-seq 0x0008, length 24\n"
+     "\t    advertised neighbor seq 0x0004: 192.0.2.2 192.0.2.3"},
+    {"OLSR over IPv4 at verbosity 0", olsr4, olsr_v4(), 0,
+     "OLSRv4, seq 0x0102, length 52, Hello from 192.0.2.1, TC from 192.0.2.1"},
+    {"OLSR over IPv6: HNA", olsr6, olsr_v6_hna(), 1,
+     "OLSRv6, seq 0x0001, length 60\n"
+     "\tHNA Message (0x04), originator ::, ttl 255, hop 0\n"
+     "\t  vtime, valid 6.000s, msg-seq 0x0009, length 56\n"
+     "\t    networks: 2001:db8::/48"},
+    {"AODV RREQ with a hello extension", aodv4, aodv_rreq(), 0,
+     "aodv rreq 30 [R] hops 2 id 0x00000009\n\tdst 10.0.0.9 seq 4 src 10.0.0.1 seq 6\n\text HELLO 1000 ms"},
+    {"AODV over IPv6: RERR", aodv6, aodv6_rerr(), 0, "aodv rerr [N] [items 1] [24]: {2001:db8::5}(17)"},
+    {"AODV RREQ cut short of its addresses", aodv4, builder().u8(1).u8(0).u8(0).u8(1).be32(1).raw({10, 0, 0, 9}), 0,
+     "aodv rreq 12  hops 1 id 0x00000001 [bad length]", false},
+    {"AHCP ack", ahcp, ahcp_ack(), 1,
+     "AHCP Version 1, Ack, nonce 0xcafe0001, body length 31\n"
+     "\t  Expires (3), length 4: 3600s\n"
+     "\t  Pad (0)\n"
+     "\t  IPv4 Address (9), length 4: 192.0.2.77\n"
+     "\t  Name Server (12), length 16: 2001:db8::35"},
+    {"HNCP node state with nested TLVs", hncp, hncp_state(), 1,
+     "hncp (88)\n"
+     "\t  Node endpoint (3) length 8 node 0a0b0c0d endpoint 2\n"
+     "\t  Network state (4) length 8 hash 1122334455667788\n"
+     "\t  Node state (5) length 60 node 0a0b0c0d seq 7 age 1500ms hash aabbccdd00112233\n"
+     "\t    HNCP-Version (32) length 6 capabilities M 1 P 2 H 3 L 4 user agent \"hn\"\n"
+     "\t    Node-Name (41) length 4 rtr1\n"
+     "\t    Assigned-Prefix (35) length 13 endpoint 2 priority 3 prefix 2001:db8::/56"},
+    {"HNCP TLV longer than the datagram", hncp, builder().be16(4).be16(12).be64(1), 0,
+     "hncp (12) Network state [bad TLV length 12]", false},
 };
 
 TEST(RoutingMessages, Table) {

@@ -55,6 +55,11 @@ int no_next_header_row(dissector_options* o, ip_payload&) {
     return -1;
 }
 
+int rsvp_row(dissector_options* o, ip_payload& s) {
+    rsvp_print(o, s.position, s.length);
+    return -1;
+}
+
 int pim_row(dissector_options* o, ip_payload& s) {
     pim_print(o, s.position, s.length, s.ip_header);
     return -1;
@@ -68,6 +73,7 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {6, tcp_row, row_prints_endpoints},
     {17, udp_row, row_prints_endpoints},
     {41, ip6_row},
+    {46, rsvp_row},
     {43, ip6_routing_step, row_ipv6_only},
     {44, ip6_fragment_step, row_ipv6_only},
     {58, icmp6_row, row_ipv6_only},

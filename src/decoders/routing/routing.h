@@ -25,5 +25,21 @@ void hsrp_print(dissector_options* o, const uint8_t* p, unsigned length);
 // MSDP (RFC 3618) and RPKI-RTR (RFC 8210) over TCP.
 void msdp_print(dissector_options* o, const uint8_t* p, unsigned length);
 void rpki_rtr_print(dissector_options* o, const uint8_t* p, unsigned length);
+// DVMRP (RFC 1075, draft-ietf-idmr-dvmrp-v3) carried in IGMP type 0x13,
+// given from the IGMP header; it prints after "igmp dvmrp".
+void dvmrp_print(dissector_options* o, const uint8_t* p, unsigned length);
+// RSVP (RFC 2205, RFC 3209) in IP protocol 46.
+void rsvp_print(dissector_options* o, const uint8_t* p, unsigned length);
+// LMP (RFC 4204) on UDP 701 and -T lmp.
+void lmp_print(dissector_options* o, const uint8_t* p, unsigned length);
+// CARP advertisements in IP protocol 112 under -T carp; ttl is the IP TTL.
+void carp_print(dissector_options* o, const uint8_t* p, unsigned length, int ttl);
+// OLSR (RFC 3626) and AODV (RFC 3561) on UDP, with 16-byte addresses when
+// is_ipv6 is non-zero.
+void olsr_print(dissector_options* o, const uint8_t* p, unsigned length, int is_ipv6);
+void aodv_print(dissector_options* o, const uint8_t* p, unsigned length, int is_ipv6);
+// AHCP on UDP 5359 and HNCP (RFC 7788) on UDP 8231.
+void ahcp_print(dissector_options* o, const uint8_t* p, unsigned length);
+void hncp_print(dissector_options* o, const uint8_t* p, unsigned length);
 
 }  // namespace netsift
