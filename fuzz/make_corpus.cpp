@@ -658,6 +658,68 @@ std::vector<seed> seeds() {
         rtr.u8(1).u8(7).be16(42).be32(24).be32(9).be32(3600).be32(600).be32(7200);
         rtr.u8(1).u8(10).be16(5).be32(27).be32(8).u8(1).u8(42).be16(0).be32(8).be32(3).text("bad");
         v.push_back({"ether-tcp-rpki-rtr", 1, eth_ipv4_tcp("192.0.2.1", "192.0.2.2", 323, 40002, rtr)});
+
+        // RSVP, LMP, OLSR, AODV, AHCP, HNCP, CARP.
+        builder obj;  // TE Path: session, hop, time values, ERO, label request, RRO, sender
+        obj.be16(16).u8(1).u8(7).raw({192, 0, 2, 2}).be16(0).be16(7).raw({192, 0, 2, 1});
+        obj.be16(12).u8(3).u8(1).raw({192, 0, 2, 1}).be32(0).be16(8).u8(5).u8(1).be32(30000);
+        obj.be16(20).u8(20).u8(1).u8(1).u8(8).raw({10, 0, 0, 2}).u8(32).u8(0).u8(0x81).u8(8).raw({10, 0, 0, 3}).u8(32).u8(0);
+        obj.be16(8).u8(19).u8(1).be16(0).be16(0x0800);
+        obj.be16(16).u8(21).u8(1).u8(1).u8(8).raw({10, 0, 0, 1}).u8(32).u8(1).u8(3).u8(8).u8(1).u8(1).be32(16);
+        obj.be16(12).u8(11).u8(7).raw({192, 0, 2, 1}).be16(0).be16(1).be16(12).u8(23).u8(1).u8(1).be24(5).be32(9);
+        builder rsvp;
+        rsvp.u8(0x11).u8(1).be16(0).u8(255).u8(0).be16(uint16_t(8 + obj.size())).raw(obj.get());
+        bytes rsvp_frame = ether_frame(a, b, 0x0800, ipv4_packet(ip4("192.0.2.1"), ip4("192.0.2.2"), 46, rsvp));
+        v.push_back({"ether-rsvp-path", 1, rsvp_frame});
+        v.push_back({"truncated-rsvp-80", 1, rsvp_frame, 80});
+        builder bundle;
+        bundle.u8(0x11).u8(10).be16(0).u8(1).u8(0).be16(uint16_t(8 + rsvp.size())).raw(rsvp.get());
+        v.push_back({"ether-rsvp-bundle", 1, ether_frame(a, b, 0x0800, ipv4_packet(ip4("192.0.2.1"), ip4("192.0.2.2"), 46, bundle))});
+
+        builder lmp_objects;
+        lmp_objects.u8(1).u8(1).be16(8).be32(5).u8(0x81).u8(5).be16(8).be32(77).u8(1).u8(2).be16(8).raw({192, 0, 2, 1});
+        lmp_objects.u8(0x81).u8(6).be16(8).be16(150).be16(500).u8(1).u8(11).be16(20).u8(0).zeros(3).raw({192, 0, 2, 1}).raw({192, 0, 2, 2});
+        builder lmp;
+        lmp.be16(0x1000).u8(0).u8(1).be16(uint16_t(8 + lmp_objects.size())).be16(0).raw(lmp_objects.get());
+        v.push_back({"ether-udp-lmp", 1, eth_ipv4_udp("192.0.2.1", "192.0.2.2", 701, 701, lmp)});
+
+        builder olsr;
+        olsr.be16(52).be16(0x0102);
+        olsr.u8(1).u8(0x86).be16(24).raw({192, 0, 2, 1}).u8(1).u8(0).be16(7).be16(0).u8(0x05).u8(3).u8(0x0a).u8(0).be16(8).raw({192, 0, 2, 2});
+        olsr.u8(2).u8(0x86).be16(24).raw({192, 0, 2, 1}).u8(255).u8(0).be16(8).be16(4).be16(0).raw({192, 0, 2, 2}).raw({192, 0, 2, 3});
+        v.push_back({"ether-udp-olsr", 1, eth_ipv4_udp("192.0.2.1", "255.255.255.255", 698, 698, olsr)});
+        builder olsr6;
+        olsr6.be16(60).be16(1).u8(4).u8(0x86).be16(56).raw(bytes(16, 0)).u8(255).u8(0).be16(9);
+        olsr6.raw({0x20, 0x01, 0x0d, 0xb8}).zeros(12).raw(bytes(6, 0xff)).zeros(10);
+        v.push_back({"ether-udp-olsr6", 1, eth_ipv6_udp("fe80::1", "ff02::6d", 698, 698, olsr6)});
+
+        builder rreq;
+        rreq.u8(1).u8(0x40).u8(0).u8(2).be32(9).raw({10, 0, 0, 9}).be32(4).raw({10, 0, 0, 1}).be32(6).u8(1).u8(4).be32(1000);
+        v.push_back({"ether-udp-aodv-rreq", 1, eth_ipv4_udp("10.0.0.1", "255.255.255.255", 654, 654, rreq)});
+        builder rerr6;
+        rerr6.u8(3).u8(0x80).u8(0).u8(1).raw(bytes(addr(ip6("2001:db8::5")))).be32(17);
+        v.push_back({"ether-udp-aodv6-rerr", 1, eth_ipv6_udp("fe80::1", "ff02::1", 654, 654, rerr6)});
+
+        builder ahcp_body;
+        ahcp_body.u8(3).u8(4).be32(3600).u8(0).u8(9).u8(4).raw({192, 0, 2, 77}).u8(6).u8(17).raw(bytes(addr(ip6("2001:db8::")))).u8(64);
+        builder ahcp;
+        ahcp.u8(43).u8(1).u8(3).u8(0).be32(0xcafe0001).be16(uint16_t(ahcp_body.size())).raw(ahcp_body.get());
+        v.push_back({"ether-udp-ahcp", 1, eth_ipv6_udp("fe80::1", "ff02::cca6:c0f9:e182:5359", 5359, 5359, ahcp)});
+
+        builder inner;
+        inner.be16(32).be16(6).be16(0).u8(0x12).u8(0x34).text("hn").zeros(2).be16(41).be16(4).text("rtr1");
+        inner.be16(35).be16(13).be32(2).u8(3).u8(56).raw({0x20, 0x01, 0x0d, 0xb8, 0, 0, 0}).zeros(3);
+        inner.be16(34).be16(17).be32(600).be32(300).u8(64).raw({0x20, 0x01, 0x0d, 0xb8, 0, 1, 0, 0}).zeros(3);
+        builder hncp;
+        hncp.be16(3).be16(8).be32(0x0a0b0c0d).be32(2).be16(4).be16(8).be64(0x1122334455667788);
+        hncp.be16(5).be16(uint16_t(20 + inner.size())).be32(0x0a0b0c0d).be32(7).be32(1500).be64(1).raw(inner.get());
+        v.push_back({"ether-udp-hncp", 1, eth_ipv6_udp("fe80::1", "ff02::11", 8231, 8231, hncp)});
+
+        builder carp;  // protocol 112 as CARP, for -T carp
+        carp.u8(0x21).u8(1).u8(100).u8(7).u8(0).u8(1).be16(0).be64(12345).zeros(20);
+        ipv4_fields one_hop;
+        one_hop.ttl = 255;
+        v.push_back({"ether-carp", 1, ether_frame(a, b, 0x0800, ipv4_packet(ip4("192.0.2.1"), ip4("224.0.0.18"), 112, carp, one_hop))});
     }
     return v;
 }
