@@ -6,6 +6,7 @@
 #include <string>
 
 #include "decode.h"
+#include "traffic.h"
 #include "decoders/routing/routing.h"
 
 namespace netsift {
@@ -288,6 +289,11 @@ const message_case cases[] = {
     {"Babel at verbosity 0", babel, babel_packet(), 0,
      "babel 2 (76): Acknowledgment Request, Hello, Update 2001:db8:1::/48, Update 2001:db8:2::/48, "
      "Seqno Request"},
+    {"Babel update with an IPv4 source prefix", babel,
+     builder().u8(42).u8(2).be16(20).u8(8).u8(18).u8(1).u8(0).u8(24).u8(0).be16(100).be16(1).be16(5)
+         .raw({10, 1, 2}).u8(128).u8(3).u8(16).raw({192, 168}),
+     1, "babel 2 (20)\n\t  Update 10.1.2.0/24 metric 5 seqno 1 interval 1.00s\n"
+        "\t    sub-TLV Source Prefix (128) mandatory 192.168.0.0/16"},
     {"Babel TLV longer than the body", babel,
      builder().u8(42).u8(2).be16(4).u8(4).u8(6).be16(0).be16(1), 0, "babel 2 (4): Hello [bad TLV length 6]",
      false},
@@ -450,6 +456,46 @@ TEST(RoutingMessages, EveryTruncation) {
             EXPECT_NE(text.find("[|"), std::string::npos) << c.what << " cut at " << caplen << ": " << text;
             EXPECT_EQ(text.find("[bad"), std::string::npos) << c.what << " cut at " << caplen << ": " << text;
         }
+    }
+}
+
+// The dispatch rows hand each decoder the arguments it needs: BFD the
+// destination port (3785 is echo, and a source port of 3784 alone selects
+// nothing), OLSR and AODV the IP version, -T aodv and -T lmp their decoders.
+TEST(RoutingMessages, DispatchRows) {
+    struct row_case {
+        const char* what;
+        bytes frame;
+        int packet_type;
+        std::string expected;
+    };
+    const bytes echo = builder().be32(7);
+    const row_case rows[] = {
+        {"BFD echo", support::eth_ipv4_udp("192.0.2.1", "192.0.2.2", 49152, 3785, echo), 0,
+         "IP 192.0.2.1.49152 > 192.0.2.2.3785: BFD, Echo, length 4"},
+        {"BFD port only as source", support::eth_ipv4_udp("192.0.2.1", "192.0.2.2", 3784, 49152, bfd_sha1()), 0,
+         "IP 192.0.2.1.3784 > 192.0.2.2.49152: UDP, length 52"},
+        {"OLSR over IPv6", support::traffic::eth_ipv6_udp("fe80::1", "ff02::6d", 698, 698, olsr_v6_hna()), 0,
+         "IP6 fe80::1.698 > ff02::6d.698: OLSRv6, seq 0x0001, length 60, HNA from ::"},
+        {"AODV by -T aodv over IPv6", support::traffic::eth_ipv6_udp("fe80::1", "ff02::1", 40000, 40001, aodv6_rerr()),
+         9, "IP6 fe80::1.40000 > ff02::1.40001: aodv rerr [N] [items 1] [24]: {2001:db8::5}(17)"},
+        {"LMP by -T lmp", support::eth_ipv4_udp("192.0.2.1", "192.0.2.2", 40000, 40001, lmp_config()), 16,
+         "IP 192.0.2.1.40000 > 192.0.2.2.40001: LMPv1, msg-type: Config, Flags: [], length: 40"},
+        {"PIM in IPv4",
+         support::ether_frame(support::mac_addr("01:00:5e:00:00:0d"), support::mac_addr("02:00:00:00:00:01"), 0x0800,
+                              support::ipv4_packet(support::ip4("192.0.2.9"), support::ip4("224.0.0.13"), 103, pim_hello())),
+         0, "IP 192.0.2.9 > 224.0.0.13: PIMv2, Hello, length 34, holdtime 105s, DR priority 1"},
+        {"RSVP in IPv4",
+         support::ether_frame(support::mac_addr("02:00:00:00:00:02"), support::mac_addr("02:00:00:00:00:01"), 0x0800,
+                              support::ipv4_packet(support::ip4("192.0.2.1"), support::ip4("192.0.2.2"), 46, rsvp_path())),
+         0, "IP 192.0.2.1 > 192.0.2.2: RSVPv1 Path Message (1), Flags: [none], length: 100"},
+    };
+    for (const row_case& c : rows) {
+        support::decode_session s;
+        s.opts.numeric = 1;
+        s.opts.packet_type = c.packet_type;
+        const std::string text = s.packet(1, c.frame);
+        EXPECT_NE(text.find(c.expected), std::string::npos) << c.what << ": " << text;
     }
 }
 

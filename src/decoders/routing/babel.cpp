@@ -191,7 +191,8 @@ field prefix_print(dissector_options* o, reader& r, uint8_t ae, unsigned plen, u
 // type, since a timestamp means one thing in a Hello and another in an IHU.
 // `cut` tells that the capture ended inside the TLV: the caller then prints
 // the marker, and a short sub-TLV is no fault of the packet.
-void sub_tlvs_print(dissector_options* o, reader r, uint8_t tlv, bool cut) {
+// `ae` is the enclosing TLV's address encoding, the family of a source prefix.
+void sub_tlvs_print(dissector_options* o, reader r, uint8_t tlv, bool cut, uint8_t ae = AE_IPV6) {
     while (!r.empty()) {
         uint8_t type, length;
         if (!r.u8(type)) return;
@@ -238,17 +239,16 @@ void sub_tlvs_print(dissector_options* o, reader r, uint8_t tlv, bool cut) {
                     ns_print(o, " [bad length %u]", length);
                     break;
                 }
-                // The family is the enclosing TLV's; its bytes tell IPv4 from IPv6.
+                // RFC 9079: the family is the enclosing TLV's.
+                const bool v4 = ae == AE_IPV4 || ae == AE_V4_VIA_V6;
                 const unsigned bytes = (plen + 7u) / 8;
                 uint8_t addr[16] = {};
-                if (bytes > 16 || bytes != s.remaining() || !s.copy(addr, bytes)) {
+                if (plen > (v4 ? 32u : 128u) || bytes != s.remaining() || !s.copy(addr, bytes)) {
                     ns_print(o, " [bad length %u]", length);
                     break;
                 }
                 char text[64];
-                ns_print(o, " %s/%u",
-                         plen <= 32 && length <= 5 ? ipv4_to_text(addr, text, sizeof text)
-                                                   : ipv6_to_text(addr, text, sizeof text),
+                ns_print(o, " %s/%u", v4 ? ipv4_to_text(addr, text, sizeof text) : ipv6_to_text(addr, text, sizeof text),
                          plen);
                 break;
             }
@@ -318,11 +318,11 @@ void tlv_body_print(dissector_options* o, uint8_t type, reader b, parser_state& 
                      u16c == 0xffff ? " (retraction)" : "", u16b);
             centiseconds_print(o, "interval", u16a);
             if (u8a & 0x3f) ns_print(o, " flags 0x%02x", u8a);
-            return sub_tlvs_print(o, b, type, cut);
+            return sub_tlvs_print(o, b, type, cut, ae);
         case TLV_REQUEST:
             if (!b.u8(ae) || !b.u8(plen)) break;
             if ((f = prefix_print(o, b, ae, plen, 0, state, false)) != field::ok) goto failed;
-            return sub_tlvs_print(o, b, type, cut);
+            return sub_tlvs_print(o, b, type, cut, ae);
         case TLV_MH_REQUEST:
             if (!b.u8(ae) || !b.u8(plen) || !b.be_u16(u16a) || !b.u8(u8a) || !b.skip(1) ||
                 !b.be_u64(router_id))
@@ -330,7 +330,7 @@ void tlv_body_print(dissector_options* o, uint8_t type, reader b, parser_state& 
             if ((f = prefix_print(o, b, ae, plen, 0, state, false)) != field::ok) goto failed;
             ns_print(o, " seqno %u hop-count %u router-id %016llx", u16a, u8a,
                      static_cast<unsigned long long>(router_id));
-            return sub_tlvs_print(o, b, type, cut);
+            return sub_tlvs_print(o, b, type, cut, ae);
         case TLV_TSPC:
             if (!b.be_u16(u16a) || !b.be_u32(u32)) break;
             ns_print(o, " packet counter %u timestamp %u", u16a, u32);
