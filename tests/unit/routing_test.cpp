@@ -77,6 +77,16 @@ bytes ldp_label_request() {
     return b;
 }
 
+bytes ldp_pw_mapping() {
+    builder b;
+    b.be16(1).be16(50).raw({10, 0, 0, 1}).be16(0);
+    b.be16(0x0400).be16(40).be32(3);
+    b.be16(0x0100).be16(16).u8(0x80).be16(0x8005).u8(8).be32(1).be32(100).u8(1).u8(4).be16(1500);
+    b.be16(0x0200).be16(4).be32(16);
+    b.be16(0x096a).be16(4).be32(0x00000003);
+    return b;
+}
+
 bytes pim_hello() {
     builder b;
     b.u8(0x20).u8(0).be16(0);
@@ -308,6 +318,16 @@ const message_case cases[] = {
      "\t    Hop Count TLV (0x0103), length: 1, Flags: [ignore if unknown: no, forward: no]\n"
      "\t      Hop Count: 5",
      false},
+    {"LDP pseudowire label mapping", ldp_udp, ldp_pw_mapping(), 1,
+     "LDP, Label-Space-ID: 10.0.0.1:0, pdu-length: 50\n"
+     "\t  Label Mapping Message (0x0400), length: 40, Message ID: 0x00000003, Flags: [notify if unknown]\n"
+     "\t    FEC TLV (0x0100), length: 16, Flags: [ignore if unknown: no, forward: no]\n"
+     "\t      PWid FEC (0x80), PW type 0x0005, control word yes, group id 1, PW id 100\n"
+     "\t        interface parameter 0x01, length 4\n"
+     "\t    Generic Label TLV (0x0200), length: 4, Flags: [ignore if unknown: no, forward: no]\n"
+     "\t      Label: 16\n"
+     "\t    PW Status TLV (0x096a), length: 4, Flags: [ignore if unknown: no, forward: no]\n"
+     "\t      PW Status: 0x00000003 [Pseudowire Not Forwarding, Local Attachment Circuit (ingress) Receive Fault]"},
     {"LDP PDU length beyond the datagram", ldp_udp, builder().be16(1).be16(200).raw({10, 0, 0, 1}).be16(0), 0,
      "LDP, Label-Space-ID: 10.0.0.1:0, pdu-length: 200 [bad PDU length]", false},
     {"LDP message length beyond its PDU", ldp_tcp,

@@ -53,6 +53,9 @@ enum : uint16_t {
     TLV_TYPED_WILDCARD_CAPABILITY = 0x050b,
     TLV_LABEL_REQUEST_ID = 0x0600,
     TLV_UNRECOGNIZED_NOTIFICATION = 0x0603,
+    TLV_PW_STATUS = 0x096a,  // RFC 4447 5.4.2
+    TLV_PW_INTERFACE_PARAMETERS = 0x096b,
+    TLV_PW_GROUP_ID = 0x096c,
 };
 
 const code_name ldp_tlv_names[] = {
@@ -78,6 +81,9 @@ const code_name ldp_tlv_names[] = {
     {TLV_TYPED_WILDCARD_CAPABILITY, "Typed Wildcard FEC Capability"},
     {TLV_LABEL_REQUEST_ID, "Label Request Message ID"},
     {TLV_UNRECOGNIZED_NOTIFICATION, "Unrecognized Notification Capability"},
+    {TLV_PW_STATUS, "PW Status"},
+    {TLV_PW_INTERFACE_PARAMETERS, "PW Interface Parameters"},
+    {TLV_PW_GROUP_ID, "PW Group ID"},
     {0, nullptr},
 };
 
@@ -324,6 +330,24 @@ bool tlv_value_print(dissector_options* o, uint16_t type, reader v) {
         case TLV_LABEL_REQUEST_ID:
             if (!v.be_u32(u32)) return false;
             ns_print(o, "\n\t      Label Request Message ID: 0x%08x", u32);
+            return true;
+        case TLV_PW_STATUS: {
+            // RFC 4446 3.5 status bits.
+            static const code_name pw_status_names[] = {
+                {0x01, "Pseudowire Not Forwarding"},
+                {0x02, "Local Attachment Circuit (ingress) Receive Fault"},
+                {0x04, "Local Attachment Circuit (egress) Transmit Fault"},
+                {0x08, "Local PSN-facing PW (ingress) Receive Fault"},
+                {0x10, "Local PSN-facing PW (egress) Transmit Fault"},
+                {0, nullptr},
+            };
+            if (!v.be_u32(u32)) return false;
+            ns_print(o, "\n\t      PW Status: 0x%08x [%s]", u32, bits_to_names(pw_status_names, "none", u32));
+            return true;
+        }
+        case TLV_PW_GROUP_ID:
+            if (!v.be_u32(u32)) return false;
+            ns_print(o, "\n\t      PW Group ID: %u", u32);
             return true;
         default:
             print_unknown_data(o, v.pos(), "\n\t      ", int(v.remaining()));
