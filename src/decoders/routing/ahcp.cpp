@@ -14,7 +14,8 @@ namespace {
 constexpr uint8_t ahcp_magic = 43;
 
 const code_name ahcp_opcode_names[] = {
-    {0, "Discover"}, {1, "Offer"}, {2, "Request"}, {3, "Ack"}, {4, "Nack"}, {5, "Release"}, {0, nullptr},
+    {0, "Discover"}, {1, "Offer"},   {2, "Request"}, {3, "Ack"},
+    {4, "Nack"},     {5, "Release"}, {0, nullptr},
 };
 
 enum : uint8_t {
@@ -117,8 +118,8 @@ void ahcp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     uint16_t body_length;
     if (!r.u8(opcode) || !r.skip(1) || !r.be_u32(nonce) || !r.be_u16(body_length))
         return (void)ns_print(o, " [|ahcp]");
-    ns_print(o, ", %s, nonce 0x%08x, body length %u", code_to_name(ahcp_opcode_names, "Unknown-%u", opcode), nonce,
-             body_length);
+    ns_print(o, ", %s, nonce 0x%08x, body length %u",
+             code_to_name(ahcp_opcode_names, "Unknown-%u", opcode), nonce, body_length);
     if (body_length > r.remaining() && !cut) return (void)ns_print(o, " [bad body length]");
     if (o->verbosity == 0) return;
     reader body = r.sub(body_length);

@@ -38,8 +38,8 @@ bool extensions_print(dissector_options* o, reader& r) {
         if (type == 1 && length == 4 && v.be_u32(interval)) {
             ns_print(o, "\n\text HELLO %u ms", interval);
         } else {
-            ns_print(o, "\n\text %s (%u) length %u", code_to_name(aodv_extension_names, "unknown", type), type,
-                     length);
+            ns_print(o, "\n\text %s (%u) length %u",
+                     code_to_name(aodv_extension_names, "unknown", type), type, length);
             if (o->verbosity >= 1) print_unknown_data(o, v.pos(), "\n\t  ", length);
         }
     }
@@ -60,8 +60,9 @@ void aodv_print(dissector_options* o, const uint8_t* p, unsigned length, int is_
     switch (type) {
         case AODV_RREQ:
             if (!r.u8(flags) || !r.u8(reserved) || !r.u8(hop_count) || !r.be_u32(id)) break;
-            ns_print(o, "aodv rreq %u %s%s%s%s%shops %u id 0x%08x", length, flags & 0x80 ? "[J]" : "",
-                     flags & 0x40 ? "[R]" : "", flags & 0x20 ? "[G]" : "", flags & 0x10 ? "[D]" : "",
+            ns_print(o, "aodv rreq %u %s%s%s%s%shops %u id 0x%08x", length,
+                     flags & 0x80 ? "[J]" : "", flags & 0x40 ? "[R]" : "",
+                     flags & 0x20 ? "[G]" : "", flags & 0x10 ? "[D]" : "",
                      flags & 0x08 ? "[U] " : " ", hop_count, id);
             if (!(a = addr.next(r)) || !r.be_u32(dseq)) break;
             ns_print(o, "\n\tdst %s seq %u", a, dseq);

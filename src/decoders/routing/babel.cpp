@@ -135,7 +135,7 @@ field address_print(dissector_options* o, reader& r, uint8_t ae) {
 // packet's default prefix of that family (RFC 8966 4.1.5). The prefix
 // becomes the new default when `set_default` is true.
 field prefix_print(dissector_options* o, reader& r, uint8_t ae, unsigned plen, unsigned omitted,
-                  parser_state& state, bool set_default) {
+                   parser_state& state, bool set_default) {
     uint8_t addr[16] = {};
     unsigned max_bits, sent;
     switch (ae) {
@@ -248,7 +248,9 @@ void sub_tlvs_print(dissector_options* o, reader r, uint8_t tlv, bool cut, uint8
                     break;
                 }
                 char text[64];
-                ns_print(o, " %s/%u", v4 ? ipv4_to_text(addr, text, sizeof text) : ipv6_to_text(addr, text, sizeof text),
+                ns_print(o, " %s/%u",
+                         v4 ? ipv4_to_text(addr, text, sizeof text)
+                            : ipv6_to_text(addr, text, sizeof text),
                          plen);
                 break;
             }
@@ -261,10 +263,14 @@ void sub_tlvs_print(dissector_options* o, reader r, uint8_t tlv, bool cut, uint8
 
 const char* flag_text(uint8_t flags) {
     switch (flags & 0xc0) {
-        case 0x80: return " [Prefix]";
-        case 0x40: return " [Router-Id]";
-        case 0xc0: return " [Prefix, Router-Id]";
-        default: return "";
+        case 0x80:
+            return " [Prefix]";
+        case 0x40:
+            return " [Router-Id]";
+        case 0xc0:
+            return " [Prefix, Router-Id]";
+        default:
+            return "";
     }
 }
 

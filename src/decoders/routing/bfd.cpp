@@ -33,19 +33,18 @@ const code_name bfd_state_names[] = {
 
 // The low six bits of the second byte.
 const code_name bfd_flag_names[] = {
-    {0x20, "Poll"},   {0x10, "Final"},  {0x08, "Control Plane Independent"},
-    {0x04, "Authentication Present"}, {0x02, "Demand"}, {0x01, "Multipoint"},
+    {0x20, "Poll"},
+    {0x10, "Final"},
+    {0x08, "Control Plane Independent"},
+    {0x04, "Authentication Present"},
+    {0x02, "Demand"},
+    {0x01, "Multipoint"},
     {0, nullptr},
 };
 
 const code_name bfd_auth_names[] = {
-    {0, "Reserved"},
-    {1, "Simple Password"},
-    {2, "Keyed MD5"},
-    {3, "Meticulous Keyed MD5"},
-    {4, "Keyed SHA1"},
-    {5, "Meticulous Keyed SHA1"},
-    {0, nullptr},
+    {0, "Reserved"},   {1, "Simple Password"},       {2, "Keyed MD5"}, {3, "Meticulous Keyed MD5"},
+    {4, "Keyed SHA1"}, {5, "Meticulous Keyed SHA1"}, {0, nullptr},
 };
 
 // The authentication section (RFC 5880 4.2 to 4.4): type, length, then a
@@ -114,7 +113,8 @@ void bfd_control_print(dissector_options* o, const uint8_t* p, unsigned length) 
     ns_print(o, ", State %s", code_to_name(bfd_state_names, "#%u", state));
     const unsigned diagnostic = first & 0x1f;
     if (o->verbosity == 0 && diagnostic != 0)
-        ns_print(o, ", Diagnostic %s", code_to_name(bfd_diagnostic_names, "Unknown (%u)", diagnostic));
+        ns_print(o, ", Diagnostic %s",
+                 code_to_name(bfd_diagnostic_names, "Unknown (%u)", diagnostic));
     r = reader(o, p);
     if (!r.view(h)) return trunc(o, "bfd");
     const unsigned declared = h.u8<3>();

@@ -19,8 +19,9 @@ void carp_print(dissector_options* o, const uint8_t* p, unsigned length, int ttl
     if (ttl != 255) ns_print(o, "[ttl=%d!] ", ttl);
     fixed_view<36> h(nullptr);
     if (!r.view(h)) return trunc(o, "carp");
-    ns_print(o, "vhid=%u advbase=%u advskew=%u authlen=%u demote=%u counter=%llu", h.u8<1>(), h.u8<5>(),
-             h.u8<2>(), h.u8<3>(), h.u8<4>(), static_cast<unsigned long long>(h.be_u64<8>()));
+    ns_print(o, "vhid=%u advbase=%u advskew=%u authlen=%u demote=%u counter=%llu", h.u8<1>(),
+             h.u8<5>(), h.u8<2>(), h.u8<3>(), h.u8<4>(),
+             static_cast<unsigned long long>(h.be_u64<8>()));
     if (o->verbosity >= 1 && !o->no_checksum_verify && captured(o, p, length)) {
         const checksum_range range{p, int32_t(length)};
         if (internet_checksum(&range, 1) != 0) ns_print(o, " (bad carp cksum %x!)", h.be_u16<6>());

@@ -48,7 +48,8 @@ bool report_print(dissector_options* o, reader& r) {
         do {
             uint8_t net[4] = {};
             if (!r.copy(net, width) || !r.u8(metric)) return false;
-            ns_print(o, "\n\t  %s/%d metric %u", getname(o, net), mask_to_prefix_len(mask), metric & 0x7f);
+            ns_print(o, "\n\t  %s/%d metric %u", getname(o, net), mask_to_prefix_len(mask),
+                     metric & 0x7f);
         } while (!(metric & 0x80));
     }
     return true;
@@ -58,7 +59,7 @@ bool report_print(dissector_options* o, reader& r) {
 // flags and the neighbours on it.
 bool neighbors2_print(dissector_options* o, reader& r) {
     static const code_name flag_names[] = {
-        {0x01, "tunnel"}, {0x02, "srcrt"}, {0x04, "pim"}, {0x10, "down"},
+        {0x01, "tunnel"},   {0x02, "srcrt"},   {0x04, "pim"},  {0x10, "down"},
         {0x20, "disabled"}, {0x40, "querier"}, {0x80, "leaf"}, {0, nullptr},
     };
     while (!r.empty()) {
@@ -112,7 +113,8 @@ void dvmrp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         case DVMRP_PRUNE:
             if (!(ok = r.bytes(4, a) && r.bytes(4, b) && r.be_u32(u32))) break;
             ns_print(o, " src %s grp %s timer %us", getname(o, a), getname(o, b), u32);
-            if (r.remaining() >= 4 && r.be_u32(u32)) ns_print(o, " mask /%d", mask_to_prefix_len(u32));
+            if (r.remaining() >= 4 && r.be_u32(u32))
+                ns_print(o, " mask /%d", mask_to_prefix_len(u32));
             break;
         case DVMRP_GRAFT:
         case DVMRP_GRAFT_ACK:

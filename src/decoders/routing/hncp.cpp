@@ -139,11 +139,13 @@ bool value_print(dissector_options* o, uint16_t type, reader v, unsigned depth, 
             // RFC 7788 10.1: 16 reserved bits, then four 4-bit capability values.
             uint8_t mp, hl;
             if (!v.skip(2) || !v.u8(mp) || !v.u8(hl)) return false;
-            ns_print(o, " capabilities M %u P %u H %u L %u", mp >> 4, mp & 0x0f, hl >> 4, hl & 0x0f);
+            ns_print(o, " capabilities M %u P %u H %u L %u", mp >> 4, mp & 0x0f, hl >> 4,
+                     hl & 0x0f);
             if (!v.empty()) {
                 ns_print(o, " user agent \"");
                 const byte_view agent = v.rest();
-                print_escaped_n(o, agent.data(), unsigned(agent.size()), agent.data() + agent.size());
+                print_escaped_n(o, agent.data(), unsigned(agent.size()),
+                                agent.data() + agent.size());
                 ns_print(o, "\"");
             }
             return true;
@@ -231,12 +233,14 @@ void tlvs_print(dissector_options* o, reader r, unsigned depth, bool cut) {
         } else {
             ns_print(o, "\n\t");
             for (unsigned i = 0; i < depth + 1; i++) ns_print(o, "  ");
-            ns_print(o, "%s (%u) length %u", code_to_name(hncp_tlv_names, "Unknown", type), type, length);
+            ns_print(o, "%s (%u) length %u", code_to_name(hncp_tlv_names, "Unknown", type), type,
+                     length);
         }
         reader v = r.sub(length);
         const bool tlv_cut = v.remaining() < length;
         if (tlv_cut && !cut) return (void)ns_print(o, " [bad TLV length %u]", length);
-        if (o->verbosity >= 1 && !value_print(o, type, v, depth, tlv_cut) && !tlv_cut) ns_print(o, " [bad length]");
+        if (o->verbosity >= 1 && !value_print(o, type, v, depth, tlv_cut) && !tlv_cut)
+            ns_print(o, " [bad length]");
         if (tlv_cut) return;
         const unsigned padding = (4 - length % 4) % 4;
         if (padding && !r.skip(padding) && !cut) return (void)ns_print(o, " [bad padding]");

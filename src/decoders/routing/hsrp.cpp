@@ -21,7 +21,7 @@ const code_name hsrp_state_names[] = {
 };
 
 const code_name hsrp2_tlv_names[] = {
-    {1, "Group State"}, {2, "Interface State"}, {3, "Text Authentication"},
+    {1, "Group State"},        {2, "Interface State"}, {3, "Text Authentication"},
     {4, "MD5 Authentication"}, {0, nullptr},
 };
 
@@ -64,10 +64,12 @@ void hsrp2_print(dissector_options* o, reader& r, unsigned length, bool cut_pack
         switch (type) {
             case 1: {
                 fixed_view<40> g(nullptr);
-                if (tlv_length != 40) return (void)ns_print(o, " group state [bad length %u]", tlv_length);
+                if (tlv_length != 40)
+                    return (void)ns_print(o, " group state [bad length %u]", tlv_length);
                 if (!v.view(g)) return (void)ns_print(o, " [|hsrp]");
                 const unsigned ip_version = g.u8<3>();
-                ns_print(o, " %s state=%s group=%u", code_to_name(hsrp_opcode_names, "opcode %u", g.u8<1>()),
+                ns_print(o, " %s state=%s group=%u",
+                         code_to_name(hsrp_opcode_names, "opcode %u", g.u8<1>()),
                          code_to_name(hsrp_state_names, "Unknown (%u)", g.u8<2>()), g.be_u16<4>());
                 if (ip_version == 6)
                     ns_print(o, " addr=%s", getname6(o, g.at<24, 16>()));
@@ -75,8 +77,8 @@ void hsrp2_print(dissector_options* o, reader& r, unsigned length, bool cut_pack
                     ns_print(o, " addr=%s", getname(o, g.at<24, 4>()));
                 if (o->verbosity >= 1)
                     ns_print(o, " version=%u ipv%u id=%s priority=%u hellotime=%ums holdtime=%ums",
-                             g.u8<0>(), ip_version, etheraddr_string(o, g.at<6, 6>()), g.be_u32<12>(),
-                             g.be_u32<16>(), g.be_u32<20>());
+                             g.u8<0>(), ip_version, etheraddr_string(o, g.at<6, 6>()),
+                             g.be_u32<12>(), g.be_u32<16>(), g.be_u32<20>());
                 break;
             }
             case 2: {
@@ -88,7 +90,8 @@ void hsrp2_print(dissector_options* o, reader& r, unsigned length, bool cut_pack
             }
             case 3: {
                 const uint8_t* text;
-                if (!v.bytes(8, text)) return (void)ns_print(o, cut ? " [|hsrp]" : " auth [bad length]");
+                if (!v.bytes(8, text))
+                    return (void)ns_print(o, cut ? " [|hsrp]" : " auth [bad length]");
                 ns_print(o, " auth=");
                 auth_text_print(o, text);
                 break;
@@ -102,8 +105,8 @@ void hsrp2_print(dissector_options* o, reader& r, unsigned length, bool cut_pack
                 if (!v.u8(algorithm) || !v.u8(flags_pad) || !v.be_u16(flags) || !v.bytes(4, ip) ||
                     !v.be_u32(key_id))
                     return (void)ns_print(o, cut ? " [|hsrp]" : " md5 auth [bad length]");
-                ns_print(o, " md5 auth algorithm=%u flags=0x%04x addr=%s key-id=%u", algorithm, flags,
-                         getname(o, ip), key_id);
+                ns_print(o, " md5 auth algorithm=%u flags=0x%04x addr=%s key-id=%u", algorithm,
+                         flags, getname(o, ip), key_id);
                 if (o->verbosity >= 2) print_unknown_data(o, v.pos(), "\n\t  ", int(v.remaining()));
                 break;
             }

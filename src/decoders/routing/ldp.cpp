@@ -118,12 +118,9 @@ const code_name ldp_status_names[] = {
 };
 
 const code_name ldp_fec_names[] = {
-    {0x01, "Wildcard"},
-    {0x02, "Prefix"},
-    {0x03, "Host Address"},
-    {0x05, "Typed Wildcard"},
-    {0x80, "PWid"},
-    {0x81, "Generalized PWid"},
+    {0x01, "Wildcard"},     {0x02, "Prefix"},
+    {0x03, "Host Address"}, {0x05, "Typed Wildcard"},
+    {0x80, "PWid"},         {0x81, "Generalized PWid"},
     {0, nullptr},
 };
 
@@ -133,10 +130,14 @@ const code_name ldp_af_names[] = {{1, "IPv4"}, {2, "IPv6"}, {0, nullptr}};
 // The U and F bits of a TLV type (RFC 5036 3.3).
 const char* tlv_flags_text(uint16_t raw) {
     switch (raw >> 14) {
-        case 0: return "ignore if unknown: no, forward: no";
-        case 1: return "ignore if unknown: no, forward: yes";
-        case 2: return "ignore if unknown: yes, forward: no";
-        default: return "ignore if unknown: yes, forward: yes";
+        case 0:
+            return "ignore if unknown: no, forward: no";
+        case 1:
+            return "ignore if unknown: no, forward: yes";
+        case 2:
+            return "ignore if unknown: yes, forward: no";
+        default:
+            return "ignore if unknown: yes, forward: yes";
     }
 }
 
@@ -172,7 +173,8 @@ bool fec_print(dissector_options* o, reader r) {
     while (!r.empty()) {
         uint8_t type;
         if (!r.u8(type)) return false;
-        ns_print(o, "\n\t      %s FEC (0x%02x)", code_to_name(ldp_fec_names, "Unknown", type), type);
+        ns_print(o, "\n\t      %s FEC (0x%02x)", code_to_name(ldp_fec_names, "Unknown", type),
+                 type);
         uint16_t af;
         uint8_t length;
         switch (type) {
@@ -196,7 +198,8 @@ bool fec_print(dissector_options* o, reader r) {
                 ns_print(o, ", for %s FECs", code_to_name(ldp_fec_names, "type 0x%02x", fec_type));
                 reader a = r.sub(info);
                 if (a.remaining() < info) return false;
-                if (info >= 2 && a.be_u16(af)) ns_print(o, ", %s", code_to_name(ldp_af_names, "AF %u", af));
+                if (info >= 2 && a.be_u16(af))
+                    ns_print(o, ", %s", code_to_name(ldp_af_names, "AF %u", af));
                 break;
             }
             case 0x80: {
@@ -215,10 +218,12 @@ bool fec_print(dissector_options* o, reader r) {
                     while (!info.empty()) {
                         uint8_t p_type, p_length;
                         if (!info.u8(p_type) || !info.u8(p_length) || p_length < 2) return false;
-                        ns_print(o, "\n\t        interface parameter 0x%02x, length %u", p_type, p_length);
+                        ns_print(o, "\n\t        interface parameter 0x%02x, length %u", p_type,
+                                 p_length);
                         reader v = info.sub(p_length - 2u);
                         if (v.remaining() < p_length - 2u) return false;
-                        if (o->verbosity >= 2) print_unknown_data(o, v.pos(), "\n\t          ", int(v.remaining()));
+                        if (o->verbosity >= 2)
+                            print_unknown_data(o, v.pos(), "\n\t          ", int(v.remaining()));
                     }
                 }
                 break;
@@ -243,7 +248,8 @@ bool tlv_value_print(dissector_options* o, uint16_t type, reader v) {
             return fec_print(o, v);
         case TLV_ADDRESS_LIST:
             if (!v.be_u16(af)) return false;
-            ns_print(o, "\n\t      Address Family: %s, addresses:", code_to_name(ldp_af_names, "%u", af));
+            ns_print(o, "\n\t      Address Family: %s, addresses:",
+                     code_to_name(ldp_af_names, "%u", af));
             while (!v.empty()) {
                 ns_print(o, " ");
                 if (!address_print(o, v, af, af == 2 ? 16 : 4)) return false;
@@ -275,7 +281,7 @@ bool tlv_value_print(dissector_options* o, uint16_t type, reader v) {
         case TLV_STATUS: {
             uint32_t message_id;
             if (!v.be_u32(u32) || !v.be_u32(message_id) || !v.be_u16(u16a)) return false;
-            ns_print(o, "\n\t      Status Code: %s (0x%08x), %s, %sforward", 
+            ns_print(o, "\n\t      Status Code: %s (0x%08x), %s, %sforward",
                      code_to_name(ldp_status_names, "Unknown", u32 & 0x3fffffff), u32 & 0x3fffffff,
                      u32 & 0x80000000 ? "fatal" : "advisory", u32 & 0x40000000 ? "" : "do not ");
             ns_print(o, "\n\t      Message ID: 0x%08x, Message Type: %s (0x%04x)", message_id,
@@ -289,8 +295,10 @@ bool tlv_value_print(dissector_options* o, uint16_t type, reader v) {
         case TLV_COMMON_HELLO:
             if (!v.be_u16(u16a) || !v.be_u16(u16b)) return false;
             ns_print(o, "\n\t      Hold Time: %us", u16a);
-            if (u16a == 0) ns_print(o, " (default)");
-            else if (u16a == 0xffff) ns_print(o, " (infinite)");
+            if (u16a == 0)
+                ns_print(o, " (default)");
+            else if (u16a == 0xffff)
+                ns_print(o, " (infinite)");
             ns_print(o, ", Flags: [%s Hello%s%s]", u16b & 0x8000 ? "Targeted" : "Link",
                      u16b & 0x4000 ? ", Request for targeted Hellos" : "",
                      u16b & 0x2000 ? ", GTSM" : "");
@@ -312,11 +320,15 @@ bool tlv_value_print(dissector_options* o, uint16_t type, reader v) {
             if (!v.be_u16(u16a) || !v.be_u16(u16b) || !v.u8(u8a) || !v.u8(u8b) ||
                 !v.be_u16(max_pdu) || !v.bytes(4, a) || !v.be_u16(label_space))
                 return false;
-            ns_print(o, "\n\t      Version: %u, Keepalive: %us, Flags: [Downstream %s, Loop Detection %s]",
-                     u16a, u16b, u8a & 0x80 ? "On Demand" : "Unsolicited",
-                     u8a & 0x40 ? "enabled" : "disabled");
-            ns_print(o, "\n\t      Path Vector Limit %u, Max PDU length %u, Receiver Label-Space-ID %s:%u",
-                     u8b, max_pdu, getname(o, a), label_space);
+            ns_print(
+                o,
+                "\n\t      Version: %u, Keepalive: %us, Flags: [Downstream %s, Loop Detection %s]",
+                u16a, u16b, u8a & 0x80 ? "On Demand" : "Unsolicited",
+                u8a & 0x40 ? "enabled" : "disabled");
+            ns_print(
+                o,
+                "\n\t      Path Vector Limit %u, Max PDU length %u, Receiver Label-Space-ID %s:%u",
+                u8b, max_pdu, getname(o, a), label_space);
             return true;
         }
         case TLV_DYNAMIC_CAPABILITY:
@@ -325,7 +337,8 @@ bool tlv_value_print(dissector_options* o, uint16_t type, reader v) {
             // RFC 5561 3: the S bit announces (1) or withdraws (0) the capability.
             if (!v.u8(u8a)) return false;
             ns_print(o, "\n\t      Capability %s", u8a & 0x80 ? "announced" : "withdrawn");
-            if (!v.empty() && o->verbosity >= 2) print_unknown_data(o, v.pos(), "\n\t      ", int(v.remaining()));
+            if (!v.empty() && o->verbosity >= 2)
+                print_unknown_data(o, v.pos(), "\n\t      ", int(v.remaining()));
             return true;
         case TLV_LABEL_REQUEST_ID:
             if (!v.be_u32(u32)) return false;
@@ -342,7 +355,8 @@ bool tlv_value_print(dissector_options* o, uint16_t type, reader v) {
                 {0, nullptr},
             };
             if (!v.be_u32(u32)) return false;
-            ns_print(o, "\n\t      PW Status: 0x%08x [%s]", u32, bits_to_names(pw_status_names, "none", u32));
+            ns_print(o, "\n\t      PW Status: 0x%08x [%s]", u32,
+                     bits_to_names(pw_status_names, "none", u32));
             return true;
         }
         case TLV_PW_GROUP_ID:
@@ -416,14 +430,20 @@ unsigned ldp_pdu_print(dissector_options* o, const uint8_t* p, unsigned length) 
         const uint16_t type = raw & 0x7fff;
         const char* name = code_to_name(ldp_message_names, "Unknown (0x%04x)", type);
         if (message_length < 4) {
-            ns_print(o, "%s%s Message [bad length %u]", o->verbosity ? "\n\t  " : first ? ": " : ", ",
+            ns_print(o, "%s%s Message [bad length %u]",
+                     o->verbosity ? "\n\t  "
+                     : first      ? ": "
+                                  : ", ",
                      name, message_length);
             return 0;
         }
         reader m = messages.sub(message_length);
         const bool message_cut = m.remaining() < message_length;
         if (message_cut && !cut) {
-            ns_print(o, "%s%s Message [bad length %u]", o->verbosity ? "\n\t  " : first ? ": " : ", ",
+            ns_print(o, "%s%s Message [bad length %u]",
+                     o->verbosity ? "\n\t  "
+                     : first      ? ": "
+                                  : ", ",
                      name, message_length);
             return 0;
         }
@@ -431,8 +451,10 @@ unsigned ldp_pdu_print(dissector_options* o, const uint8_t* p, unsigned length) 
         if (o->verbosity == 0) {
             ns_print(o, "%s%s (id %u)", first ? ": " : ", ", name, id);
         } else {
-            ns_print(o, "\n\t  %s Message (0x%04x), length: %u, Message ID: 0x%08x, Flags: [%s if unknown]",
-                     name, type, message_length, id, raw & 0x8000 ? "ignore" : "notify");
+            ns_print(
+                o,
+                "\n\t  %s Message (0x%04x), length: %u, Message ID: 0x%08x, Flags: [%s if unknown]",
+                name, type, message_length, id, raw & 0x8000 ? "ignore" : "notify");
             if (!tlvs_print(o, m, message_length - 4u)) return 0;
         }
         first = false;

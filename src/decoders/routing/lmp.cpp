@@ -134,17 +134,20 @@ bool object_print(dissector_options* o, uint8_t class_num, uint8_t ctype, reader
             uint16_t flags, interval, transport;
             uint32_t links, rate, wavelength;
             uint8_t encoding;
-            if (!v.be_u16(flags) || !v.be_u16(interval) || !v.be_u32(links) || !v.u8(encoding) || !v.skip(1) ||
-                !v.be_u16(transport) || !v.be_u32(rate) || !v.be_u32(wavelength))
+            if (!v.be_u16(flags) || !v.be_u16(interval) || !v.be_u32(links) || !v.u8(encoding) ||
+                !v.skip(1) || !v.be_u16(transport) || !v.be_u32(rate) || !v.be_u32(wavelength))
                 return false;
-            ns_print(o, "\n\t    Flags 0x%04x, Verify Interval %ums, Data links %u, Encoding %u, Transport 0x%04x, "
-                        "Rate 0x%08x, Wavelength %u",
+            ns_print(o,
+                     "\n\t    Flags 0x%04x, Verify Interval %ums, Data links %u, Encoding %u, "
+                     "Transport 0x%04x, "
+                     "Rate 0x%08x, Wavelength %u",
                      flags, interval, links, encoding, transport, rate, wavelength);
             return true;
         }
         case OBJ_BEGIN_VERIFY_ACK:
             if (!v.be_u16(u16a) || !v.be_u16(u16b)) return false;
-            ns_print(o, "\n\t    Verify Dead Interval %ums, Verify Transport Response 0x%04x", u16a, u16b);
+            ns_print(o, "\n\t    Verify Dead Interval %ums, Verify Transport Response 0x%04x", u16a,
+                     u16b);
             return true;
         case OBJ_VERIFY_ID:
             if (!v.be_u32(u32a)) return false;
@@ -191,7 +194,8 @@ void lmp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (!r.view(h)) return (void)ns_print(o, "LMP [|lmp]");
     const unsigned version = h.u8<0>() >> 4, type = h.u8<3>(), declared = h.be_u16<4>();
     ns_print(o, "LMPv%u, msg-type: %s, Flags: [%s%s], length: %u", version,
-             code_to_name(lmp_message_names, "unknown, type: %u", type), h.u8<2>() & 1 ? "Control Channel Down" : "",
+             code_to_name(lmp_message_names, "unknown, type: %u", type),
+             h.u8<2>() & 1 ? "Control Channel Down" : "",
              h.u8<2>() & 2 ? (h.u8<2>() & 1 ? ", LMP restart" : "LMP restart") : "", declared);
     if (version != 1 || o->verbosity == 0) return;
     if (declared < 8 || declared > length) return (void)ns_print(o, " [bad length]");
@@ -204,11 +208,13 @@ void lmp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         ns_print(o, "\n\t  %s Object (%u), Class-Type: %u, Flags: [%snegotiable], length: %u",
                  code_to_name(lmp_object_names, "Unknown", class_num), class_num, ctype & 0x7f,
                  ctype & 0x80 ? "" : "non-", object_length);
-        if (object_length < 4 || object_length % 4 != 0) return (void)ns_print(o, " [bad object length]");
+        if (object_length < 4 || object_length % 4 != 0)
+            return (void)ns_print(o, " [bad object length]");
         reader v = body.sub(object_length - 4u);
         const bool object_cut = v.remaining() < object_length - 4u;
         if (object_cut && !cut) return (void)ns_print(o, " [bad object length]");
-        if (!object_print(o, class_num, ctype & 0x7f, v) && !object_cut) ns_print(o, " [bad length]");
+        if (!object_print(o, class_num, ctype & 0x7f, v) && !object_cut)
+            ns_print(o, " [bad length]");
         if (object_cut) break;
     }
     if (cut) ns_print(o, " [|lmp]");

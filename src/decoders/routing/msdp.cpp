@@ -13,8 +13,8 @@ namespace netsift {
 namespace {
 
 const code_name msdp_type_names[] = {
-    {1, "SA"}, {2, "SA-Request"}, {3, "SA-Response"}, {4, "Keepalive"},
-    {5, "Notification"},  // RFC 3618 reserves it (once used by drafts)
+    {1, "SA"},        {2, "SA-Request"},   {3, "SA-Response"},
+    {4, "Keepalive"}, {5, "Notification"},  // RFC 3618 reserves it (once used by drafts)
     {0, nullptr},
 };
 
@@ -28,9 +28,10 @@ bool source_active_print(dissector_options* o, reader& v) {
     for (unsigned i = 0; i < count; i++) {
         uint8_t prefix_length;
         const uint8_t *group, *source;
-        if (!v.skip(3) || !v.u8(prefix_length) || !v.bytes(4, group) || !v.bytes(4, source)) return false;
-        ns_print(o, o->verbosity ? "\n\t  (%s/%u, %s)" : ", (%s/%u, %s)", getname(o, source), prefix_length,
-                 getname(o, group));
+        if (!v.skip(3) || !v.u8(prefix_length) || !v.bytes(4, group) || !v.bytes(4, source))
+            return false;
+        ns_print(o, o->verbosity ? "\n\t  (%s/%u, %s)" : ", (%s/%u, %s)", getname(o, source),
+                 prefix_length, getname(o, group));
     }
     if (!v.empty()) {
         ns_print(o, ", data packet");

@@ -24,10 +24,14 @@ enum : uint8_t {
 };
 
 const code_name olsr_message_names[] = {
-    {OLSR_HELLO, "Hello"},         {OLSR_TC, "TC"},
-    {OLSR_MID, "MID"},             {OLSR_HNA, "HNA"},
-    {OLSR_POWERINFO, "Powerinfo"}, {OLSR_NAMESERVICE, "Nameservice"},
-    {OLSR_HELLO_LQ, "Hello-LQ"},   {OLSR_TC_LQ, "TC-LQ"},
+    {OLSR_HELLO, "Hello"},
+    {OLSR_TC, "TC"},
+    {OLSR_MID, "MID"},
+    {OLSR_HNA, "HNA"},
+    {OLSR_POWERINFO, "Powerinfo"},
+    {OLSR_NAMESERVICE, "Nameservice"},
+    {OLSR_HELLO_LQ, "Hello-LQ"},
+    {OLSR_TC_LQ, "TC-LQ"},
     {0, nullptr},
 };
 
@@ -39,7 +43,8 @@ const char* const neighbor_type_names[] = {"Not-Neighbor", "Symmetric", "Symmetr
 void time_print(dissector_options* o, const char* label, uint8_t t) {
     const unsigned a = t >> 4, b = t & 0x0f;
     const unsigned long long sixteenths_x16 = (16ull + a) << b;  // in 1/256 s
-    ns_print(o, ", %s %llu.%03llus", label, sixteenths_x16 / 256, sixteenths_x16 % 256 * 1000 / 256);
+    ns_print(o, ", %s %llu.%03llus", label, sixteenths_x16 / 256,
+             sixteenths_x16 % 256 * 1000 / 256);
 }
 
 const char* address_text(dissector_options* o, const uint8_t* a, bool ipv6) {
@@ -89,7 +94,8 @@ void olsr_print(dissector_options* o, const uint8_t* p, unsigned length, int is_
     reader r = reader(o, p).sub(length);
     const bool cut = r.remaining() < length;
     uint16_t packet_length, packet_seq;
-    if (!r.be_u16(packet_length) || !r.be_u16(packet_seq)) return (void)ns_print(o, "OLSRv%u [|olsr]", ipv6 ? 6 : 4);
+    if (!r.be_u16(packet_length) || !r.be_u16(packet_seq))
+        return (void)ns_print(o, "OLSRv%u [|olsr]", ipv6 ? 6 : 4);
     ns_print(o, "OLSRv%u, seq 0x%04x, length %u", ipv6 ? 6 : 4, packet_seq, packet_length);
     if (packet_length != length) ns_print(o, " [bad length %u != %u]", packet_length, length);
     while (!r.empty()) {
@@ -112,9 +118,9 @@ void olsr_print(dissector_options* o, const uint8_t* p, unsigned length, int is_
             }
             continue;
         }
-        ns_print(o, "\n\t%s Message (%#04x), originator %s, ttl %u, hop %u", 
-                 code_to_name(olsr_message_names, "Unknown", type), type, address_text(o, originator, ipv6),
-                 ttl, hops);
+        ns_print(o, "\n\t%s Message (%#04x), originator %s, ttl %u, hop %u",
+                 code_to_name(olsr_message_names, "Unknown", type), type,
+                 address_text(o, originator, ipv6), ttl, hops);
         ns_print(o, "\n\t  vtime");
         time_print(o, "valid", vtime);
         ns_print(o, ", msg-seq 0x%04x, length %u", message_seq, size);
@@ -147,12 +153,14 @@ void olsr_print(dissector_options* o, const uint8_t* p, unsigned length, int is_
                     byte_view mask;
                     ok = m.bytes(address_size, network) && m.view_bytes(address_size, mask);
                     if (!ok) break;
-                    const int prefix = ipv6 ? mask6_to_prefix_len(mask.data()) : mask_to_prefix_len(mask.be_u32(0));
+                    const int prefix = ipv6 ? mask6_to_prefix_len(mask.data())
+                                            : mask_to_prefix_len(mask.be_u32(0));
                     ns_print(o, " %s/%d", address_text(o, network, ipv6), prefix);
                 }
                 break;
             default:
-                if (o->verbosity >= 1) print_unknown_data(o, m.pos(), "\n\t    ", int(m.remaining()));
+                if (o->verbosity >= 1)
+                    print_unknown_data(o, m.pos(), "\n\t    ", int(m.remaining()));
                 break;
         }
         if (!ok) {

@@ -56,9 +56,8 @@ const code_name pimv2_hello_option_names[] = {
 };
 
 const code_name pimv1_code_names[] = {
-    {0, "Query"},         {1, "Register"},   {2, "Register-Stop"}, {3, "Join/Prune"},
-    {4, "RP-reachable"},  {5, "Assert"},     {6, "Graft"},         {7, "Graft-ACK"},
-    {8, "Mode"},          {0, nullptr},
+    {0, "Query"},  {1, "Register"}, {2, "Register-Stop"}, {3, "Join/Prune"}, {4, "RP-reachable"},
+    {5, "Assert"}, {6, "Graft"},    {7, "Graft-ACK"},     {8, "Mode"},       {0, nullptr},
 };
 
 const code_name df_election_names[] = {
@@ -94,7 +93,8 @@ bool encoded_address_print(dissector_options* o, reader& r, encoding kind) {
         if (flags & 0x80) ns_print(o, " bidir");
         if (flags & 0x01) ns_print(o, " zone");
     } else if (flags & 0x07) {
-        ns_print(o, "(%s%s%s)", flags & 0x04 ? "S" : "", flags & 0x02 ? "W" : "", flags & 0x01 ? "R" : "");
+        ns_print(o, "(%s%s%s)", flags & 0x04 ? "S" : "", flags & 0x02 ? "W" : "",
+                 flags & 0x01 ? "R" : "");
     }
     return true;
 }
@@ -175,7 +175,8 @@ bool join_prune_print(dissector_options* o, reader& r) {
         if (!r.be_u16(joined) || !r.be_u16(pruned)) return false;
         ns_print(o, ", joined sources: %u, pruned sources: %u", joined, pruned);
         for (unsigned i = 0; i < unsigned(joined) + pruned; i++) {
-            ns_print(o, o->verbosity ? "\n\t    %s " : " %s ", i < joined ? "joined source" : "pruned source");
+            ns_print(o, o->verbosity ? "\n\t    %s " : " %s ",
+                     i < joined ? "joined source" : "pruned source");
             if (!encoded_address_print(o, r, encoding::source)) return false;
         }
     }
@@ -248,7 +249,8 @@ void pim_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         ns_print(o, "PIMv%u, length %u", version, length);
         return;
     }
-    ns_print(o, "PIMv2, %s, length %u", code_to_name(pimv2_type_names, "Unknown Type (%u)", type), length);
+    ns_print(o, "PIMv2, %s, length %u", code_to_name(pimv2_type_names, "Unknown Type (%u)", type),
+             length);
     if (o->verbosity >= 1 && !o->no_checksum_verify)
         checksum_print(o, p, length, uint8_t(type), h.be_u16<2>(), ip_header);
     reader body = reader(o, p + 4).sub(length >= 4 ? length - 4 : 0);
@@ -262,8 +264,10 @@ void pim_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         case PIM_REGISTER: {
             uint32_t flags;
             if (!(ok = body.be_u32(flags))) break;
-            ns_print(o, "%s%s", flags & 0x80000000 ? ", Border" : "", flags & 0x40000000 ? ", Null" : "");
-            if (o->verbosity >= 1 && !(flags & 0x40000000)) inner_packet_print(o, body.pos(), length - 8);
+            ns_print(o, "%s%s", flags & 0x80000000 ? ", Border" : "",
+                     flags & 0x40000000 ? ", Null" : "");
+            if (o->verbosity >= 1 && !(flags & 0x40000000))
+                inner_packet_print(o, body.pos(), length - 8);
             return;
         }
         case PIM_REGISTER_STOP:
@@ -288,8 +292,9 @@ void pim_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
             uint32_t preference, metric;
             ok = ok && body.be_u32(preference) && body.be_u32(metric);
             if (ok)
-                ns_print(o, ", RPT-bit %s, pref %u, metric %u", preference & 0x80000000 ? "set" : "clear",
-                         preference & 0x7fffffff, metric);
+                ns_print(o, ", RPT-bit %s, pref %u, metric %u",
+                         preference & 0x80000000 ? "set" : "clear", preference & 0x7fffffff,
+                         metric);
             break;
         }
         case PIM_CANDIDATE_RP: {
@@ -358,7 +363,8 @@ void pimv1_print(dissector_options* o, const uint8_t* p, unsigned length) {
             uint16_t hold;
             if (!(ok = body.u8(mode) && body.skip(1) && body.be_u16(hold))) break;
             static const char* const modes[] = {"dense", "sparse", "sparse-dense"};
-            ns_print(o, ", mode %s, holdtime %us", (mode >> 4) < 3 ? modes[mode >> 4] : "unknown", hold);
+            ns_print(o, ", mode %s, holdtime %us", (mode >> 4) < 3 ? modes[mode >> 4] : "unknown",
+                     hold);
             break;
         }
         case 1:
@@ -373,20 +379,25 @@ void pimv1_print(dissector_options* o, const uint8_t* p, unsigned length) {
         case 7: {
             uint16_t hold;
             uint8_t groups;
-            if (!(ok = body.bytes(4, a) && body.skip(2) && body.be_u16(hold) && body.skip(3) && body.u8(groups)))
+            if (!(ok = body.bytes(4, a) && body.skip(2) && body.be_u16(hold) && body.skip(3) &&
+                       body.u8(groups)))
                 break;
-            ns_print(o, ", upstream-neighbor %s, holdtime %us, %u group(s)", getname(o, a), hold, groups);
+            ns_print(o, ", upstream-neighbor %s, holdtime %us, %u group(s)", getname(o, a), hold,
+                     groups);
             for (unsigned g = 0; ok && g < groups; g++) {
                 uint16_t joins, prunes;
-                if (!(ok = body.bytes(4, a) && body.be_u32(mask32) && body.be_u16(joins) && body.be_u16(prunes)))
+                if (!(ok = body.bytes(4, a) && body.be_u32(mask32) && body.be_u16(joins) &&
+                           body.be_u16(prunes)))
                     break;
-                ns_print(o, "%sgroup %s/%d, %u join(s), %u prune(s)", o->verbosity ? "\n\t  " : ", ",
-                         getname(o, a), mask_to_prefix_len(mask32), joins, prunes);
+                ns_print(o, "%sgroup %s/%d, %u join(s), %u prune(s)",
+                         o->verbosity ? "\n\t  " : ", ", getname(o, a), mask_to_prefix_len(mask32),
+                         joins, prunes);
                 for (unsigned i = 0; i < unsigned(joins) + prunes; i++) {
                     uint8_t flags, mask;
                     if (!(ok = body.u8(flags) && body.u8(mask) && body.bytes(4, c))) break;
-                    ns_print(o, "%s%s %s/%u%s%s%s", o->verbosity ? "\n\t    " : " ", i < joins ? "join" : "prune",
-                             getname(o, c), mask, flags & 0x04 ? " S" : "", flags & 0x02 ? " W" : "",
+                    ns_print(o, "%s%s %s/%u%s%s%s", o->verbosity ? "\n\t    " : " ",
+                             i < joins ? "join" : "prune", getname(o, c), mask,
+                             flags & 0x04 ? " S" : "", flags & 0x02 ? " W" : "",
                              flags & 0x01 ? " R" : "");
                 }
             }
@@ -394,11 +405,11 @@ void pimv1_print(dissector_options* o, const uint8_t* p, unsigned length) {
         }
         case 4: {
             uint16_t hold;
-            if (!(ok = body.bytes(4, a) && body.be_u32(mask32) && body.bytes(4, c) && body.skip(2) &&
-                       body.be_u16(hold)))
+            if (!(ok = body.bytes(4, a) && body.be_u32(mask32) && body.bytes(4, c) &&
+                       body.skip(2) && body.be_u16(hold)))
                 break;
-            ns_print(o, ", group %s/%d, RP %s, holdtime %us", getname(o, a), mask_to_prefix_len(mask32),
-                     getname(o, c), hold);
+            ns_print(o, ", group %s/%d, RP %s, holdtime %us", getname(o, a),
+                     mask_to_prefix_len(mask32), getname(o, c), hold);
             break;
         }
         case 5: {

@@ -27,11 +27,16 @@ enum : uint8_t {
 };
 
 const code_name rpki_rtr_pdu_names[] = {
-    {SERIAL_NOTIFY, "Serial Notify"}, {SERIAL_QUERY, "Serial Query"},
-    {RESET_QUERY, "Reset Query"},     {CACHE_RESPONSE, "Cache Response"},
-    {IPV4_PREFIX, "IPv4 Prefix"},     {IPV6_PREFIX, "IPv6 Prefix"},
-    {END_OF_DATA, "End of Data"},     {CACHE_RESET, "Cache Reset"},
-    {ROUTER_KEY, "Router Key"},       {ERROR_REPORT, "Error Report"},
+    {SERIAL_NOTIFY, "Serial Notify"},
+    {SERIAL_QUERY, "Serial Query"},
+    {RESET_QUERY, "Reset Query"},
+    {CACHE_RESPONSE, "Cache Response"},
+    {IPV4_PREFIX, "IPv4 Prefix"},
+    {IPV6_PREFIX, "IPv6 Prefix"},
+    {END_OF_DATA, "End of Data"},
+    {CACHE_RESET, "Cache Reset"},
+    {ROUTER_KEY, "Router Key"},
+    {ERROR_REPORT, "Error Report"},
     {0, nullptr},
 };
 
@@ -109,7 +114,8 @@ unsigned pdu_print(dissector_options* o, reader r, unsigned depth, const char* i
             break;
         }
         case ERROR_REPORT: {
-            ns_print(o, ", error %s (%u)", code_to_name(rpki_rtr_error_names, "Unknown", word), word);
+            ns_print(o, ", error %s (%u)", code_to_name(rpki_rtr_error_names, "Unknown", word),
+                     word);
             uint32_t quoted_length, text_length;
             if (!(ok = v.be_u32(quoted_length))) break;
             reader quoted = v.sub(quoted_length);

@@ -17,10 +17,20 @@ constexpr unsigned common_header_length = 8;
 constexpr unsigned max_bundle_depth = 1;  // RFC 2961 2.1: bundles do not nest
 
 const code_name rsvp_message_names[] = {
-    {1, "Path"},        {2, "Resv"},     {3, "PathErr"},  {4, "ResvErr"},
-    {5, "PathTear"},    {6, "ResvTear"}, {7, "ResvConf"}, {10, "Bundle"},
-    {12, "Ack"},        {13, "Srefresh"}, {20, "Hello"},  {25, "Integrity Challenge"},
-    {26, "Integrity Response"}, {0, nullptr},
+    {1, "Path"},
+    {2, "Resv"},
+    {3, "PathErr"},
+    {4, "ResvErr"},
+    {5, "PathTear"},
+    {6, "ResvTear"},
+    {7, "ResvConf"},
+    {10, "Bundle"},
+    {12, "Ack"},
+    {13, "Srefresh"},
+    {20, "Hello"},
+    {25, "Integrity Challenge"},
+    {26, "Integrity Response"},
+    {0, nullptr},
 };
 
 enum : uint8_t {
@@ -100,8 +110,8 @@ const code_name rsvp_error_names[] = {
 };
 
 const code_name subobject_names[] = {
-    {1, "IPv4 prefix"}, {2, "IPv6 prefix"}, {3, "Label"}, {4, "Unnumbered Interface"},
-    {32, "AS number"}, {0, nullptr},
+    {1, "IPv4 prefix"},          {2, "IPv6 prefix"}, {3, "Label"},
+    {4, "Unnumbered Interface"}, {32, "AS number"},  {0, nullptr},
 };
 
 const char* address_text(dissector_options* o, const uint8_t* a, unsigned size) {
@@ -164,13 +174,14 @@ bool object_print(dissector_options* o, uint8_t class_num, uint8_t ctype, reader
         case CLASS_SESSION:
             if (ctype == 1 || ctype == 2) {
                 if (!v.bytes(size, a) || !v.u8(u8a) || !v.u8(u8b) || !v.be_u16(u16a)) return false;
-                ns_print(o, "\n\t      Destination %s, Protocol %u, Flags 0x%02x, Port %u", address_text(o, a, size),
-                         u8a, u8b, u16a);
+                ns_print(o, "\n\t      Destination %s, Protocol %u, Flags 0x%02x, Port %u",
+                         address_text(o, a, size), u8a, u8b, u16a);
                 return true;
             }
             if (ctype == 7 || ctype == 8) {
                 if (!v.bytes(size, a) || !v.skip(2) || !v.be_u16(u16a)) return false;
-                ns_print(o, "\n\t      Tunnel End-point %s, Tunnel ID 0x%04x", address_text(o, a, size), u16a);
+                ns_print(o, "\n\t      Tunnel End-point %s, Tunnel ID 0x%04x",
+                         address_text(o, a, size), u16a);
                 if (v.remaining() >= size) {
                     const uint8_t* ext;
                     if (!v.bytes(size, ext)) return false;
@@ -197,8 +208,11 @@ bool object_print(dissector_options* o, uint8_t class_num, uint8_t ctype, reader
         case CLASS_ERROR_SPEC:
             if (ctype == 1 || ctype == 2) {
                 if (!v.bytes(size, a) || !v.u8(u8a) || !v.u8(u8b) || !v.be_u16(u16a)) return false;
-                ns_print(o, "\n\t      Error Node Address %s, Flags [0x%02x]\n\t      Error Code: %s (%u), Error Value: %u",
-                         address_text(o, a, size), u8a, code_to_name(rsvp_error_names, "unknown", u8b), u8b, u16a);
+                ns_print(o,
+                         "\n\t      Error Node Address %s, Flags [0x%02x]\n\t      Error Code: %s "
+                         "(%u), Error Value: %u",
+                         address_text(o, a, size), u8a,
+                         code_to_name(rsvp_error_names, "unknown", u8b), u8b, u16a);
                 return true;
             }
             break;
@@ -212,8 +226,10 @@ bool object_print(dissector_options* o, uint8_t class_num, uint8_t ctype, reader
         case CLASS_STYLE:
             if (ctype == 1) {
                 if (!v.u8(u8a) || !v.be_u24(u32a)) return false;
-                static const code_name styles[] = {{0x11, "Wildcard Filter"}, {0x0a, "Fixed Filter"},
-                                                   {0x12, "Shared Explicit"}, {0, nullptr}};
+                static const code_name styles[] = {{0x11, "Wildcard Filter"},
+                                                   {0x0a, "Fixed Filter"},
+                                                   {0x12, "Shared Explicit"},
+                                                   {0, nullptr}};
                 ns_print(o, "\n\t      Reservation Style: %s, Flags [0x%02x]",
                          code_to_name(styles, "Unknown (0x%06x)", u32a & 0x1f), u8a);
                 return true;
@@ -223,7 +239,8 @@ bool object_print(dissector_options* o, uint8_t class_num, uint8_t ctype, reader
         case CLASS_SENDER_TEMPLATE:
             if (ctype == 1 || ctype == 2 || ctype == 7 || ctype == 8) {
                 if (!v.bytes(size, a) || !v.skip(2) || !v.be_u16(u16a)) return false;
-                ns_print(o, "\n\t      %s %s, %s %u", ctype >= 7 ? "IPv4 Tunnel Sender Address" : "Source Address",
+                ns_print(o, "\n\t      %s %s, %s %u",
+                         ctype >= 7 ? "IPv4 Tunnel Sender Address" : "Source Address",
                          address_text(o, a, size), ctype >= 7 ? "LSP-ID" : "Source Port", u16a);
                 return true;
             }
@@ -274,7 +291,8 @@ bool object_print(dissector_options* o, uint8_t class_num, uint8_t ctype, reader
                 if (!v.view_bytes(u8d, name)) return false;
                 ns_print(o, "\n\t      Session Name: ");
                 print_escaped_n(o, name.data(), unsigned(name.size()), name.data() + name.size());
-                ns_print(o, "\n\t      Setup Priority: %u, Holding Priority: %u, Flags: [0x%02x]", u8a, u8b, u8c);
+                ns_print(o, "\n\t      Setup Priority: %u, Holding Priority: %u, Flags: [0x%02x]",
+                         u8a, u8b, u8c);
                 return true;
             }
             break;
@@ -289,7 +307,8 @@ bool object_print(dissector_options* o, uint8_t class_num, uint8_t ctype, reader
             if (ctype == 1) {
                 uint64_t sequence;
                 if (!v.u8(u8a) || !v.skip(1) || !v.skip(6) || !v.be_u64(sequence)) return false;
-                ns_print(o, "\n\t      Flags [0x%02x], Sequence %llu", u8a, static_cast<unsigned long long>(sequence));
+                ns_print(o, "\n\t      Flags [0x%02x], Sequence %llu", u8a,
+                         static_cast<unsigned long long>(sequence));
                 return true;
             }
             break;
@@ -308,8 +327,8 @@ bool objects_print(dissector_options* o, reader r, bool cut) {
         uint16_t length;
         uint8_t class_num, ctype;
         if (!r.be_u16(length) || !r.u8(class_num) || !r.u8(ctype)) break;
-        ns_print(o, "\n\t  %s Object (%u), C-Type %u, length %u", code_to_name(rsvp_class_names, "Unknown", class_num),
-                 class_num, ctype, length);
+        ns_print(o, "\n\t  %s Object (%u), C-Type %u, length %u",
+                 code_to_name(rsvp_class_names, "Unknown", class_num), class_num, ctype, length);
         // RFC 2205 3.1.2: an object is at least its header and a multiple of 4.
         if (length < 4 || length % 4 != 0) {
             ns_print(o, " [bad object length]");
@@ -342,7 +361,8 @@ void message_print(dissector_options* o, const uint8_t* p, unsigned length, unsi
              code_to_name(rsvp_message_names, "unknown", type), type,
              flags & 1 ? "Refresh reduction capable" : "none", declared);
     if (version != 1) return;
-    if (declared < common_header_length || declared > length) return (void)ns_print(o, " [bad length]");
+    if (declared < common_header_length || declared > length)
+        return (void)ns_print(o, " [bad length]");
     if (o->verbosity == 0) return;
     ns_print(o, ", ttl: %u", h.u8<4>());
     if (!o->no_checksum_verify && h.be_u16<2>() != 0 && captured(o, p, declared)) {
@@ -381,6 +401,8 @@ void message_print(dissector_options* o, const uint8_t* p, unsigned length, unsi
 
 }  // namespace
 
-void rsvp_print(dissector_options* o, const uint8_t* p, unsigned length) { message_print(o, p, length, 0); }
+void rsvp_print(dissector_options* o, const uint8_t* p, unsigned length) {
+    message_print(o, p, length, 0);
+}
 
 }  // namespace netsift
