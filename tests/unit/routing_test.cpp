@@ -618,6 +618,43 @@ TEST(RoutingMessages, EveryTruncation) {
     }
 }
 
+// The PIM checksum: over the whole message under IPv4, with the pseudo-header
+// under IPv6 (RFC 7761 4.9); a changed byte is caught in both.
+TEST(RoutingMessages, PimChecksum) {
+    const support::ipv6 src = support::ip6("fe80::1"), dst = support::ip6("ff02::d");
+    for (const bool v6 : {false, true}) {
+        for (const bool corrupt : {false, true}) {
+            builder hello(pim_hello());
+            bytes msg = hello;
+            if (v6) {
+                const bytes pseudo = builder()
+                                         .raw(support::addr(src))
+                                         .raw(support::addr(dst))
+                                         .be32(uint32_t(msg.size()))
+                                         .zeros(3)
+                                         .u8(103);
+                hello.put_be16(2, support::inet_sum({&pseudo, &msg}));
+            } else {
+                hello.put_be16(2, support::inet_sum({&msg}));
+            }
+            msg = hello;
+            if (corrupt) msg[7] ^= 1;  // the hold time
+            const bytes ip = v6 ? support::ipv6_packet(src, dst, 103, msg)
+                                : support::ipv4_packet(support::ip4("192.0.2.9"),
+                                                       support::ip4("224.0.0.13"), 103, msg);
+            support::decode_session s;
+            s.opts.numeric = 1;
+            s.opts.verbosity = 1;
+            const std::string text =
+                s.packet(1, support::ether_frame(support::mac_addr("01:00:5e:00:00:0d"),
+                                                 support::mac_addr("02:00:00:00:00:01"),
+                                                 v6 ? 0x86dd : 0x0800, ip));
+            EXPECT_NE(text.find(corrupt ? "(incorrect -> 0x" : "(correct)"), std::string::npos)
+                << (v6 ? "IPv6 " : "IPv4 ") << text;
+        }
+    }
+}
+
 // The dispatch rows hand each decoder the arguments it needs: BFD the
 // destination port (3785 is echo, and a source port of 3784 alone selects
 // nothing), OLSR and AODV the IP version, -T aodv and -T lmp their decoders.

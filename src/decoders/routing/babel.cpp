@@ -354,7 +354,7 @@ void tlv_body_print(dissector_options* o, uint8_t type, reader b, parser_state& 
             if (!b.be_u32(u32)) break;
             ns_print(o, " counter %u index", u32);
             uint8_t c;
-            while (b.u8(c)) ns_print(o, "%s%02x", "", c);
+            while (b.u8(c)) ns_print(o, "%02x", c);
             return;
         }
         case TLV_CHALLENGE_REQUEST:
@@ -388,8 +388,10 @@ void tlvs_print(dissector_options* o, reader r, size_t declared, parser_state& s
         }
         if (!r.u8(length)) break;
         if (o->verbosity == 0) {
-            if (type != TLV_PADN) ns_print(o, "%s%s", first ? " " : ", ", name);
-            first = false;
+            if (type != TLV_PADN) {
+                ns_print(o, "%s%s", first ? " " : ", ", name);
+                first = false;
+            }
         } else {
             ns_print(o, "\n\t  %s", name);
         }
