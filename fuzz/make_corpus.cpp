@@ -1172,6 +1172,156 @@ std::vector<seed> seeds() {
                                .be24(100).be24(1000).be16(1500).u8(255).u8(1).u8(0).raw({10, 0, 0}).be24(200)
                                .be24(1000).be16(1500).u8(255).u8(1).u8(1))});
     }
+    {
+        // Routing protocols: BFD, Babel, LDP, PIM, HSRP, MSDP, RPKI-RTR.
+        builder bfd;  // control packet, Up, Poll, keyed SHA1 authentication
+        bfd.u8(0x20).u8(0xe4).u8(3).u8(52).be32(0x11223344).be32(0x55667788).be32(100000);
+        bfd.be32(200000).be32(0).u8(4).u8(28).u8(7).u8(0).be32(5).zeros(20);
+        bytes bfd_frame = eth_ipv4_udp("192.0.2.1", "192.0.2.2", 49152, 3784, bfd);
+        v.push_back({"ether-udp-bfd-auth", 1, bfd_frame});
+        v.push_back({"truncated-bfd-70", 1, bfd_frame, 70});
+        v.push_back({"ether-udp-bfd-echo", 1,
+                     eth_ipv4_udp("192.0.2.1", "192.0.2.1", 49152, 3785, builder().be32(1).be32(2))});
+
+        builder body;  // Babel: hello with timestamp, IHU, router-id, next hop, updates, requests
+        body.u8(4).u8(12).be16(0x8000).be16(9).be16(400).u8(3).u8(4).be32(77);
+        body.u8(5).u8(14).u8(3).u8(0).be16(96).be16(600).raw({0, 0, 0, 0, 0, 0, 0, 1}).u8(1).u8(0);
+        body.u8(6).u8(10).be16(0).be64(0x0102030405060708);
+        body.u8(7).u8(6).u8(1).u8(0).raw({192, 0, 2, 1});
+        body.u8(8).u8(16).u8(2).u8(0x80).u8(48).u8(0).be16(400).be16(5).be16(10).raw({0x20, 0x01, 0x0d, 0xb8, 0, 1});
+        body.u8(8).u8(17).u8(2).u8(0).u8(48).u8(2).be16(400).be16(5).be16(0xffff).raw({0x0d, 0xb8, 0, 2});
+        body.u8(128).u8(0);
+        body.u8(9).u8(2).u8(0).u8(0);
+        body.u8(10).u8(17).u8(1).u8(24).be16(3).u8(16).u8(0).be64(1).raw({198, 51, 100});
+        body.u8(0).u8(1).u8(2).be16(0);
+        builder babel;
+        babel.u8(42).u8(2).be16(uint16_t(body.size())).raw(body.get()).u8(16).u8(4).be32(0xabcdef01);
+        bytes babel_frame = eth_ipv6_udp("fe80::1", "ff02::1:6", 6696, 6696, babel);
+        v.push_back({"ether-udp-babel", 1, babel_frame});
+        v.push_back({"truncated-babel-120", 1, babel_frame, 120});
+
+        builder hello;  // LDP link hello
+        hello.be16(1).be16(38).raw({203, 0, 113, 1}).be16(0).be16(0x0100).be16(28).be32(1);
+        hello.be16(0x0400).be16(4).be16(15).be16(0x2000).be16(0x0401).be16(4).raw({203, 0, 113, 1});
+        hello.be16(0x0402).be16(4).be32(2);
+        v.push_back({"ether-udp-ldp-hello", 1, eth_ipv4_udp("192.0.2.1", "224.0.0.2", 646, 646, hello)});
+        builder session;  // LDP over TCP: initialization, label mapping, notification
+        session.be16(1).be16(32).raw({203, 0, 113, 1}).be16(0).be16(0x0200).be16(22).be32(8);
+        session.be16(0x0500).be16(14).be16(1).be16(15).u8(0).u8(0).be16(0).raw({198, 51, 100, 1}).be16(0);
+        session.be16(1).be16(55).raw({203, 0, 113, 1}).be16(0).be16(0x0400).be16(45).be32(11);
+        session.be16(0x0100).be16(19).u8(2).be16(1).u8(24).raw({192, 0, 2}).u8(3).be16(1).u8(4).raw({192, 0, 2, 7});
+        session.u8(0x80).be16(0x8005).u8(8).be32(1).be32(100).u8(1).u8(4).be16(1500);
+        session.be16(0x0200).be16(4).be32(16).be16(0x0300).be16(10).be32(0x8000000a).be32(0).be16(0);
+        bytes ldp_frame = eth_ipv4_tcp("203.0.113.1", "198.51.100.1", 40000, 646, session);
+        v.push_back({"ether-tcp-ldp", 1, ldp_frame});
+        v.push_back({"truncated-ldp-120", 1, ldp_frame, 120});
+
+        const ipv4 s4 = ip4("192.0.2.9"), d4 = ip4("224.0.0.13");
+        builder pim_hello;
+        pim_hello.u8(0x20).u8(0).be16(0).be16(1).be16(2).be16(105).be16(19).be16(4).be32(1);
+        pim_hello.be16(20).be16(4).be32(0xdeadbeef).be16(2).be16(4).be16(0x8000 | 500).be16(2500);
+        pim_hello.be16(24).be16(6).u8(1).u8(0).raw({10, 0, 0, 1});
+        v.push_back({"ether-pim-hello", 1, ether_frame(a, b, 0x0800, ipv4_packet(s4, d4, 103, pim_hello))});
+        builder join;
+        join.u8(0x23).u8(0).be16(0).u8(1).u8(0).raw({192, 0, 2, 9}).u8(0).u8(1).be16(210);
+        join.u8(1).u8(0).u8(0).u8(32).raw({239, 1, 1, 1}).be16(1).be16(1);
+        join.u8(1).u8(0).u8(0x07).u8(32).raw({10, 0, 0, 0}).u8(1).u8(0).u8(0x04).u8(32).raw({10, 0, 0, 5});
+        bytes join_frame = ether_frame(a, b, 0x0800, ipv4_packet(s4, d4, 103, join));
+        v.push_back({"ether-pim-join", 1, join_frame});
+        v.push_back({"truncated-pim-join-60", 1, join_frame, 60});
+        builder reg;  // register carrying a UDP datagram
+        reg.u8(0x21).u8(0).be16(0).be32(0);
+        reg.raw(ipv4_packet(ip4("10.0.0.1"), ip4("239.1.1.1"), 17,
+                            udp_datagram(addr(ip4("10.0.0.1")), addr(ip4("239.1.1.1")), 5000, 5001, bytes(8, 1))));
+        v.push_back({"ether-pim-register", 1, ether_frame(a, b, 0x0800, ipv4_packet(s4, ip4("192.0.2.3"), 103, reg))});
+        builder bsr;
+        bsr.u8(0x24).u8(0).be16(0).be16(0x0102).u8(30).u8(64).u8(1).u8(0).raw({192, 0, 2, 1});
+        bsr.u8(1).u8(0).u8(0).u8(4).raw({224, 0, 0, 0}).u8(1).u8(1).be16(0).u8(1).u8(0).raw({192, 0, 2, 3}).be16(150).u8(192).u8(0);
+        v.push_back({"ether-pim-bootstrap", 1, ether_frame(a, b, 0x0800, ipv4_packet(s4, d4, 103, bsr))});
+
+        builder hsrp1;
+        hsrp1.u8(0).u8(0).u8(16).u8(3).u8(10).u8(120).u8(1).u8(0).text("cisco").zeros(3).raw({192, 0, 2, 254});
+        v.push_back({"ether-udp-hsrp", 1, eth_ipv4_udp("192.0.2.2", "224.0.0.2", 1985, 1985, hsrp1)});
+        builder hsrp2;
+        hsrp2.u8(1).u8(40).u8(2).u8(0).u8(16).u8(4).be16(12).raw({0, 0, 0x0c, 0x9f, 0xf0, 12});
+        hsrp2.be32(100).be32(3000).be32(10000).raw({192, 0, 2, 1}).zeros(12).u8(3).u8(8).text("cisco").zeros(3);
+        hsrp2.u8(2).u8(4).be16(1).be16(0).u8(4).u8(28).u8(1).u8(0).be16(0).raw({192, 0, 2, 2}).be32(1).zeros(16);
+        v.push_back({"ether-udp-hsrpv2", 1, eth_ipv4_udp("192.0.2.2", "224.0.0.102", 1985, 1985, hsrp2)});
+
+        builder msdp;  // SA with one entry, SA request, keepalive
+        msdp.u8(1).be16(20).u8(1).raw({192, 0, 2, 1}).zeros(3).u8(32).raw({239, 1, 2, 3}).raw({10, 0, 0, 1});
+        msdp.u8(2).be16(8).u8(0).raw({239, 1, 2, 3}).u8(4).be16(3);
+        v.push_back({"ether-tcp-msdp", 1, eth_ipv4_tcp("192.0.2.1", "192.0.2.2", 639, 40001, msdp)});
+        builder rtr;  // cache response, IPv4 and IPv6 prefixes, end of data, error report
+        rtr.u8(1).u8(3).be16(42).be32(8);
+        rtr.u8(1).u8(4).be16(0).be32(20).u8(1).u8(24).u8(24).u8(0).raw({192, 0, 2, 0}).be32(64496);
+        rtr.u8(1).u8(6).be16(0).be32(32).u8(1).u8(32).u8(48).u8(0).raw(bytes(addr(ip6("2001:db8::")))).be32(64497);
+        rtr.u8(1).u8(7).be16(42).be32(24).be32(9).be32(3600).be32(600).be32(7200);
+        rtr.u8(1).u8(10).be16(5).be32(27).be32(8).u8(1).u8(42).be16(0).be32(8).be32(3).text("bad");
+        v.push_back({"ether-tcp-rpki-rtr", 1, eth_ipv4_tcp("192.0.2.1", "192.0.2.2", 323, 40002, rtr)});
+
+        // RSVP, LMP, OLSR, AODV, AHCP, HNCP, CARP.
+        builder obj;  // TE Path: session, hop, time values, ERO, label request, RRO, sender
+        obj.be16(16).u8(1).u8(7).raw({192, 0, 2, 2}).be16(0).be16(7).raw({192, 0, 2, 1});
+        obj.be16(12).u8(3).u8(1).raw({192, 0, 2, 1}).be32(0).be16(8).u8(5).u8(1).be32(30000);
+        obj.be16(20).u8(20).u8(1).u8(1).u8(8).raw({10, 0, 0, 2}).u8(32).u8(0).u8(0x81).u8(8).raw({10, 0, 0, 3}).u8(32).u8(0);
+        obj.be16(8).u8(19).u8(1).be16(0).be16(0x0800);
+        obj.be16(16).u8(21).u8(1).u8(1).u8(8).raw({10, 0, 0, 1}).u8(32).u8(1).u8(3).u8(8).u8(1).u8(1).be32(16);
+        obj.be16(12).u8(11).u8(7).raw({192, 0, 2, 1}).be16(0).be16(1).be16(12).u8(23).u8(1).u8(1).be24(5).be32(9);
+        builder rsvp;
+        rsvp.u8(0x11).u8(1).be16(0).u8(255).u8(0).be16(uint16_t(8 + obj.size())).raw(obj.get());
+        bytes rsvp_frame = ether_frame(a, b, 0x0800, ipv4_packet(ip4("192.0.2.1"), ip4("192.0.2.2"), 46, rsvp));
+        v.push_back({"ether-rsvp-path", 1, rsvp_frame});
+        v.push_back({"truncated-rsvp-80", 1, rsvp_frame, 80});
+        builder bundle;
+        bundle.u8(0x11).u8(10).be16(0).u8(1).u8(0).be16(uint16_t(8 + rsvp.size())).raw(rsvp.get());
+        v.push_back({"ether-rsvp-bundle", 1, ether_frame(a, b, 0x0800, ipv4_packet(ip4("192.0.2.1"), ip4("192.0.2.2"), 46, bundle))});
+
+        builder lmp_objects;
+        lmp_objects.u8(1).u8(1).be16(8).be32(5).u8(0x81).u8(5).be16(8).be32(77).u8(1).u8(2).be16(8).raw({192, 0, 2, 1});
+        lmp_objects.u8(0x81).u8(6).be16(8).be16(150).be16(500).u8(1).u8(11).be16(20).u8(0).zeros(3).raw({192, 0, 2, 1}).raw({192, 0, 2, 2});
+        builder lmp;
+        lmp.be16(0x1000).u8(0).u8(1).be16(uint16_t(8 + lmp_objects.size())).be16(0).raw(lmp_objects.get());
+        v.push_back({"ether-udp-lmp", 1, eth_ipv4_udp("192.0.2.1", "192.0.2.2", 701, 701, lmp)});
+
+        builder olsr;
+        olsr.be16(52).be16(0x0102);
+        olsr.u8(1).u8(0x86).be16(24).raw({192, 0, 2, 1}).u8(1).u8(0).be16(7).be16(0).u8(0x05).u8(3).u8(0x0a).u8(0).be16(8).raw({192, 0, 2, 2});
+        olsr.u8(2).u8(0x86).be16(24).raw({192, 0, 2, 1}).u8(255).u8(0).be16(8).be16(4).be16(0).raw({192, 0, 2, 2}).raw({192, 0, 2, 3});
+        v.push_back({"ether-udp-olsr", 1, eth_ipv4_udp("192.0.2.1", "255.255.255.255", 698, 698, olsr)});
+        builder olsr6;
+        olsr6.be16(60).be16(1).u8(4).u8(0x86).be16(56).raw(bytes(16, 0)).u8(255).u8(0).be16(9);
+        olsr6.raw({0x20, 0x01, 0x0d, 0xb8}).zeros(12).raw(bytes(6, 0xff)).zeros(10);
+        v.push_back({"ether-udp-olsr6", 1, eth_ipv6_udp("fe80::1", "ff02::6d", 698, 698, olsr6)});
+
+        builder rreq;
+        rreq.u8(1).u8(0x40).u8(0).u8(2).be32(9).raw({10, 0, 0, 9}).be32(4).raw({10, 0, 0, 1}).be32(6).u8(1).u8(4).be32(1000);
+        v.push_back({"ether-udp-aodv-rreq", 1, eth_ipv4_udp("10.0.0.1", "255.255.255.255", 654, 654, rreq)});
+        builder rerr6;
+        rerr6.u8(3).u8(0x80).u8(0).u8(1).raw(bytes(addr(ip6("2001:db8::5")))).be32(17);
+        v.push_back({"ether-udp-aodv6-rerr", 1, eth_ipv6_udp("fe80::1", "ff02::1", 654, 654, rerr6)});
+
+        builder ahcp_body;
+        ahcp_body.u8(3).u8(4).be32(3600).u8(0).u8(9).u8(4).raw({192, 0, 2, 77}).u8(6).u8(17).raw(bytes(addr(ip6("2001:db8::")))).u8(64);
+        builder ahcp;
+        ahcp.u8(43).u8(1).u8(3).u8(0).be32(0xcafe0001).be16(uint16_t(ahcp_body.size())).raw(ahcp_body.get());
+        v.push_back({"ether-udp-ahcp", 1, eth_ipv6_udp("fe80::1", "ff02::cca6:c0f9:e182:5359", 5359, 5359, ahcp)});
+
+        builder inner;
+        inner.be16(32).be16(6).be16(0).u8(0x12).u8(0x34).text("hn").zeros(2).be16(41).be16(4).text("rtr1");
+        inner.be16(35).be16(13).be32(2).u8(3).u8(56).raw({0x20, 0x01, 0x0d, 0xb8, 0, 0, 0}).zeros(3);
+        inner.be16(34).be16(17).be32(600).be32(300).u8(64).raw({0x20, 0x01, 0x0d, 0xb8, 0, 1, 0, 0}).zeros(3);
+        builder hncp;
+        hncp.be16(3).be16(8).be32(0x0a0b0c0d).be32(2).be16(4).be16(8).be64(0x1122334455667788);
+        hncp.be16(5).be16(uint16_t(20 + inner.size())).be32(0x0a0b0c0d).be32(7).be32(1500).be64(1).raw(inner.get());
+        v.push_back({"ether-udp-hncp", 1, eth_ipv6_udp("fe80::1", "ff02::11", 8231, 8231, hncp)});
+
+        builder carp;  // protocol 112 as CARP, for -T carp
+        carp.u8(0x21).u8(1).u8(100).u8(7).u8(0).u8(1).be16(0).be64(12345).zeros(20);
+        ipv4_fields one_hop;
+        one_hop.ttl = 255;
+        v.push_back({"ether-carp", 1, ether_frame(a, b, 0x0800, ipv4_packet(ip4("192.0.2.1"), ip4("224.0.0.18"), 112, carp, one_hop))});
+    }
     return v;
 }
 

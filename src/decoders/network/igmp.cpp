@@ -7,6 +7,7 @@
 #include "core/reader.h"
 #include "core/timestamp.h"
 #include "decoders/network/network.h"
+#include "decoders/routing/routing.h"
 #include "decoders/other/other.h"
 #include "names/names.h"
 
@@ -26,12 +27,6 @@ enum class body_end { complete, truncated };
 body_end truncated(dissector_options* o) {
     trunc(o, "igmp");
     return body_end::truncated;
-}
-
-// PIM version 1 carried in IGMP has no decoder yet: its message is shown
-// raw, like any payload not decoded.
-void carried_payload(dissector_options* o, const uint8_t* p, unsigned length) {
-    if (!o->suppress_default_payload) o->default_payload_printer(o, p, length);
 }
 
 // A reader over the captured bytes from offset `off` of the message; it
@@ -204,7 +199,7 @@ body_end message_body(dissector_options* o, const uint8_t* p, unsigned length, u
             return body_end::complete;
         case 0x14:
             ns_print(o, "igmp pimv1");
-            carried_payload(o, p, length);
+            pimv1_print(o, p, length);
             return body_end::complete;
         case 0x16:
             return group_message(o, p, "igmp v2 report");

@@ -10,6 +10,7 @@
 #include "decoders/routing/eigrp.h"
 #include "decoders/routing/ospf.h"
 #include "names/names.h"
+#include "decoders/routing/routing.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -125,6 +126,16 @@ int no_next_header_row(dissector_options* o, ip_payload&) {
     return -1;
 }
 
+int rsvp_row(dissector_options* o, ip_payload& s) {
+    rsvp_print(o, s.position, s.length);
+    return -1;
+}
+
+int pim_row(dissector_options* o, ip_payload& s) {
+    pim_print(o, s.position, s.length, s.ip_header);
+    return -1;
+}
+
 // clang-format off
 constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {0, ip6_hop_by_hop_step, row_ipv6_only},
@@ -136,6 +147,7 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {17, udp_row, row_prints_endpoints},
     {33, dccp_row, row_prints_endpoints},
     {41, ip6_row},
+    {46, rsvp_row},
     {43, ip6_routing_step, row_ipv6_only},
     {44, ip6_fragment_step, row_ipv6_only},
     {47, gre_row},
@@ -146,6 +158,7 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {88, eigrp_row, row_ipv4_only},
     {89, ospf_row, row_ipv4_only},
     {89, ospf6_row, row_ipv6_only},
+    {103, pim_row},
     {108, ipcomp_step},
     {112, vrrp_row},
     {132, sctp_row, row_prints_endpoints},

@@ -2,6 +2,7 @@
 #include "decoders/application/application.h"
 #include "decoders/application/bgp.h"
 #include "decoders/application/sunrpc.h"
+#include "decoders/routing/routing.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -48,9 +49,9 @@ constexpr transport_row tcp_port_table[] = {
     {554, colon_then<rtsp_print>},
     {8554, colon_then<rtsp_print>},
     {53, dns_row, 0, 0, 2},  // only with more than the length prefix
-    {639, nullptr},   // MSDP
-    {323, nullptr},   // RPKI-RTR
-    {646, nullptr},   // LDP
+    {639, payload_only<msdp_print>},
+    {323, payload_only<rpki_rtr_print>},
+    {646, payload_only<ldp_tcp_print>},
     {2049, nfs_row},
 };
 // clang-format on

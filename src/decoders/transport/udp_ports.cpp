@@ -1,7 +1,9 @@
 // The UDP port table and the -T forced types: which decoder a datagram's
 // payload goes to.
+#include "core/reader.h"
 #include "decoders/application/application.h"
 #include "decoders/application/sunrpc.h"
+#include "decoders/routing/routing.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -23,6 +25,21 @@ void rtcp_row(dissector_options* o, const transport_payload& d) {
 }
 // Sun RPC: the direction word chooses the call or reply printer, which
 // print their own address line.
+// OLSR and AODV carry addresses of the enclosing IP version.
+int over_ipv6(const transport_payload& d, const uint8_t* end) {
+    uint8_t first;
+    return reader(d.ip_header, end).peek_u8(first) && (first >> 4) == 6;
+}
+void olsr_row(dissector_options* o, const transport_payload& d) {
+    olsr_print(o, d.payload, d.paylen, over_ipv6(d, o->snap_end));
+}
+void aodv_row(dissector_options* o, const transport_payload& d) {
+    aodv_print(o, d.payload, d.paylen, over_ipv6(d, o->snap_end));
+}
+// BFD tells control from echo packets by the destination port.
+void bfd_row(dissector_options* o, const transport_payload& d) {
+    bfd_print(o, d.payload, d.paylen, d.dport);
+}
 void rpc_row(dissector_options* o, const transport_payload& d) {
     sunrpc_print(o, d.payload, d.paylen, d.ip_header);
 }
@@ -40,7 +57,7 @@ constexpr transport_row udp_port_table[] = {
     {67, payload_only<bootp_print>},  // BOOTP/DHCP
     {68, payload_only<bootp_print>},
     {520, payload_only<rip_print>},
-    {654, nullptr},  // AODV, with the IPv6 flag
+    {654, aodv_row},
     {500, nullptr},  // ISAKMP, with the IP header
     {4500, nullptr},  // ISAKMP NAT traversal, with the IP header
     {7500, nullptr},  // ISAKMP, with the IP header
@@ -58,10 +75,10 @@ constexpr transport_row udp_port_table[] = {
     {521, payload_only<ripng_print>},
     {546, nullptr},  // DHCPv6
     {547, nullptr},
-    {5359, nullptr},  // AHCP
-    {6696, nullptr},  // Babel
-    {6697, nullptr},
-    {8231, nullptr},  // HNCP
+    {5359, payload_only<ahcp_print>},
+    {6696, payload_only<babel_print>},
+    {6697, payload_only<babel_print>},
+    {8231, payload_only<hncp_print>},
     {4567, nullptr, row_destination_only},  // whiteboard
     {496, nullptr},  // PIM Auto-RP
     {1645, nullptr},  // RADIUS
@@ -70,14 +87,14 @@ constexpr transport_row udp_port_table[] = {
     {1813, nullptr},
     {1700, nullptr},
     {3799, nullptr},
-    {1985, nullptr, row_destination_only},  // HSRP
+    {1985, payload_only<hsrp_print>, row_destination_only},
     {921, nullptr},  // LWRES
-    {646, nullptr},  // LDP
-    {698, nullptr},  // OLSR, with the IPv6 flag
+    {646, payload_only<ldp_print>},
+    {698, olsr_row},
     {3503, nullptr},  // LSP ping
-    {3784, nullptr, row_destination_only},  // BFD, with the destination port
-    {3785, nullptr, row_destination_only},
-    {701, nullptr},  // LMP
+    {3784, bfd_row, row_destination_only},
+    {3785, bfd_row, row_destination_only},
+    {701, payload_only<lmp_print>},
     {1589, nullptr},  // VQP
     {6343, nullptr},  // sFlow
     // LWAPP control, with a flag that is 1 when the destination port is 12223.
@@ -107,12 +124,12 @@ constexpr transport_row forced_type_table[] = {
     {PT_SNMP, payload_only<snmp_print>},
     {PT_CNFP, nullptr},  // NetFlow
     {PT_TFTP, payload_only<tftp_print>},
-    {PT_AODV, nullptr},  // AODV, with the IPv6 flag
+    {PT_AODV, aodv_row},
     {PT_RADIUS, nullptr},
     {PT_VXLAN, nullptr},
     {PT_PGM, nullptr},        // PGM, with the IP header
     {PT_PGM_ZMTP1, nullptr},  // as PGM
-    {PT_LMP, nullptr},
+    {PT_LMP, payload_only<lmp_print>},
 };
 // clang-format on
 
