@@ -590,6 +590,15 @@ TEST(RoutingRealCapture, Ospfv3Adjacency) {
         expect_in_order(decode_capture("ospfv3.pcap", verbosity), ospf6_expected);
 }
 
+// The packet checksum over the IPv6 pseudo-header verifies on every packet
+// the routers sent.
+TEST(RoutingRealCapture, Ospfv3PacketChecksumsVerify) {
+    const auto packets = decode_capture("ospfv3.pcap", 1);
+    ASSERT_EQ(packets.size(), 41u);
+    for (const auto& text : packets)
+        EXPECT_NE(text.find(" (correct)"), std::string::npos) << text;
+}
+
 TEST(RoutingRealCapture, EigrpHelloAndUpdateExchange) {
     for (int verbosity : {1, 2})
         expect_in_order(decode_capture("eigrp.pcap", verbosity), eigrp_expected);

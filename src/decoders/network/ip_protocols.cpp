@@ -117,7 +117,7 @@ int ospf_row(dissector_options* o, ip_payload& s) {
 }
 
 int ospf6_row(dissector_options* o, ip_payload& s) {
-    ospf6_print(o, s.position, s.length);
+    ospf6_print(o, s.position, s.length, s.ip_header);
     return -1;
 }
 

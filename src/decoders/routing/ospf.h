@@ -14,7 +14,10 @@ namespace netsift {
 // follow the OSPF packet itself.
 void ospf_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t* ip_header);
 // One OSPFv3 packet, next header 89 under IPv6.
-void ospf6_print(dissector_options* o, const uint8_t* p, unsigned length);
+// With the enclosing IPv6 header the packet checksum (over the IPv6
+// pseudo-header, RFC 5340 A.3.1) is verified at -v.
+void ospf6_print(dissector_options* o, const uint8_t* p, unsigned length,
+                 const uint8_t* ip6_header = nullptr);
 
 // Parts that OSPFv3 shares with OSPFv2, each over `left` bytes of r; each
 // returns false when the capture ran out. The link-local signalling block

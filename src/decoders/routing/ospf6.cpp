@@ -372,7 +372,8 @@ bool print_body(dissector_options* o, reader& r, unsigned type, unsigned left, u
 
 }  // namespace
 
-void ospf6_print(dissector_options* o, const uint8_t* p, unsigned length) {
+void ospf6_print(dissector_options* o, const uint8_t* p, unsigned length,
+                 const uint8_t* ip6_header) {
     reader r(o, p);
     uint8_t version, type;
     uint16_t packet_length;
@@ -398,6 +399,16 @@ void ospf6_print(dissector_options* o, const uint8_t* p, unsigned length) {
     }
     if (o->verbosity == 0) return;
     ns_print(o, "\n\tchecksum 0x%04x", h.be_u16<8>());
+    if (ip6_header != nullptr && !o->no_checksum_verify && packet_length <= length &&
+        captured(o, p, packet_length)) {
+        const uint16_t sum =
+            pseudo_header_checksum_v6(o, ip6_header, p, packet_length, packet_length, 89);
+        if (sum == 0)
+            ns_print(o, " (correct)");
+        else
+            ns_print(o, " (incorrect, should be 0x%04x)",
+                     unsigned(checksum_should_be(h.be_u16<8>(), sum)));
+    }
     if (h.u8<11>()) ns_print(o, ", reserved 0x%02x", h.u8<11>());
     uint32_t options = 0;
     {
