@@ -1,6 +1,7 @@
 // The TCP port table: which decoder a segment's payload goes to.
 #include "decoders/application/application.h"
 #include "decoders/application/sunrpc.h"
+#include "decoders/other/tunnels.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -36,7 +37,7 @@ constexpr transport_row tcp_port_table[] = {
     {23, nullptr},  // Telnet
     {25, colon_then<smtp_print>},
     {179, nullptr},    // BGP: bgp_print(payload, paylen)
-    {1723, nullptr},   // PPTP
+    {1723, payload_only<pptp_print>},
     {6379, nullptr},   // RESP
     {10288, nullptr},  // BEEP
     {6633, nullptr},   // OpenFlow

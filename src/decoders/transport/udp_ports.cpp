@@ -75,7 +75,7 @@ constexpr transport_row udp_port_table[] = {
     {921, nullptr},  // LWRES
     {646, nullptr},  // LDP
     {698, nullptr},  // OLSR, with the IPv6 flag
-    {3503, nullptr},  // LSP ping
+    {3503, payload_only<lsp_ping_print>},  // LSP ping
     {3784, nullptr, row_destination_only},  // BFD, with the destination port
     {3785, nullptr, row_destination_only},
     {701, nullptr},  // LMP
@@ -89,7 +89,7 @@ constexpr transport_row udp_port_table[] = {
     {8472, payload_only<otv_print>},  // OTV
     {4789, payload_only<vxlan_print>},  // VXLAN
     {6081, payload_only<geneve_print>},  // Geneve
-    {4342, nullptr},  // LISP
+    {4342, payload_only<lisp_print>},  // LISP
     {4790, payload_only<vxlan_gpe_print>},  // VXLAN-GPE
     // AppleTalk in UDP (KIP) follows these rows once its LAP decoder exists:
     // payload byte 2 equal to 2 (DDP) and a port in 200-327, 768-895 or
