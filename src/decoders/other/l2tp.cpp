@@ -349,7 +349,7 @@ void l2tp_avps_print(dissector_options* o, reader& r, unsigned room) {
                     ns_print(o, " ");
                     print_hex(o, value);
                 }
-            } else if (value.size() || type == 39) {
+            } else if (value.size()) {
                 ns_print(o, " ");
                 avp_value_print(o, type, value, message);
             }
