@@ -226,16 +226,16 @@ void pptp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     unsigned left = length;
     ns_print(o, ": PPTP");
     for (bool first = true; left > 0; first = false) {
-        if (!first) ns_print(o, "%s", o->verbosity >= 1 ? "\n\t" : "; ");
         fixed_view<pptp_header_length> h(nullptr);
         if (left < pptp_header_length)
             return (void)ns_print(o, " [%u bytes left over]", left);
+        ns_print(o, "%s", first ? " " : o->verbosity >= 1 ? "\n\t" : "; ");
         if (!r.view(h)) return trunc(o, "pptp");
         const unsigned message_length = h.be_u16<0>();
         const unsigned pptp_type = h.be_u16<2>();
         const uint32_t cookie = h.be_u32<4>();
         const unsigned type = h.be_u16<8>();
-        ns_print(o, " %s", code_to_name(pptp_message_names, "CTRL-%u", type));
+        ns_print(o, "%s", code_to_name(pptp_message_names, "CTRL-%u", type));
         if (o->verbosity >= 1) ns_print(o, ", length %u", message_length);
         if (cookie != pptp_magic_cookie)
             return (void)ns_print(o, " [bad magic cookie 0x%08x]", cookie);
