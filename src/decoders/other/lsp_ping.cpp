@@ -99,27 +99,27 @@ void fec_print(dissector_options* o, unsigned type, const byte_view& v) {
     case 1:
     case 14:  // prefix, prefix length
         if (v.size() == 8)
-            return (void)ns_print(o, " %s/%u", v4(v, 0, a, sizeof a), unsigned(v.u8(4)));
+            return (void)ns_print(o, ": %s/%u", v4(v, 0, a, sizeof a), unsigned(v.u8(4)));
         break;
     case 2:
     case 15:
         if (v.size() == 20)
-            return (void)ns_print(o, " %s/%u", v6(v, 0, a, sizeof a), unsigned(v.u8(16)));
+            return (void)ns_print(o, ": %s/%u", v6(v, 0, a, sizeof a), unsigned(v.u8(16)));
         break;
     case 3:  // endpoint, tunnel ID, extended tunnel ID, sender, LSP ID
         if (v.size() == 20)
-            return (void)ns_print(o, " endpoint %s, tunnel %u, extended tunnel 0x%08x, sender %s, lsp %u",
+            return (void)ns_print(o, ": endpoint %s, tunnel %u, extended tunnel 0x%08x, sender %s, lsp %u",
                                   v4(v, 0, a, sizeof a), unsigned(v.be_u16(6)), v.be_u32(8),
                                   v4(v, 12, b, sizeof b), unsigned(v.be_u16(18)));
         break;
     case 4:
         if (v.size() == 56)
-            return (void)ns_print(o, " endpoint %s, tunnel %u, sender %s, lsp %u",
+            return (void)ns_print(o, ": endpoint %s, tunnel %u, sender %s, lsp %u",
                                   v6(v, 0, a, sizeof a), unsigned(v.be_u16(18)),
                                   v6(v, 36, b, sizeof b), unsigned(v.be_u16(54)));
         break;
     case 16:  // label
-        if (v.size() == 4) return (void)ns_print(o, " label %u", v.be_u32(0) >> 12);
+        if (v.size() == 4) return (void)ns_print(o, ": label %u", v.be_u32(0) >> 12);
         break;
     default:
         break;
