@@ -237,3 +237,27 @@ TEST(Tunnels, NestingIsCapped) {
 
 }  // namespace
 }  // namespace netsift
+
+namespace netsift {
+namespace {
+
+// The rows that lead to the tunnels: -T vxlan on any port, and the TCP port
+// of PPTP, each after the transport's own text.
+TEST(Tunnels, ForcedTypeAndTcpPortRows) {
+    const bytes vx = vxlan(0x08, 42, inner_frame());
+    support::decode_session s;
+    s.opts.timestamp_style = 1;
+    s.opts.packet_type = PT_VXLAN;
+    EXPECT_EQ(s.packet(DLT_EN10MB, support::eth_ipv4_udp("192.0.2.1", "192.0.2.2", 5000, 5001, vx)),
+              "IP 192.0.2.1.5000 > 192.0.2.2.5001: VXLAN, flags [I] (0x08), vni 42: " + echo_line());
+
+    support::decode_session t;
+    t.opts.timestamp_style = 1;
+    const bytes ccrq = builder().be16(16).be16(1).be32(0x1a2b3c4d).be16(12).be16(0).be16(5).be16(0);
+    const std::string got =
+        t.packet(DLT_EN10MB, support::eth_ipv4_tcp("192.0.2.1", "192.0.2.2", 40000, 1723, ccrq));
+    EXPECT_EQ(got.substr(got.size() - 33), ", length 16: PPTP CCRQ, call id 5");
+}
+
+}  // namespace
+}  // namespace netsift
