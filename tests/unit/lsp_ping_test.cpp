@@ -75,6 +75,25 @@ TEST(LspPing, MessagesAndTlvs) {
          "\n\t  flags [V], sent 3000000000.500000, received 0.000000"
          "\n\t  Pad (3), length 4\n\t  Reply TOS Byte (10), length 4: tos 0xb8"
          "\n\t  Vendor Enterprise Number (5), length 5: enterprise 9"},
+        {"echo reply with a downstream detailed mapping and an interface and label stack",
+         builder().raw(header(2, 2, 8, 1))
+             .raw(tlv(20, builder().be16(1500).u8(1).u8(0x02)
+                              .raw(support::addr(support::ip4("198.51.100.2")))
+                              .raw(support::addr(support::ip4("198.51.100.1")))
+                              .u8(8).u8(1).be16(8)
+                              .be16(2).be16(4).be32(16 << 12 | 0x100 | 3)))
+             .raw(tlv(7, builder().u8(2).zeros(3).raw(support::addr(support::ip4("192.0.2.7")))
+                             .be32(5).be32(17 << 12 | 0x140))),
+         1,
+         "LSP ping v1 echo reply, reply mode reply via UDP (2), return code label switched at "
+         "stack depth (8), subcode 1, handle 0x11223344, seq 7, length 80"
+         "\n\t  flags [V], sent 3000000000.500000, received 0.000000"
+         "\n\t  Downstream Detailed Mapping (20), length 24: mtu 1500, IPv4 numbered (1), flags "
+         "[I], downstream 198.51.100.2, interface 198.51.100.1, return code label switched at "
+         "stack depth (8), subcode 1"
+         "\n\t    Label Stack (2), length 4\n\t      label 16, tc 0, bottom, protocol 3"
+         "\n\t  Interface and Label Stack (7), length 16: IPv4 unnumbered (2), address "
+         "192.0.2.7, interface 5\n\t    label 17, tc 0, bottom, protocol 64"},
         {"an unknown TLV is dumped", builder().raw(header(1, 1, 0, 0)).raw(tlv(0x8001, {0xab, 0xcd, 0, 0})),
          1,
          "LSP ping v1 echo request, reply mode do not reply (1), return code no return code (0), "

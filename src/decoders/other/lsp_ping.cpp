@@ -92,6 +92,109 @@ const char* v6(const byte_view& v, size_t off, char* buf, size_t size) {
     return a ? ipv6_to_text(a, buf, size) : "?";
 }
 
+constexpr code_name address_type_names[] = {
+    {1, "IPv4 numbered"}, {2, "IPv4 unnumbered"}, {3, "IPv6 numbered"},
+    {4, "IPv6 unnumbered"}, {5, "non-IP"}, {0, nullptr},
+};
+
+constexpr code_name ds_flag_names[] = {{0x02, "I"}, {0x01, "N"}, {0, nullptr}};
+
+// The address and interface after an address type (RFC 8029 sections
+// 3.4 and 3.7): their sizes by the type; 0 bytes for a non-IP interface.
+// Returns the bytes used, or 0 with a remark for an unknown type or a value
+// too short for it.
+size_t address_pair_print(dissector_options* o, const byte_view& v, size_t off, unsigned type,
+                          const char* address_label, const char* interface_label) {
+    char a[64], b[64];
+    switch (type) {
+    case 1:
+    case 2:
+        if (!v.has(off, 8)) break;
+        ns_print(o, ", %s %s, %s ", address_label, v4(v, off, a, sizeof a), interface_label);
+        if (type == 1)
+            ns_print(o, "%s", v4(v, off + 4, b, sizeof b));
+        else
+            ns_print(o, "%u", v.be_u32(off + 4));
+        return 8;
+    case 3:
+        if (!v.has(off, 32)) break;
+        ns_print(o, ", %s %s, %s %s", address_label, v6(v, off, a, sizeof a), interface_label,
+                 v6(v, off + 16, b, sizeof b));
+        return 32;
+    case 4:
+        if (!v.has(off, 20)) break;
+        ns_print(o, ", %s %s, %s %u", address_label, v6(v, off, a, sizeof a), interface_label,
+                 v.be_u32(off + 16));
+        return 20;
+    case 5:
+        return 0;
+    default:
+        ns_print(o, " [unknown address type]");
+        return size_t(-1);
+    }
+    ns_print(o, " [too short for its address type]");
+    return size_t(-1);
+}
+
+// Label stack entries of 4 bytes: label, traffic class, bottom of stack and,
+// in place of the TTL, the protocol that bound the label.
+void label_stack_print(dissector_options* o, const byte_view& v, const char* indent) {
+    for (size_t at = 0; at + 4 <= v.size(); at += 4) {
+        const uint32_t entry = v.be_u32(at);
+        ns_print(o, "%slabel %u, tc %u%s, protocol %u", indent, entry >> 12, entry >> 9 & 7,
+                 entry & 0x100 ? ", bottom" : "", entry & 0xff);
+    }
+    if (v.size() % 4) ns_print(o, "%s[%u bytes left over]", indent, unsigned(v.size() % 4));
+}
+
+// Interface and Label Stack (type 7): address type, the interface, then the
+// label stack the packet arrived with.
+void interface_label_stack_print(dissector_options* o, const byte_view& v) {
+    if (v.size() < 4) return (void)ns_print(o, " [too short]");
+    const unsigned type = v.u8(0);
+    ns_print(o, ": %s (%u)", code_to_name(address_type_names, "unknown", type), type);
+    const size_t used = address_pair_print(o, v, 4, type, "address", "interface");
+    if (used == size_t(-1)) return;
+    label_stack_print(o, v.sub(4 + used), "\n\t    ");
+}
+
+constexpr code_name ddmap_sub_names[] = {
+    {1, "Multipath Data"}, {2, "Label Stack"}, {3, "FEC Stack Change"}, {0, nullptr},
+};
+
+// Downstream Detailed Mapping (type 20, RFC 8029 section 3.4): MTU, address
+// type, flags, the downstream router and interface, a return code and
+// subcode, then sub-TLVs (the label stack among them).
+void ddmap_print(dissector_options* o, const byte_view& v) {
+    if (v.size() < 4) return (void)ns_print(o, " [too short]");
+    const unsigned type = v.u8(2);
+    ns_print(o, ": mtu %u, %s (%u), flags [%s]", unsigned(v.be_u16(0)),
+             code_to_name(address_type_names, "unknown", type), type,
+             bits_to_names(ds_flag_names, "none", v.u8(3)));
+    const size_t used = address_pair_print(o, v, 4, type, "downstream", "interface");
+    if (used == size_t(-1)) return;
+    size_t at = 4 + used;
+    if (!v.has(at, 4)) return (void)ns_print(o, " [too short]");
+    const unsigned code = v.u8(at), subcode = v.u8(at + 1), sub_length = v.be_u16(at + 2);
+    ns_print(o, ", return code %s (%u), subcode %u", code_to_name(return_code_names, "unknown", code),
+             code, subcode);
+    at += 4;
+    const byte_view subs = v.sub(at, sub_length);
+    if (subs.size() < sub_length) ns_print(o, " [sub-TLV length %u > %u]", sub_length, unsigned(subs.size()));
+    for (size_t sub = 0; sub + 4 <= subs.size();) {
+        const unsigned sub_type = subs.be_u16(sub), length = subs.be_u16(sub + 2);
+        ns_print(o, "\n\t    %s (%u), length %u", code_to_name(ddmap_sub_names, "unknown", sub_type),
+                 sub_type, length);
+        const byte_view value = subs.sub(sub + 4, length);
+        if (value.size() < length) return (void)ns_print(o, " [length %u > %u]", length, unsigned(value.size()));
+        if (sub_type == 2)
+            label_stack_print(o, value, "\n\t      ");
+        else
+            (void)print_unknown_data(o, value.data(), "\n\t      ", int(length));
+        sub += 4 + ((length + 3) & ~size_t(3));
+    }
+}
+
 // One Target FEC Stack sub-TLV value, wholly captured.
 void fec_print(dissector_options* o, unsigned type, const byte_view& v) {
     char a[64], b[64];
@@ -155,6 +258,10 @@ bool tlvs_print(dissector_options* o, reader& r, unsigned room, bool sub) {
             if (!tlvs_print(o, inner, value_length, true)) return false;
         } else if (sub) {
             fec_print(o, type, value);
+        } else if (type == 7) {
+            interface_label_stack_print(o, value);
+        } else if (type == 20) {
+            ddmap_print(o, value);
         } else if (type == 10 && value_length >= 1) {
             ns_print(o, ": tos 0x%02x", unsigned(value.u8(0)));
         } else if (type == 5 && value_length >= 4) {
