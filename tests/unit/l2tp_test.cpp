@@ -24,14 +24,14 @@ std::string run(const bytes& b, int verbosity = 1, size_t caplen = size_t(-1)) {
 
 // An AVP of vendor 0 (M set unless told otherwise).
 bytes avp(uint16_t type, const bytes& value, uint16_t flags = 0x8000, uint16_t vendor = 0) {
-    return builder()
-        .be16(uint16_t(flags | (6 + value.size())))
-        .be16(vendor)
-        .be16(type)
-        .raw(value);
+    return builder().be16(uint16_t(flags | (6 + value.size()))).be16(vendor).be16(type).raw(value);
 }
-bytes u16v(uint16_t v) { return builder().be16(v); }
-bytes u32v(uint32_t v) { return builder().be32(v); }
+bytes u16v(uint16_t v) {
+    return builder().be16(v);
+}
+bytes u32v(uint32_t v) {
+    return builder().be32(v);
+}
 
 // An L2TPv2 control message (T, L, S set) with the AVPs given.
 bytes control(uint16_t tunnel, uint16_t session, uint16_t ns, uint16_t nr, const bytes& avps) {
@@ -68,15 +68,22 @@ TEST(L2tp, ControlMessageAvps) {
                 "\n\t  Q.931 Cause Code (12) [M]: cause 16, message 90, advisory \"bye\""},
         {"StopCCN result code alone, tie breaker and challenge as hex",
          control(7, 9, 1, 2,
-                 builder().raw(msg(4)).raw(avp(1, stop_result)).raw(
-                     avp(5, builder().be64(0x0102030405060708))).raw(avp(11, {0xab, 0xcd}))),
+                 builder()
+                     .raw(msg(4))
+                     .raw(avp(1, stop_result))
+                     .raw(avp(5, builder().be64(0x0102030405060708)))
+                     .raw(avp(11, {0xab, 0xcd}))),
          head + "50:\n\t  Message Type (0) [M]: StopCCN (4)"
                 "\n\t  Result Code (1) [M]: result 5 (Protocol version not supported)"
                 "\n\t  Tie Breaker (5) [M]: 0x0102030405060708\n\t  Challenge (11) [M]: 0xabcd"},
         {"WEN call errors, SLI ACCM, sequencing required, proxy authen type",
          control(7, 9, 1, 2,
-                 builder().raw(msg(15)).raw(avp(34, call_errors)).raw(avp(35, accm)).raw(
-                     avp(39, {})).raw(avp(29, u16v(2)))),
+                 builder()
+                     .raw(msg(15))
+                     .raw(avp(34, call_errors))
+                     .raw(avp(35, accm))
+                     .raw(avp(39, {}))
+                     .raw(avp(29, u16v(2)))),
          head + "82:\n\t  Message Type (0) [M]: WEN (15)"
                 "\n\t  Call Errors (34) [M]: CRC 1, framing 2, hardware overruns 3, buffer "
                 "overruns 4, timeouts 5, alignment 6"
@@ -85,8 +92,12 @@ TEST(L2tp, ControlMessageAvps) {
                 "\n\t  Proxy Authen Type (29) [M]: PPP CHAP (2)"},
         {"hidden, vendor and unknown AVPs; a value of the wrong size",
          control(7, 9, 1, 2,
-                 builder().raw(msg(1)).raw(avp(9, {0x12, 0x34, 0x56, 0x78}, 0xc000)).raw(
-                     avp(1, {0x01}, 0, 311)).raw(avp(99, {0x01})).raw(avp(9, {0x01}))),
+                 builder()
+                     .raw(msg(1))
+                     .raw(avp(9, {0x12, 0x34, 0x56, 0x78}, 0xc000))
+                     .raw(avp(1, {0x01}, 0, 311))
+                     .raw(avp(99, {0x01}))
+                     .raw(avp(9, {0x01}))),
          head + "51:\n\t  Message Type (0) [M]: SCCRQ (1)"
                 "\n\t  Assigned Tunnel ID (9) [M,H]: 0x12345678"
                 "\n\t  vendor 311 AVP 1: 0x01"
@@ -94,9 +105,12 @@ TEST(L2tp, ControlMessageAvps) {
                 "\n\t  Assigned Tunnel ID (9) [M]: [bad length 1] 0x01"},
         {"L2TPv3 AVPs: pseudowire capabilities, circuit status, router ID, 64-bit speed",
          control(7, 9, 1, 2,
-                 builder().raw(msg(10)).raw(avp(50, builder().be16(5).be16(7))).raw(
-                     avp(59, u16v(3))).raw(avp(48, u32v(0xc0000201))).raw(
-                     avp(62, builder().be64(10000000000ull)))),
+                 builder()
+                     .raw(msg(10))
+                     .raw(avp(50, builder().be16(5).be16(7)))
+                     .raw(avp(59, u16v(3)))
+                     .raw(avp(48, u32v(0xc0000201)))
+                     .raw(avp(62, builder().be64(10000000000ull)))),
          head + "62:\n\t  Message Type (0) [M]: ICRQ (10)"
                 "\n\t  Pseudowire Capabilities List (50) [M]: 5 7"
                 "\n\t  Circuit Status (59) [M]: [Active, New] (0x0003)"
@@ -143,15 +157,23 @@ TEST(L2tp, DataMessagesHandPppOn) {
     const bytes ppp = builder().raw({0xff, 0x03, 0x00, 0x21}).raw(support::echo_ip());
     const std::string inner = "IP " + support::echo_text;
     EXPECT_EQ(run(builder().be16(0x0002).be16(5).be16(6).raw(ppp), 0),
-              "L2TPv2 data, tunnel 5, session 6, length " + std::to_string(6 + ppp.size()) +
-                  ": " + inner);
+              "L2TPv2 data, tunnel 5, session 6, length " + std::to_string(6 + ppp.size()) + ": " +
+                  inner);
     // Length, sequence and a 2-byte offset pad.
-    const bytes with_offset =
-        builder().be16(0x4a02).be16(uint16_t(16 + ppp.size())).be16(5).be16(6).be16(1).be16(2)
-            .be16(2).be16(0).raw(ppp);
+    const bytes with_offset = builder()
+                                  .be16(0x4a02)
+                                  .be16(uint16_t(16 + ppp.size()))
+                                  .be16(5)
+                                  .be16(6)
+                                  .be16(1)
+                                  .be16(2)
+                                  .be16(2)
+                                  .be16(0)
+                                  .raw(ppp);
     const std::string got = run(with_offset, 1);
-    const std::string start = "L2TPv2 data [L, S, O], tunnel 5, session 6, Ns 1, Nr 2, offset 2, length " +
-                                     std::to_string(16 + ppp.size()) + "\n\tIP (";
+    const std::string start =
+        "L2TPv2 data [L, S, O], tunnel 5, session 6, Ns 1, Nr 2, offset 2, length " +
+        std::to_string(16 + ppp.size()) + "\n\tIP (";
     EXPECT_EQ(got.substr(0, start.size()), start);
     // An empty data message has nothing to hand on.
     EXPECT_EQ(run(builder().be16(0x0002).be16(5).be16(6), 0),
@@ -160,8 +182,8 @@ TEST(L2tp, DataMessagesHandPppOn) {
 
 TEST(L2tp, EveryTruncationEndsInTheMarker) {
     const bytes message = control(
-        7, 9, 1, 2, builder().raw(avp(0, u16v(1))).raw(avp(7, builder().text("host"))).raw(
-                        avp(9, u16v(3))));
+        7, 9, 1, 2,
+        builder().raw(avp(0, u16v(1))).raw(avp(7, builder().text("host"))).raw(avp(9, u16v(3))));
     const bytes v3 = builder().be16(0xc803).be16(20).be32(1).be16(3).be16(4).raw(avp(0, u16v(20)));
     for (const bytes& packet : {message, v3}) {
         for (int verbosity : {0, 1}) {

@@ -21,35 +21,53 @@ std::string run(const bytes& b, int verbosity = 1, size_t caplen = size_t(-1)) {
     return s.run(b, lisp_print, caplen);
 }
 
-bytes v4(const char* a) { return support::addr(support::ip4(a)); }
+bytes v4(const char* a) {
+    return support::addr(support::ip4(a));
+}
 
 // An EID-record with one IPv4 locator.
 bytes record(const char* eid, uint8_t mask, const char* rloc) {
     return builder()
-        .be32(1440)      // TTL
-        .u8(1)           // locator count
+        .be32(1440)  // TTL
+        .u8(1)       // locator count
         .u8(mask)
-        .be16(0x1000)    // action 0, authoritative
-        .be16(0x0005)    // map version 5
-        .be16(1).raw(v4(eid))
-        .u8(1).u8(100).u8(255).u8(0).be16(0x0005)  // L and R
-        .be16(1).raw(v4(rloc));
+        .be16(0x1000)  // action 0, authoritative
+        .be16(0x0005)  // map version 5
+        .be16(1)
+        .raw(v4(eid))
+        .u8(1)
+        .u8(100)
+        .u8(255)
+        .u8(0)
+        .be16(0x0005)  // L and R
+        .be16(1)
+        .raw(v4(rloc));
 }
 
 bytes map_request() {
     return builder()
         .be32(0x18000001)  // type 1, A (authoritative); one record
         .be64(0x0102030405060708)
-        .be16(1).raw(v4("192.0.2.1"))   // source EID
-        .be16(1).raw(v4("198.51.100.1"))  // ITR-RLOC
-        .u8(0).u8(24).be16(1).raw(v4("192.0.2.0"));
+        .be16(1)
+        .raw(v4("192.0.2.1"))  // source EID
+        .be16(1)
+        .raw(v4("198.51.100.1"))  // ITR-RLOC
+        .u8(0)
+        .u8(24)
+        .be16(1)
+        .raw(v4("192.0.2.0"));
 }
 
 TEST(Lisp, ControlMessages) {
-    const bytes reply = builder().be32(0x20000001).be64(7).raw(record("192.0.2.0", 24, "203.0.113.9"));
+    const bytes reply =
+        builder().be32(0x20000001).be64(7).raw(record("192.0.2.0", 24, "203.0.113.9"));
     const bytes reg = builder()
                           .be32(0x38000101)  // type 3, P; M; one record
-                          .be64(9).u8(1).u8(2).be16(4).be32(0xcafef00d)
+                          .be64(9)
+                          .u8(1)
+                          .u8(2)
+                          .be16(4)
+                          .be32(0xcafef00d)
                           .raw(record("192.0.2.0", 24, "203.0.113.9"));
     const bytes notify = builder().be32(0x40000000).be64(9).u8(1).u8(2).be16(0);
     const struct {
@@ -78,9 +96,8 @@ TEST(Lisp, ControlMessages) {
         {"Map-Notify without records", notify, 1,
          "LISP Map-Notify, flags [none], records 0, nonce 0x0000000000000009, key id 1, "
          "algorithm 2, auth length 0"},
-        {"a record count past the message", builder().be32(0x20000002).be64(7).raw(
-                                                record("192.0.2.0", 24, "203.0.113.9")),
-         1,
+        {"a record count past the message",
+         builder().be32(0x20000002).be64(7).raw(record("192.0.2.0", 24, "203.0.113.9")), 1,
          "LISP Map-Reply, flags [none], records 2, nonce 0x0000000000000007"
          "\n\t  EID 192.0.2.0/24, ttl 1440, action No-Action (0), authoritative, map version 5, "
          "locators 1\n\t    RLOC 203.0.113.9, priority 1, weight 100, m-priority 255, m-weight 0, "
@@ -95,8 +112,21 @@ TEST(Lisp, ControlMessages) {
          "LISP Map-Reply, flags [none], records 1, nonce 0x0000000000000007\n\t  EID AFI 99 "
          "[unknown address length]"},
         {"an LCAF EID is skipped by its length",
-         builder().be32(0x20000001).be64(7).be32(60).u8(0).u8(8).be16(0).be16(0)
-             .be16(16387).u8(0).u8(0).u8(2).u8(0).be16(4).be32(0),
+         builder()
+             .be32(0x20000001)
+             .be64(7)
+             .be32(60)
+             .u8(0)
+             .u8(8)
+             .be16(0)
+             .be16(0)
+             .be16(16387)
+             .u8(0)
+             .u8(0)
+             .u8(2)
+             .u8(0)
+             .be16(4)
+             .be32(0),
          1,
          "LISP Map-Reply, flags [none], records 1, nonce 0x0000000000000007\n\t  EID LCAF type 2, "
          "length 4/8, ttl 60, action No-Action (0), map version 0, locators 0"},
@@ -109,10 +139,12 @@ TEST(Lisp, ControlMessages) {
 // An Encapsulated Control Message carries an IP packet whose UDP payload is
 // the Map-Request; it decodes as a whole packet.
 TEST(Lisp, EncapsulatedMapRequest) {
-    const bytes udp = support::udp_datagram(v4("192.0.2.1"), v4("203.0.113.5"), 4342, 4342,
-                                            map_request());
-    const bytes ecm = builder().be32(0x80000000).raw(
-        support::ipv4_packet(support::ip4("192.0.2.1"), support::ip4("203.0.113.5"), 17, udp));
+    const bytes udp =
+        support::udp_datagram(v4("192.0.2.1"), v4("203.0.113.5"), 4342, 4342, map_request());
+    const bytes ecm = builder()
+                          .be32(0x80000000)
+                          .raw(support::ipv4_packet(support::ip4("192.0.2.1"),
+                                                    support::ip4("203.0.113.5"), 17, udp));
     EXPECT_EQ(run(ecm, 0),
               "LISP Encapsulated Control Message, flags [none], length " +
                   std::to_string(ecm.size()) +
@@ -121,7 +153,8 @@ TEST(Lisp, EncapsulatedMapRequest) {
 }
 
 TEST(Lisp, EveryTruncationEndsInTheMarker) {
-    const bytes reply = builder().be32(0x20000001).be64(7).raw(record("192.0.2.0", 24, "203.0.113.9"));
+    const bytes reply =
+        builder().be32(0x20000001).be64(7).raw(record("192.0.2.0", 24, "203.0.113.9"));
     for (const bytes& packet : {map_request(), reply}) {
         for (size_t cut = 0; cut < packet.size(); cut++) {
             const std::string got = run(packet, 1, cut);

@@ -60,21 +60,36 @@ TEST(TunnelRealTraffic, VxlanOverIpv4AndIpv6) {
     const std::string a6 = "2001:db8:ff::1", b6 = "2001:db8:ff::2";
     const std::vector<tunnel_frame> expected = {
         {"IP " + a + ".57477 > " + b + ".4789: ", v42, "ARP, ", "who-has 192.0.2.2 tell 192.0.2.1"},
-        {"IP " + b + ".57477 > " + a + ".4789: ", v42, "ARP, ", "192.0.2.2 is-at 12:0e:d9:fe:f4:65"},
-        {"IP " + a + ".43658 > " + b + ".4789: ", v42, "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 4332, seq 1"},
-        {"IP " + b + ".43658 > " + a + ".4789: ", v42, "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 4332, seq 1"},
-        {"IP " + a + ".43658 > " + b + ".4789: ", v42, "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 4332, seq 2"},
-        {"IP " + b + ".43658 > " + a + ".4789: ", v42, "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 4332, seq 2"},
-        {"IP " + a + ".55470 > " + b + ".4789: ", v42, "IP 192.0.2.1.48988 > 192.0.2.2.80: ", "Flags [S]"},
-        {"IP " + b + ".55495 > " + a + ".4789: ", v42, "IP 192.0.2.2.80 > 192.0.2.1.48988: ", "Flags [R.]"},
-        {"IP " + a + ".54707 > " + b + ".4789: ", v42, "IP 192.0.2.1.56739 > 192.0.2.2.9999: ", "UDP, length 13"},
-        {"IP " + b + ".43658 > " + a + ".4789: ", v42, "IP 192.0.2.2 > 192.0.2.1: ", "udp port 9999 unreachable"},
-        {"IP6 " + a6 + ".57477 > " + b6 + ".4789: ", v4242, "ARP, ", "who-has 198.51.100.2 tell 198.51.100.1"},
-        {"IP6 " + b6 + ".57477 > " + a6 + ".4789: ", v4242, "ARP, ", "198.51.100.2 is-at 66:9b:51:a7:1b:dc"},
-        {"IP6 " + a6 + ".37512 > " + b6 + ".4789: ", v4242, "IP 198.51.100.1 > 198.51.100.2: ", "echo request, id 4337, seq 1"},
-        {"IP6 " + b6 + ".37512 > " + a6 + ".4789: ", v4242, "IP 198.51.100.2 > 198.51.100.1: ", "echo reply, id 4337, seq 1"},
-        {"IP6 " + a6 + ".37512 > " + b6 + ".4789: ", v4242, "IP 198.51.100.1 > 198.51.100.2: ", "echo request, id 4337, seq 2"},
-        {"IP6 " + b6 + ".37512 > " + a6 + ".4789: ", v4242, "IP 198.51.100.2 > 198.51.100.1: ", "echo reply, id 4337, seq 2"},
+        {"IP " + b + ".57477 > " + a + ".4789: ", v42, "ARP, ",
+         "192.0.2.2 is-at 12:0e:d9:fe:f4:65"},
+        {"IP " + a + ".43658 > " + b + ".4789: ", v42,
+         "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 4332, seq 1"},
+        {"IP " + b + ".43658 > " + a + ".4789: ", v42,
+         "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 4332, seq 1"},
+        {"IP " + a + ".43658 > " + b + ".4789: ", v42,
+         "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 4332, seq 2"},
+        {"IP " + b + ".43658 > " + a + ".4789: ", v42,
+         "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 4332, seq 2"},
+        {"IP " + a + ".55470 > " + b + ".4789: ", v42,
+         "IP 192.0.2.1.48988 > 192.0.2.2.80: ", "Flags [S]"},
+        {"IP " + b + ".55495 > " + a + ".4789: ", v42,
+         "IP 192.0.2.2.80 > 192.0.2.1.48988: ", "Flags [R.]"},
+        {"IP " + a + ".54707 > " + b + ".4789: ", v42,
+         "IP 192.0.2.1.56739 > 192.0.2.2.9999: ", "UDP, length 13"},
+        {"IP " + b + ".43658 > " + a + ".4789: ", v42,
+         "IP 192.0.2.2 > 192.0.2.1: ", "udp port 9999 unreachable"},
+        {"IP6 " + a6 + ".57477 > " + b6 + ".4789: ", v4242, "ARP, ",
+         "who-has 198.51.100.2 tell 198.51.100.1"},
+        {"IP6 " + b6 + ".57477 > " + a6 + ".4789: ", v4242, "ARP, ",
+         "198.51.100.2 is-at 66:9b:51:a7:1b:dc"},
+        {"IP6 " + a6 + ".37512 > " + b6 + ".4789: ", v4242,
+         "IP 198.51.100.1 > 198.51.100.2: ", "echo request, id 4337, seq 1"},
+        {"IP6 " + b6 + ".37512 > " + a6 + ".4789: ", v4242,
+         "IP 198.51.100.2 > 198.51.100.1: ", "echo reply, id 4337, seq 1"},
+        {"IP6 " + a6 + ".37512 > " + b6 + ".4789: ", v4242,
+         "IP 198.51.100.1 > 198.51.100.2: ", "echo request, id 4337, seq 2"},
+        {"IP6 " + b6 + ".37512 > " + a6 + ".4789: ", v4242,
+         "IP 198.51.100.2 > 198.51.100.1: ", "echo reply, id 4337, seq 2"},
     };
     const std::vector<std::string> lines = decode_capture("vxlan.pcap", 0);
     ASSERT_EQ(lines.size(), expected.size());
@@ -100,15 +115,24 @@ TEST(TunnelRealTraffic, GeneveFromOpenVswitch) {
         {"", "", "ARP, ", "203.0.113.2 is-at 6e:90:f5:c4:68:40"},
         {"IP " + a + ".59051 > " + b + ".6081: ", g, "ARP, ", "who-has 192.0.2.2 tell 192.0.2.1"},
         {"IP " + b + ".40816 > " + a + ".6081: ", g, "ARP, ", "192.0.2.2 is-at 4e:04:ef:c0:f1:ce"},
-        {"IP " + a + ".39283 > " + b + ".6081: ", g, "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 10325, seq 1"},
-        {"IP " + a + ".39283 > " + b + ".6081: ", g, "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 10325, seq 2"},
-        {"IP " + b + ".44105 > " + a + ".6081: ", g, "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 10325, seq 1"},
-        {"IP " + b + ".44105 > " + a + ".6081: ", g, "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 10325, seq 2"},
-        {"IP " + a + ".39283 > " + b + ".6081: ", g, "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 10325, seq 3"},
-        {"IP " + b + ".44105 > " + a + ".6081: ", g, "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 10325, seq 3"},
-        {"IP " + a + ".39283 > " + b + ".6081: ", g, "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 10341, seq 1, length 1308"},
-        {"IP " + b + ".44105 > " + a + ".6081: ", g, "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 10341, seq 1, length 1308"},
-        {"IP " + a + ".55123 > " + b + ".6081: ", g, "IP 192.0.2.1.53642 > 192.0.2.2.9999: ", "UDP, length 16"},
+        {"IP " + a + ".39283 > " + b + ".6081: ", g,
+         "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 10325, seq 1"},
+        {"IP " + a + ".39283 > " + b + ".6081: ", g,
+         "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 10325, seq 2"},
+        {"IP " + b + ".44105 > " + a + ".6081: ", g,
+         "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 10325, seq 1"},
+        {"IP " + b + ".44105 > " + a + ".6081: ", g,
+         "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 10325, seq 2"},
+        {"IP " + a + ".39283 > " + b + ".6081: ", g,
+         "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 10325, seq 3"},
+        {"IP " + b + ".44105 > " + a + ".6081: ", g,
+         "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 10325, seq 3"},
+        {"IP " + a + ".39283 > " + b + ".6081: ", g,
+         "IP 192.0.2.1 > 192.0.2.2: ", "echo request, id 10341, seq 1, length 1308"},
+        {"IP " + b + ".44105 > " + a + ".6081: ", g,
+         "IP 192.0.2.2 > 192.0.2.1: ", "echo reply, id 10341, seq 1, length 1308"},
+        {"IP " + a + ".55123 > " + b + ".6081: ", g,
+         "IP 192.0.2.1.53642 > 192.0.2.2.9999: ", "UDP, length 16"},
     };
     const std::vector<std::string> lines = decode_capture("geneve_ovs.pcap", 0);
     ASSERT_EQ(lines.size(), expected.size());
@@ -133,34 +157,43 @@ TEST(TunnelRealTraffic, L2tpControlConnectionAndSession) {
         "\n\t  Vendor Name (8): \"xelerance.com\"";
     const std::string ctl = "L2TPv2 control [T, L, S], ";
     const std::vector<std::string> expected = {
-        to_lns + ctl + "tunnel 0, session 0, Ns 0, Nr 0, length 99:"
-                       "\n\t  Message Type (0) [M]: SCCRQ (1)" + sccrx_common +
+        to_lns + ctl +
+            "tunnel 0, session 0, Ns 0, Nr 0, length 99:"
+            "\n\t  Message Type (0) [M]: SCCRQ (1)" +
+            sccrx_common +
             "\n\t  Assigned Tunnel ID (9) [M]: 15288\n\t  Receive Window Size (10) [M]: 4",
-        to_lac + ctl + "tunnel 15288, session 0, Ns 0, Nr 1, length 99:"
-                       "\n\t  Message Type (0) [M]: SCCRP (2)" + sccrx_common +
+        to_lac + ctl +
+            "tunnel 15288, session 0, Ns 0, Nr 1, length 99:"
+            "\n\t  Message Type (0) [M]: SCCRP (2)" +
+            sccrx_common +
             "\n\t  Assigned Tunnel ID (9) [M]: 3134\n\t  Receive Window Size (10) [M]: 4",
-        to_lns + ctl + "tunnel 3134, session 0, Ns 1, Nr 1, length 20:"
-                       "\n\t  Message Type (0) [M]: SCCCN (3)",
+        to_lns + ctl +
+            "tunnel 3134, session 0, Ns 1, Nr 1, length 20:"
+            "\n\t  Message Type (0) [M]: SCCCN (3)",
         to_lac + ctl + "tunnel 15288, session 0, Ns 1, Nr 2, length 12: ZLB",
-        to_lns + ctl + "tunnel 3134, session 0, Ns 2, Nr 1, length 48:"
-                       "\n\t  Message Type (0) [M]: ICRQ (10)"
-                       "\n\t  Assigned Session ID (14) [M]: 56387"
-                       "\n\t  Call Serial Number (15) [M]: 1"
-                       "\n\t  Bearer Type (18) [M]: [none] (0x00000000)",
-        to_lac + ctl + "tunnel 15288, session 56387, Ns 1, Nr 3, length 28:"
-                       "\n\t  Message Type (0) [M]: ICRP (11)"
-                       "\n\t  Assigned Session ID (14) [M]: 24759",
+        to_lns + ctl +
+            "tunnel 3134, session 0, Ns 2, Nr 1, length 48:"
+            "\n\t  Message Type (0) [M]: ICRQ (10)"
+            "\n\t  Assigned Session ID (14) [M]: 56387"
+            "\n\t  Call Serial Number (15) [M]: 1"
+            "\n\t  Bearer Type (18) [M]: [none] (0x00000000)",
+        to_lac + ctl +
+            "tunnel 15288, session 56387, Ns 1, Nr 3, length 28:"
+            "\n\t  Message Type (0) [M]: ICRP (11)"
+            "\n\t  Assigned Session ID (14) [M]: 24759",
         to_lac + ctl + "tunnel 15288, session 0, Ns 2, Nr 3, length 12: ZLB",
-        to_lns + ctl + "tunnel 3134, session 24759, Ns 3, Nr 2, length 50:"
-                       "\n\t  Message Type (0) [M]: ICCN (12)"
-                       "\n\t  Tx Connect Speed (24) [M]: 0"
-                       "\n\t  Framing Type (19) [M]: [Sync] (0x00000001)"
-                       "\n\t  Rx Connect Speed (38): 0",
+        to_lns + ctl +
+            "tunnel 3134, session 24759, Ns 3, Nr 2, length 50:"
+            "\n\t  Message Type (0) [M]: ICCN (12)"
+            "\n\t  Tx Connect Speed (24) [M]: 0"
+            "\n\t  Framing Type (19) [M]: [Sync] (0x00000001)"
+            "\n\t  Rx Connect Speed (38): 0",
         to_lac + ctl + "tunnel 15288, session 56387, Ns 2, Nr 4, length 12: ZLB",
-        to_lns + ctl + "tunnel 3134, session 24759, Ns 4, Nr 2, length 38:"
-                       "\n\t  Message Type (0) [M]: CDN (14)"
-                       "\n\t  Result Code (1) [M]: result 1 (Lost carrier), error 0 (No general error)"
-                       "\n\t  Assigned Session ID (14) [M]: 56387",
+        to_lns + ctl +
+            "tunnel 3134, session 24759, Ns 4, Nr 2, length 38:"
+            "\n\t  Message Type (0) [M]: CDN (14)"
+            "\n\t  Result Code (1) [M]: result 1 (Lost carrier), error 0 (No general error)"
+            "\n\t  Assigned Session ID (14) [M]: 56387",
         to_lac + ctl + "tunnel 15288, session 56387, Ns 2, Nr 5, length 12: ZLB",
     };
     // -v prints the IP header line first; the UDP line starts after it.

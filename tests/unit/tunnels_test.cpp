@@ -1,5 +1,7 @@
 // VXLAN, VXLAN-GPE, Geneve, NSH and OTV: built headers, the inner packet
 // handed on, truncation at every length, lying lengths and the nesting cap.
+#include "decoders/other/tunnels.h"
+
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
 
@@ -9,7 +11,6 @@
 #include "decode.h"
 #include "decoder_fixtures.h"
 #include "decoders/network/tunnel_nesting.h"
-#include "decoders/other/tunnels.h"
 #include "packet_builder.h"
 
 namespace netsift {
@@ -54,17 +55,11 @@ bytes geneve(uint8_t flags, uint16_t protocol, uint32_t vni, const bytes& option
         .raw(payload);
 }
 // NSH base and service path headers; `words` is the whole header length.
-bytes nsh(uint8_t ttl, uint8_t words, uint8_t md_type, uint8_t next, uint32_t path,
-          uint8_t index, const bytes& context, const bytes& payload, bool oam = false) {
+bytes nsh(uint8_t ttl, uint8_t words, uint8_t md_type, uint8_t next, uint32_t path, uint8_t index,
+          const bytes& context, const bytes& payload, bool oam = false) {
     const uint16_t first = uint16_t((oam ? 0x2000 : 0) | ttl << 6 | words);
-    return builder()
-        .be16(first)
-        .u8(md_type)
-        .u8(next)
-        .be24(path)
-        .u8(index)
-        .raw(context)
-        .raw(payload);
+    return builder().be16(first).u8(md_type).u8(next).be24(path).u8(index).raw(context).raw(
+        payload);
 }
 
 struct tunnel_case {
@@ -88,8 +83,7 @@ TEST(Tunnels, HeadersAndInnerPackets) {
          "VXLAN, flags [I] (0x08), vni 7, reserved 0x000001/0x80\n\t"},
         {"VXLAN without the I flag", vxlan_print, vxlan(0x00, 16777215, frame), 0,
          "VXLAN, flags [none] (0x00), vni 16777215: " + echo_line()},
-        {"VXLAN shorter than its header", vxlan_print, {0x08, 0, 0, 0}, 0,
-         "VXLAN, bad length 4"},
+        {"VXLAN shorter than its header", vxlan_print, {0x08, 0, 0, 0}, 0, "VXLAN, bad length 4"},
         {"VXLAN-GPE carrying IPv4", vxlan_gpe_print, gpe(0x0c, 1, 5, echo), 0,
          "VXLAN-GPE, flags [I, P] (0x0c), vni 5, proto IPv4 (1): " + echo_line()},
         {"VXLAN-GPE carrying Ethernet, OAM, BUM", vxlan_gpe_print, gpe(0x0f, 3, 6, frame), 0,
@@ -99,8 +93,8 @@ TEST(Tunnels, HeadersAndInnerPackets) {
          "VXLAN-GPE, flags [I, P] (0x0c), vni 9, proto NSH (4): NSH, ver 0, flags [none], ttl 63, "
          "length 24, md type 1, next proto IPv4 (1), service path 0x123456, service index 255: " +
              echo_line()},
-        {"VXLAN-GPE of another version is not decoded", vxlan_gpe_print,
-         gpe(0x1c, 1, 5, echo), 0, "VXLAN-GPE, flags [I, P] (0x1c), vni 5, proto IPv4 (1) [version 1][payload 84 from 45]"},
+        {"VXLAN-GPE of another version is not decoded", vxlan_gpe_print, gpe(0x1c, 1, 5, echo), 0,
+         "VXLAN-GPE, flags [I, P] (0x1c), vni 5, proto IPv4 (1) [version 1][payload 84 from 45]"},
         {"VXLAN-GPE with an unknown next protocol", vxlan_gpe_print, gpe(0x0c, 0x7f, 5, {}), 0,
          "VXLAN-GPE, flags [I, P] (0x0c), vni 5, proto unknown (127): [payload 0 from 00]"},
         {"Geneve TEB without options", geneve_print, geneve(0, 0x6558, 42, {}, frame), 0,
@@ -111,9 +105,10 @@ TEST(Tunnels, HeadersAndInnerPackets) {
          "\n\t  class Open vSwitch (0x0101) type 0x80 (C) len 8"
          "\n\t    0x0000:  0102 0304\n\tIP (tos 0x0, ttl 64"},
         {"Geneve option class ranges", geneve_print,
-         geneve(0, 0x0800, 1,
-                builder().be16(0x0001).u8(1).u8(0).be16(0xfff5).u8(2).u8(0).be16(0x0a00).u8(3).u8(0),
-                {}),
+         geneve(
+             0, 0x0800, 1,
+             builder().be16(0x0001).u8(1).u8(0).be16(0xfff5).u8(2).u8(0).be16(0x0a00).u8(3).u8(0),
+             {}),
          1,
          "Geneve, ver 0, flags [none] (0x00), vni 1, proto IPv4 (0x0800), options 12 bytes"
          "\n\t  class Standard (0x0001) type 0x01 len 4"
@@ -132,22 +127,26 @@ TEST(Tunnels, HeadersAndInnerPackets) {
          "Geneve, ver 1, flags [none] (0x00), vni 1, proto TEB (0x6558)"},
         {"NSH MD type 1 context at -v, carrying Ethernet", nsh_print,
          nsh(2, 6, 1, 3, 7, 4, md1_context, frame, true), 1,
-         "NSH, ver 0, flags [O], ttl 2, length 24, md type 1, next proto Ethernet (3), service path "
-         "0x000007, service index 4\n\t  context 0x00000001 0x00000002 0x00000003 0xdeadbeef\n\tIP ("},
-        {"NSH MD type 2 with a padded TLV", nsh_print,
-         nsh(2, 4, 2, 0xfe, 7, 4, md2_tlvs, {0x11}), 1,
+         "NSH, ver 0, flags [O], ttl 2, length 24, md type 1, next proto Ethernet (3), service "
+         "path "
+         "0x000007, service index 4\n\t  context 0x00000001 0x00000002 0x00000003 0xdeadbeef\n\tIP "
+         "("},
+        {"NSH MD type 2 with a padded TLV", nsh_print, nsh(2, 4, 2, 0xfe, 7, 4, md2_tlvs, {0x11}),
+         1,
          "NSH, ver 0, flags [none], ttl 2, length 16, md type 2, next proto Experiment 1 (254), "
          "service path 0x000007, service index 4\n\t  class 0x0101 type 0x05 len 3"
          "\n\t    0x0000:  aabb cc\n\t[payload 1 from 11]"},
         {"NSH MD type 2 TLV past the header", nsh_print,
          nsh(2, 3, 2, 1, 7, 4, builder().be16(1).u8(1).u8(8), {}), 1,
          "NSH, ver 0, flags [none], ttl 2, length 12, md type 2, next proto IPv4 (1), service path "
-         "0x000007, service index 4\n\t  class 0x0001 type 0x01 len 8 [context length 8 > 0]\n\t[|ip]"},
+         "0x000007, service index 4\n\t  class 0x0001 type 0x01 len 8 [context length 8 > "
+         "0]\n\t[|ip]"},
         {"NSH MD type 1 of the wrong length", nsh_print, nsh(2, 2, 1, 1, 7, 4, {}, echo), 0,
          "NSH, ver 0, flags [none], ttl 2, length 8, md type 1, next proto IPv4 (1), service path "
          "0x000007, service index 4 [bad length 8 for md type 1]"},
         {"NSH length past the packet", nsh_print, nsh(2, 40, 2, 1, 7, 4, {}, {}), 0,
-         "NSH, ver 0, flags [none], ttl 2, length 160, md type 2, next proto IPv4 (1), service path "
+         "NSH, ver 0, flags [none], ttl 2, length 160, md type 2, next proto IPv4 (1), service "
+         "path "
          "0x000007, service index 4 [bad length 160]"},
         {"OTV with an inner Ethernet frame", otv_print,
          builder().u8(0x08).be24(3).be24(1000).u8(0).raw(frame), 0,
@@ -169,7 +168,7 @@ TEST(Tunnels, HeadersAndInnerPackets) {
 TEST(Tunnels, EveryTruncationEndsInAMarker) {
     const bytes frame = inner_frame();
     struct header_end {
-        size_t end;  // a cut below this offset...
+        size_t end;          // a cut below this offset...
         const char* marker;  // ...prints this marker
     };
     const struct {
@@ -180,9 +179,11 @@ TEST(Tunnels, EveryTruncationEndsInAMarker) {
         {vxlan_print, vxlan(0x08, 42, frame), {{8, "[|vxlan]"}}},
         {otv_print, builder().u8(0x08).be24(3).be24(1000).u8(0).raw(frame), {{8, "[|otv]"}}},
         {vxlan_gpe_print,
-         gpe(0x0c, 4, 9, nsh(63, 4, 2, 1, 1, 1, builder().be16(1).u8(1).u8(2).be16(7).be16(0), echo)),
+         gpe(0x0c, 4, 9,
+             nsh(63, 4, 2, 1, 1, 1, builder().be16(1).u8(1).u8(2).be16(7).be16(0), echo)),
          {{8, "[|vxlan-gpe]"}, {24, "[|nsh]"}}},
-        {geneve_print, geneve(0xc0, 0x6558, 1, builder().be16(0x0101).u8(0x80).u8(1).be32(1), frame),
+        {geneve_print,
+         geneve(0xc0, 0x6558, 1, builder().be16(0x0101).u8(0x80).u8(1).be32(1), frame),
          {{16, "[|geneve]"}}},
         {nsh_print, nsh(63, 6, 1, 3, 1, 1, builder().zeros(16), frame), {{24, "[|nsh]"}}},
     };
@@ -214,10 +215,9 @@ TEST(Tunnels, NestingIsCapped) {
         const bytes udp = support::udp_datagram(support::addr(support::ip4("192.0.2.1")),
                                                 support::addr(support::ip4("192.0.2.2")), 1000,
                                                 4789, vxlan(0x08, unsigned(level), packet));
-        packet = support::ether_frame(support::mac_addr("02:00:00:00:00:02"),
-                                      support::mac_addr("02:00:00:00:00:01"), 0x0800,
-                                      support::ipv4_packet(support::ip4("192.0.2.1"),
-                                                           support::ip4("192.0.2.2"), 17, udp));
+        packet = support::ether_frame(
+            support::mac_addr("02:00:00:00:00:02"), support::mac_addr("02:00:00:00:00:01"), 0x0800,
+            support::ipv4_packet(support::ip4("192.0.2.1"), support::ip4("192.0.2.2"), 17, udp));
     }
     auto count = [](const std::string& s, const std::string& what) {
         size_t n = 0;
@@ -248,8 +248,9 @@ TEST(Tunnels, ForcedTypeAndTcpPortRows) {
     support::decode_session s;
     s.opts.timestamp_style = 1;
     s.opts.packet_type = PT_VXLAN;
-    EXPECT_EQ(s.packet(DLT_EN10MB, support::eth_ipv4_udp("192.0.2.1", "192.0.2.2", 5000, 5001, vx)),
-              "IP 192.0.2.1.5000 > 192.0.2.2.5001: VXLAN, flags [I] (0x08), vni 42: " + echo_line());
+    EXPECT_EQ(
+        s.packet(DLT_EN10MB, support::eth_ipv4_udp("192.0.2.1", "192.0.2.2", 5000, 5001, vx)),
+        "IP 192.0.2.1.5000 > 192.0.2.2.5001: VXLAN, flags [I] (0x08), vni 42: " + echo_line());
 
     support::decode_session t;
     t.opts.timestamp_style = 1;

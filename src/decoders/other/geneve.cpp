@@ -21,9 +21,15 @@ constexpr code_name geneve_flag_names[] = {
 
 // Option classes assigned by IANA (Geneve Option Class registry).
 constexpr code_name geneve_class_names[] = {
-    {0x0100, "Linux"},   {0x0101, "Open vSwitch"}, {0x0102, "Open Virtual Networking"},
-    {0x0103, "In-band Network Telemetry"}, {0x0104, "VMware"}, {0x0105, "Amazon"},
-    {0x0106, "Cisco"},   {0x0107, "Oracle"},       {0, nullptr},
+    {0x0100, "Linux"},
+    {0x0101, "Open vSwitch"},
+    {0x0102, "Open Virtual Networking"},
+    {0x0103, "In-band Network Telemetry"},
+    {0x0104, "VMware"},
+    {0x0105, "Amazon"},
+    {0x0106, "Cisco"},
+    {0x0107, "Oracle"},
+    {0, nullptr},
 };
 
 const char* geneve_class_name(uint16_t option_class) {

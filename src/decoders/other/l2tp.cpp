@@ -25,9 +25,9 @@ constexpr code_name l2tp_flag_names[] = {
 
 // Control message types (RFC 2661 section 3.2, RFC 3931 section 6).
 constexpr code_name l2tp_message_names[] = {
-    {1, "SCCRQ"},   {2, "SCCRP"}, {3, "SCCCN"}, {4, "StopCCN"}, {6, "HELLO"}, {7, "OCRQ"},
-    {8, "OCRP"},    {9, "OCCN"},  {10, "ICRQ"}, {11, "ICRP"},   {12, "ICCN"}, {14, "CDN"},
-    {15, "WEN"},    {16, "SLI"},  {20, "ACK"},  {0, nullptr},
+    {1, "SCCRQ"}, {2, "SCCRP"}, {3, "SCCCN"}, {4, "StopCCN"}, {6, "HELLO"}, {7, "OCRQ"},
+    {8, "OCRP"},  {9, "OCCN"},  {10, "ICRQ"}, {11, "ICRP"},   {12, "ICCN"}, {14, "CDN"},
+    {15, "WEN"},  {16, "SLI"},  {20, "ACK"},  {0, nullptr},
 };
 constexpr unsigned msg_stopccn = 4, msg_cdn = 14;
 
@@ -137,8 +137,12 @@ constexpr code_name framing_names[] = {{2, "Async"}, {1, "Sync"}, {0, nullptr}};
 constexpr code_name bearer_names[] = {{2, "Analog"}, {1, "Digital"}, {0, nullptr}};
 
 constexpr code_name proxy_authen_type_names[] = {
-    {0, "Reserved"}, {1, "Textual username/password exchange"}, {2, "PPP CHAP"},
-    {3, "PPP PAP"},  {4, "No Authentication"},                  {5, "Microsoft CHAP Version 1"},
+    {0, "Reserved"},
+    {1, "Textual username/password exchange"},
+    {2, "PPP CHAP"},
+    {3, "PPP PAP"},
+    {4, "No Authentication"},
+    {5, "Microsoft CHAP Version 1"},
     {0, nullptr},
 };
 
@@ -169,131 +173,135 @@ void print_bad_size(dissector_options* o, const byte_view& v) {
 void avp_value_print(dissector_options* o, unsigned type, const byte_view& v, unsigned message) {
     const size_t n = v.size();
     switch (type) {
-    case 0:  // Message Type
-        if (n != 2) return print_bad_size(o, v);
-        return (void)ns_print(o, "%s (%u)", code_to_name(l2tp_message_names, "unknown", v.be_u16(0)),
-                              unsigned(v.be_u16(0)));
-    case 1: {  // Result Code: result, optional error, optional message
-        if (n < 2) return print_bad_size(o, v);
-        const code_name* names = message == msg_cdn       ? cdn_result_names
-                                 : message == msg_stopccn ? stopccn_result_names
-                                                          : nullptr;
-        const unsigned result = v.be_u16(0);
-        ns_print(o, "result %u", result);
-        if (names) ns_print(o, " (%s)", code_to_name(names, "unknown", result));
-        if (n >= 4) {
-            const unsigned error = v.be_u16(2);
-            ns_print(o, ", error %u (%s)", error, code_to_name(l2tp_error_names, "unknown", error));
+        case 0:  // Message Type
+            if (n != 2) return print_bad_size(o, v);
+            return (void)ns_print(o, "%s (%u)",
+                                  code_to_name(l2tp_message_names, "unknown", v.be_u16(0)),
+                                  unsigned(v.be_u16(0)));
+        case 1: {  // Result Code: result, optional error, optional message
+            if (n < 2) return print_bad_size(o, v);
+            const code_name* names = message == msg_cdn       ? cdn_result_names
+                                     : message == msg_stopccn ? stopccn_result_names
+                                                              : nullptr;
+            const unsigned result = v.be_u16(0);
+            ns_print(o, "result %u", result);
+            if (names) ns_print(o, " (%s)", code_to_name(names, "unknown", result));
+            if (n >= 4) {
+                const unsigned error = v.be_u16(2);
+                ns_print(o, ", error %u (%s)", error,
+                         code_to_name(l2tp_error_names, "unknown", error));
+            }
+            if (n > 4) {
+                ns_print(o, ", message ");
+                print_text(o, v.sub(4));
+            }
+            return;
         }
-        if (n > 4) {
-            ns_print(o, ", message ");
-            print_text(o, v.sub(4));
+        case 2:  // Protocol Version
+            if (n != 2) return print_bad_size(o, v);
+            return (void)ns_print(o, "version %u revision %u", unsigned(v.u8(0)),
+                                  unsigned(v.u8(1)));
+        case 3:
+        case 19:
+            if (n != 4) return print_bad_size(o, v);
+            return (void)ns_print(o, "[%s] (0x%08x)",
+                                  bits_to_names(framing_names, "none", v.be_u32(0)), v.be_u32(0));
+        case 4:
+        case 18:
+            if (n != 4) return print_bad_size(o, v);
+            return (void)ns_print(o, "[%s] (0x%08x)",
+                                  bits_to_names(bearer_names, "none", v.be_u32(0)), v.be_u32(0));
+        case 6:  // Firmware Revision
+            if (n != 2) return print_bad_size(o, v);
+            return (void)ns_print(o, "%u (0x%04x)", unsigned(v.be_u16(0)), unsigned(v.be_u16(0)));
+        case 9:
+        case 10:
+        case 14:
+        case 32:
+        case 56:
+        case 57:
+        case 58:
+            if (n != 2) return print_bad_size(o, v);
+            return (void)ns_print(o, "%u", unsigned(v.be_u16(0)));
+        case 7:
+        case 8:
+        case 21:
+        case 22:
+        case 23:
+        case 30:
+        case 37:
+        case 54:
+        case 60:
+            return print_text(o, v);
+        case 12:  // Q.931 Cause Code: cause, message type, advisory text
+            if (n < 3) return print_bad_size(o, v);
+            ns_print(o, "cause %u, message %u", unsigned(v.be_u16(0)), unsigned(v.u8(2)));
+            if (n > 3) {
+                ns_print(o, ", advisory ");
+                print_text(o, v.sub(3));
+            }
+            return;
+        case 15:
+        case 16:
+        case 17:
+        case 24:
+        case 25:
+        case 38:
+        case 49:
+        case 51:
+        case 52:
+            if (n != 4) return print_bad_size(o, v);
+            return (void)ns_print(o, "%u", v.be_u32(0));
+        case 48: {  // Router ID, an IPv4-address-like 32-bit value
+            if (n != 4) return print_bad_size(o, v);
+            return (void)ns_print(o, "%u.%u.%u.%u", unsigned(v.u8(0)), unsigned(v.u8(1)),
+                                  unsigned(v.u8(2)), unsigned(v.u8(3)));
         }
-        return;
-    }
-    case 2:  // Protocol Version
-        if (n != 2) return print_bad_size(o, v);
-        return (void)ns_print(o, "version %u revision %u", unsigned(v.u8(0)), unsigned(v.u8(1)));
-    case 3:
-    case 19:
-        if (n != 4) return print_bad_size(o, v);
-        return (void)ns_print(o, "[%s] (0x%08x)", bits_to_names(framing_names, "none", v.be_u32(0)),
-                              v.be_u32(0));
-    case 4:
-    case 18:
-        if (n != 4) return print_bad_size(o, v);
-        return (void)ns_print(o, "[%s] (0x%08x)", bits_to_names(bearer_names, "none", v.be_u32(0)),
-                              v.be_u32(0));
-    case 6:  // Firmware Revision
-        if (n != 2) return print_bad_size(o, v);
-        return (void)ns_print(o, "%u (0x%04x)", unsigned(v.be_u16(0)), unsigned(v.be_u16(0)));
-    case 9:
-    case 10:
-    case 14:
-    case 32:
-    case 56:
-    case 57:
-    case 58:
-        if (n != 2) return print_bad_size(o, v);
-        return (void)ns_print(o, "%u", unsigned(v.be_u16(0)));
-    case 7:
-    case 8:
-    case 21:
-    case 22:
-    case 23:
-    case 30:
-    case 37:
-    case 54:
-    case 60:
-        return print_text(o, v);
-    case 12:  // Q.931 Cause Code: cause, message type, advisory text
-        if (n < 3) return print_bad_size(o, v);
-        ns_print(o, "cause %u, message %u", unsigned(v.be_u16(0)), unsigned(v.u8(2)));
-        if (n > 3) {
-            ns_print(o, ", advisory ");
-            print_text(o, v.sub(3));
+        case 29:
+            if (n != 2) return print_bad_size(o, v);
+            return (void)ns_print(o, "%s (%u)",
+                                  code_to_name(proxy_authen_type_names, "unknown", v.be_u16(0)),
+                                  unsigned(v.be_u16(0)));
+        case 34:  // Call Errors
+            if (n != 26) return print_bad_size(o, v);
+            return (void)ns_print(o,
+                                  "CRC %u, framing %u, hardware overruns %u, buffer overruns %u, "
+                                  "timeouts %u, alignment %u",
+                                  v.be_u32(2), v.be_u32(6), v.be_u32(10), v.be_u32(14),
+                                  v.be_u32(18), v.be_u32(22));
+        case 35:  // ACCM
+            if (n != 10) return print_bad_size(o, v);
+            return (void)ns_print(o, "send 0x%08x, receive 0x%08x", v.be_u32(2), v.be_u32(6));
+        case 39:
+            if (n != 0) return print_bad_size(o, v);
+            return;
+        case 46: {  // PPP Disconnect Cause Code (RFC 3145)
+            if (n < 5) return print_bad_size(o, v);
+            ns_print(o, "code %u, protocol 0x%04x, direction %u", unsigned(v.be_u16(0)),
+                     unsigned(v.be_u16(2)), unsigned(v.u8(4)));
+            if (n > 5) {
+                ns_print(o, ", message ");
+                print_text(o, v.sub(5));
+            }
+            return;
         }
-        return;
-    case 15:
-    case 16:
-    case 17:
-    case 24:
-    case 25:
-    case 38:
-    case 49:
-    case 51:
-    case 52:
-        if (n != 4) return print_bad_size(o, v);
-        return (void)ns_print(o, "%u", v.be_u32(0));
-    case 48: {  // Router ID, an IPv4-address-like 32-bit value
-        if (n != 4) return print_bad_size(o, v);
-        return (void)ns_print(o, "%u.%u.%u.%u", unsigned(v.u8(0)), unsigned(v.u8(1)),
-                              unsigned(v.u8(2)), unsigned(v.u8(3)));
-    }
-    case 29:
-        if (n != 2) return print_bad_size(o, v);
-        return (void)ns_print(o, "%s (%u)",
-                              code_to_name(proxy_authen_type_names, "unknown", v.be_u16(0)),
-                              unsigned(v.be_u16(0)));
-    case 34:  // Call Errors
-        if (n != 26) return print_bad_size(o, v);
-        return (void)ns_print(o,
-                              "CRC %u, framing %u, hardware overruns %u, buffer overruns %u, "
-                              "timeouts %u, alignment %u",
-                              v.be_u32(2), v.be_u32(6), v.be_u32(10), v.be_u32(14), v.be_u32(18),
-                              v.be_u32(22));
-    case 35:  // ACCM
-        if (n != 10) return print_bad_size(o, v);
-        return (void)ns_print(o, "send 0x%08x, receive 0x%08x", v.be_u32(2), v.be_u32(6));
-    case 39:
-        if (n != 0) return print_bad_size(o, v);
-        return;
-    case 46: {  // PPP Disconnect Cause Code (RFC 3145)
-        if (n < 5) return print_bad_size(o, v);
-        ns_print(o, "code %u, protocol 0x%04x, direction %u", unsigned(v.be_u16(0)),
-                 unsigned(v.be_u16(2)), unsigned(v.u8(4)));
-        if (n > 5) {
-            ns_print(o, ", message ");
-            print_text(o, v.sub(5));
+        case 50:  // Pseudowire Capabilities List: 16-bit pseudowire types
+            if (n % 2) return print_bad_size(o, v);
+            for (size_t i = 0; i < n; i += 2)
+                ns_print(o, "%s%u", i ? " " : "", unsigned(v.be_u16(i)));
+            return;
+        case 59: {  // Circuit Status
+            if (n != 2) return print_bad_size(o, v);
+            return (void)ns_print(o, "[%s] (0x%04x)",
+                                  bits_to_names(circuit_status_names, "none", v.be_u16(0)),
+                                  unsigned(v.be_u16(0)));
         }
-        return;
-    }
-    case 50:  // Pseudowire Capabilities List: 16-bit pseudowire types
-        if (n % 2) return print_bad_size(o, v);
-        for (size_t i = 0; i < n; i += 2) ns_print(o, "%s%u", i ? " " : "", unsigned(v.be_u16(i)));
-        return;
-    case 59: {  // Circuit Status
-        if (n != 2) return print_bad_size(o, v);
-        return (void)ns_print(o, "[%s] (0x%04x)",
-                              bits_to_names(circuit_status_names, "none", v.be_u16(0)),
-                              unsigned(v.be_u16(0)));
-    }
-    case 62:
-    case 63:
-        if (n != 8) return print_bad_size(o, v);
-        return (void)ns_print(o, "%llu", static_cast<unsigned long long>(v.be_u64(0)));
-    default:  // Tie Breaker, challenges, LCP CONFREQs, digests, cookies, ...
-        return print_hex(o, v);
+        case 62:
+        case 63:
+            if (n != 8) return print_bad_size(o, v);
+            return (void)ns_print(o, "%llu", static_cast<unsigned long long>(v.be_u64(0)));
+        default:  // Tie Breaker, challenges, LCP CONFREQs, digests, cookies, ...
+            return print_hex(o, v);
     }
 }
 

@@ -36,33 +36,40 @@ constexpr code_name lisp_type_names[] = {
 
 // Flags of the first 24 bits after the type, by message type.
 constexpr code_name request_flag_names[] = {
-    {0x080000, "A"}, {0x040000, "M"}, {0x020000, "P"}, {0x010000, "S"}, {0x008000, "p"},
-    {0x004000, "s"}, {0x002000, "R"}, {0x001000, "I"}, {0x000040, "L"}, {0x000020, "D"},
-    {0, nullptr},
+    {0x080000, "A"}, {0x040000, "M"}, {0x020000, "P"}, {0x010000, "S"},
+    {0x008000, "p"}, {0x004000, "s"}, {0x002000, "R"}, {0x001000, "I"},
+    {0x000040, "L"}, {0x000020, "D"}, {0, nullptr},
 };
 constexpr code_name reply_flag_names[] = {
-    {0x080000, "P"}, {0x040000, "E"}, {0x020000, "S"}, {0, nullptr},
-};
-constexpr code_name register_flag_names[] = {
-    {0x080000, "P"}, {0x040000, "S"}, {0x020000, "I"}, {0x000010, "E"},
-    {0x000008, "T"}, {0x000004, "a"}, {0x000002, "R"}, {0x000001, "M"},
+    {0x080000, "P"},
+    {0x040000, "E"},
+    {0x020000, "S"},
     {0, nullptr},
 };
+constexpr code_name register_flag_names[] = {
+    {0x080000, "P"}, {0x040000, "S"}, {0x020000, "I"}, {0x000010, "E"}, {0x000008, "T"},
+    {0x000004, "a"}, {0x000002, "R"}, {0x000001, "M"}, {0, nullptr},
+};
 constexpr code_name notify_flag_names[] = {
-    {0x080000, "I"}, {0x040000, "R"}, {0, nullptr},
+    {0x080000, "I"},
+    {0x040000, "R"},
+    {0, nullptr},
 };
 constexpr code_name ecm_flag_names[] = {
     {0x080000, "S"}, {0x040000, "D"}, {0x020000, "R"}, {0x010000, "N"}, {0, nullptr},
 };
 
 constexpr code_name action_names[] = {
-    {0, "No-Action"},          {1, "Natively-Forward"},     {2, "Send-Map-Request"},
-    {3, "Drop/No-Reason"},     {4, "Drop/Policy-Denied"},   {5, "Drop/Authentication-Failure"},
+    {0, "No-Action"},      {1, "Natively-Forward"},   {2, "Send-Map-Request"},
+    {3, "Drop/No-Reason"}, {4, "Drop/Policy-Denied"}, {5, "Drop/Authentication-Failure"},
     {0, nullptr},
 };
 
 constexpr code_name locator_flag_names[] = {
-    {0x0004, "L"}, {0x0002, "p"}, {0x0001, "R"}, {0, nullptr},
+    {0x0004, "L"},
+    {0x0002, "p"},
+    {0x0001, "R"},
+    {0, nullptr},
 };
 
 constexpr uint16_t afi_none = 0, afi_ipv4 = 1, afi_ipv6 = 2, afi_lcaf = 16387;
@@ -77,28 +84,28 @@ parse address_print(dissector_options* o, reader& r, const char* label) {
     char text[64];
     const uint8_t* a;
     switch (afi) {
-    case afi_none:
-        ns_print(o, "%s(none)", label);
-        return parse::ok;
-    case afi_ipv4:
-        if (!r.bytes(4, a)) return parse::truncated;
-        ns_print(o, "%s%s", label, ipv4_to_text(a, text, sizeof text));
-        return parse::ok;
-    case afi_ipv6:
-        if (!r.bytes(16, a)) return parse::truncated;
-        ns_print(o, "%s%s", label, ipv6_to_text(a, text, sizeof text));
-        return parse::ok;
-    case afi_lcaf: {  // LISP Canonical Address Format (RFC 8060)
-        fixed_view<6> h(nullptr);
-        if (!r.view(h)) return parse::truncated;
-        const unsigned lcaf_length = h.be_u16<4>();
-        ns_print(o, "%sLCAF type %u, length %u", label, unsigned(h.u8<2>()), lcaf_length);
-        if (!r.skip(lcaf_length)) return parse::truncated;
-        return parse::ok;
-    }
-    default:
-        ns_print(o, "%sAFI %u [unknown address length]", label, unsigned(afi));
-        return parse::bad;
+        case afi_none:
+            ns_print(o, "%s(none)", label);
+            return parse::ok;
+        case afi_ipv4:
+            if (!r.bytes(4, a)) return parse::truncated;
+            ns_print(o, "%s%s", label, ipv4_to_text(a, text, sizeof text));
+            return parse::ok;
+        case afi_ipv6:
+            if (!r.bytes(16, a)) return parse::truncated;
+            ns_print(o, "%s%s", label, ipv6_to_text(a, text, sizeof text));
+            return parse::ok;
+        case afi_lcaf: {  // LISP Canonical Address Format (RFC 8060)
+            fixed_view<6> h(nullptr);
+            if (!r.view(h)) return parse::truncated;
+            const unsigned lcaf_length = h.be_u16<4>();
+            ns_print(o, "%sLCAF type %u, length %u", label, unsigned(h.u8<2>()), lcaf_length);
+            if (!r.skip(lcaf_length)) return parse::truncated;
+            return parse::ok;
+        }
+        default:
+            ns_print(o, "%sAFI %u [unknown address length]", label, unsigned(afi));
+            return parse::bad;
     }
 }
 
@@ -169,58 +176,62 @@ void lisp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     ns_print(o, "LISP %s", code_to_name(lisp_type_names, "type %u", type));
     parse status = parse::ok;
     switch (type) {
-    case encapsulated_control: {
-        ns_print(o, ", flags [%s], length %u", bits_to_names(ecm_flag_names, "none", flags), length);
-        ns_print(o, "%s", o->verbosity >= 1 ? "\n\t" : ": ");
-        return tunnel_inner_print(o, tunnel_inner::ip_any, r.pos(), length - 4);
-    }
-    case map_request: {
-        uint64_t nonce;
-        if (!r.be_u64(nonce)) return trunc(o, "lisp");
-        ns_print(o, ", flags [%s], records %u, nonce 0x%016llx",
-                 bits_to_names(request_flag_names, "none", flags), count,
-                 static_cast<unsigned long long>(nonce));
-        status = request_print(o, r, h.u8<2>() & 0x1f, count);
-        break;
-    }
-    case map_reply:
-    case map_referral: {
-        uint64_t nonce;
-        if (!r.be_u64(nonce)) return trunc(o, "lisp");
-        ns_print(o, ", flags [%s], records %u, nonce 0x%016llx",
-                 bits_to_names(type == map_reply ? reply_flag_names : nullptr, "none", flags), count,
-                 static_cast<unsigned long long>(nonce));
-        // Map-Referral records (RFC 8111) carry referral fields in place of
-        // the map version; only Map-Reply records are walked.
-        if (o->verbosity >= 1 && type == map_reply) status = records_print(o, r, count);
-        break;
-    }
-    case map_register:
-    case map_notify:
-    case map_notify_ack: {
-        fixed_view<12> a(nullptr);
-        if (!r.view(a)) return trunc(o, "lisp");
-        const unsigned auth_length = a.be_u16<10>();
-        ns_print(o, ", flags [%s], records %u, nonce 0x%016llx, key id %u, algorithm %u, auth length %u",
-                 bits_to_names(type == map_register ? register_flag_names : notify_flag_names,
-                               "none", flags),
-                 count, static_cast<unsigned long long>(a.be_u64<0>()), unsigned(a.u8<8>()),
-                 unsigned(a.u8<9>()), auth_length);
-        byte_view auth;
-        if (!r.view_bytes(auth_length, auth)) {
-            if (size_t(r.end() - p) >= length) return (void)ns_print(o, " [bad auth length]");
-            return trunc(o, "lisp");
+        case encapsulated_control: {
+            ns_print(o, ", flags [%s], length %u", bits_to_names(ecm_flag_names, "none", flags),
+                     length);
+            ns_print(o, "%s", o->verbosity >= 1 ? "\n\t" : ": ");
+            return tunnel_inner_print(o, tunnel_inner::ip_any, r.pos(), length - 4);
         }
-        if (o->verbosity >= 1) {
-            if (auth_length) (void)print_unknown_data(o, auth.data(), "\n\t  auth ", int(auth_length));
-            status = records_print(o, r, count);
+        case map_request: {
+            uint64_t nonce;
+            if (!r.be_u64(nonce)) return trunc(o, "lisp");
+            ns_print(o, ", flags [%s], records %u, nonce 0x%016llx",
+                     bits_to_names(request_flag_names, "none", flags), count,
+                     static_cast<unsigned long long>(nonce));
+            status = request_print(o, r, h.u8<2>() & 0x1f, count);
+            break;
         }
-        break;
-    }
-    default:
-        ns_print(o, ", length %u", length);
-        if (o->verbosity >= 1) (void)print_unknown_data(o, p, "\n\t  ", int(length));
-        return;
+        case map_reply:
+        case map_referral: {
+            uint64_t nonce;
+            if (!r.be_u64(nonce)) return trunc(o, "lisp");
+            ns_print(o, ", flags [%s], records %u, nonce 0x%016llx",
+                     bits_to_names(type == map_reply ? reply_flag_names : nullptr, "none", flags),
+                     count, static_cast<unsigned long long>(nonce));
+            // Map-Referral records (RFC 8111) carry referral fields in place of
+            // the map version; only Map-Reply records are walked.
+            if (o->verbosity >= 1 && type == map_reply) status = records_print(o, r, count);
+            break;
+        }
+        case map_register:
+        case map_notify:
+        case map_notify_ack: {
+            fixed_view<12> a(nullptr);
+            if (!r.view(a)) return trunc(o, "lisp");
+            const unsigned auth_length = a.be_u16<10>();
+            ns_print(o,
+                     ", flags [%s], records %u, nonce 0x%016llx, key id %u, algorithm %u, auth "
+                     "length %u",
+                     bits_to_names(type == map_register ? register_flag_names : notify_flag_names,
+                                   "none", flags),
+                     count, static_cast<unsigned long long>(a.be_u64<0>()), unsigned(a.u8<8>()),
+                     unsigned(a.u8<9>()), auth_length);
+            byte_view auth;
+            if (!r.view_bytes(auth_length, auth)) {
+                if (size_t(r.end() - p) >= length) return (void)ns_print(o, " [bad auth length]");
+                return trunc(o, "lisp");
+            }
+            if (o->verbosity >= 1) {
+                if (auth_length)
+                    (void)print_unknown_data(o, auth.data(), "\n\t  auth ", int(auth_length));
+                status = records_print(o, r, count);
+            }
+            break;
+        }
+        default:
+            ns_print(o, ", length %u", length);
+            if (o->verbosity >= 1) (void)print_unknown_data(o, p, "\n\t  ", int(length));
+            return;
     }
     if (status == parse::truncated) {
         // The message's own length ended before the records did: a lying

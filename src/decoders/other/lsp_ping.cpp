@@ -15,7 +15,9 @@ namespace {
 constexpr unsigned lsp_ping_header_length = 32;
 
 constexpr code_name message_names[] = {
-    {1, "echo request"}, {2, "echo reply"}, {0, nullptr},
+    {1, "echo request"},
+    {2, "echo reply"},
+    {0, nullptr},
 };
 
 constexpr code_name reply_mode_names[] = {
@@ -48,7 +50,10 @@ constexpr code_name return_code_names[] = {
 };
 
 constexpr code_name global_flag_names[] = {
-    {0x0001, "V"}, {0x0002, "T"}, {0x0004, "R"}, {0, nullptr},
+    {0x0001, "V"},
+    {0x0002, "T"},
+    {0x0004, "R"},
+    {0, nullptr},
 };
 
 constexpr code_name tlv_names[] = {
@@ -93,8 +98,8 @@ const char* v6(const byte_view& v, size_t off, char* buf, size_t size) {
 }
 
 constexpr code_name address_type_names[] = {
-    {1, "IPv4 numbered"}, {2, "IPv4 unnumbered"}, {3, "IPv6 numbered"},
-    {4, "IPv6 unnumbered"}, {5, "non-IP"}, {0, nullptr},
+    {1, "IPv4 numbered"},   {2, "IPv4 unnumbered"}, {3, "IPv6 numbered"},
+    {4, "IPv6 unnumbered"}, {5, "non-IP"},          {0, nullptr},
 };
 
 constexpr code_name ds_flag_names[] = {{0x02, "I"}, {0x01, "N"}, {0, nullptr}};
@@ -107,30 +112,30 @@ size_t address_pair_print(dissector_options* o, const byte_view& v, size_t off, 
                           const char* address_label, const char* interface_label) {
     char a[64], b[64];
     switch (type) {
-    case 1:
-    case 2:
-        if (!v.has(off, 8)) break;
-        ns_print(o, ", %s %s, %s ", address_label, v4(v, off, a, sizeof a), interface_label);
-        if (type == 1)
-            ns_print(o, "%s", v4(v, off + 4, b, sizeof b));
-        else
-            ns_print(o, "%u", v.be_u32(off + 4));
-        return 8;
-    case 3:
-        if (!v.has(off, 32)) break;
-        ns_print(o, ", %s %s, %s %s", address_label, v6(v, off, a, sizeof a), interface_label,
-                 v6(v, off + 16, b, sizeof b));
-        return 32;
-    case 4:
-        if (!v.has(off, 20)) break;
-        ns_print(o, ", %s %s, %s %u", address_label, v6(v, off, a, sizeof a), interface_label,
-                 v.be_u32(off + 16));
-        return 20;
-    case 5:
-        return 0;
-    default:
-        ns_print(o, " [unknown address type]");
-        return size_t(-1);
+        case 1:
+        case 2:
+            if (!v.has(off, 8)) break;
+            ns_print(o, ", %s %s, %s ", address_label, v4(v, off, a, sizeof a), interface_label);
+            if (type == 1)
+                ns_print(o, "%s", v4(v, off + 4, b, sizeof b));
+            else
+                ns_print(o, "%u", v.be_u32(off + 4));
+            return 8;
+        case 3:
+            if (!v.has(off, 32)) break;
+            ns_print(o, ", %s %s, %s %s", address_label, v6(v, off, a, sizeof a), interface_label,
+                     v6(v, off + 16, b, sizeof b));
+            return 32;
+        case 4:
+            if (!v.has(off, 20)) break;
+            ns_print(o, ", %s %s, %s %u", address_label, v6(v, off, a, sizeof a), interface_label,
+                     v.be_u32(off + 16));
+            return 20;
+        case 5:
+            return 0;
+        default:
+            ns_print(o, " [unknown address type]");
+            return size_t(-1);
     }
     ns_print(o, " [too short for its address type]");
     return size_t(-1);
@@ -159,7 +164,10 @@ void interface_label_stack_print(dissector_options* o, const byte_view& v) {
 }
 
 constexpr code_name ddmap_sub_names[] = {
-    {1, "Multipath Data"}, {2, "Label Stack"}, {3, "FEC Stack Change"}, {0, nullptr},
+    {1, "Multipath Data"},
+    {2, "Label Stack"},
+    {3, "FEC Stack Change"},
+    {0, nullptr},
 };
 
 // Downstream Detailed Mapping (type 20, RFC 8029 section 3.4): MTU, address
@@ -176,17 +184,19 @@ void ddmap_print(dissector_options* o, const byte_view& v) {
     size_t at = 4 + used;
     if (!v.has(at, 4)) return (void)ns_print(o, " [too short]");
     const unsigned code = v.u8(at), subcode = v.u8(at + 1), sub_length = v.be_u16(at + 2);
-    ns_print(o, ", return code %s (%u), subcode %u", code_to_name(return_code_names, "unknown", code),
-             code, subcode);
+    ns_print(o, ", return code %s (%u), subcode %u",
+             code_to_name(return_code_names, "unknown", code), code, subcode);
     at += 4;
     const byte_view subs = v.sub(at, sub_length);
-    if (subs.size() < sub_length) ns_print(o, " [sub-TLV length %u > %u]", sub_length, unsigned(subs.size()));
+    if (subs.size() < sub_length)
+        ns_print(o, " [sub-TLV length %u > %u]", sub_length, unsigned(subs.size()));
     for (size_t sub = 0; sub + 4 <= subs.size();) {
         const unsigned sub_type = subs.be_u16(sub), length = subs.be_u16(sub + 2);
-        ns_print(o, "\n\t    %s (%u), length %u", code_to_name(ddmap_sub_names, "unknown", sub_type),
-                 sub_type, length);
+        ns_print(o, "\n\t    %s (%u), length %u",
+                 code_to_name(ddmap_sub_names, "unknown", sub_type), sub_type, length);
         const byte_view value = subs.sub(sub + 4, length);
-        if (value.size() < length) return (void)ns_print(o, " [length %u > %u]", length, unsigned(value.size()));
+        if (value.size() < length)
+            return (void)ns_print(o, " [length %u > %u]", length, unsigned(value.size()));
         if (sub_type == 2)
             label_stack_print(o, value, "\n\t      ");
         else
@@ -199,33 +209,34 @@ void ddmap_print(dissector_options* o, const byte_view& v) {
 void fec_print(dissector_options* o, unsigned type, const byte_view& v) {
     char a[64], b[64];
     switch (type) {
-    case 1:
-    case 14:  // prefix, prefix length
-        if (v.size() == 8)
-            return (void)ns_print(o, ": %s/%u", v4(v, 0, a, sizeof a), unsigned(v.u8(4)));
-        break;
-    case 2:
-    case 15:
-        if (v.size() == 20)
-            return (void)ns_print(o, ": %s/%u", v6(v, 0, a, sizeof a), unsigned(v.u8(16)));
-        break;
-    case 3:  // endpoint, tunnel ID, extended tunnel ID, sender, LSP ID
-        if (v.size() == 20)
-            return (void)ns_print(o, ": endpoint %s, tunnel %u, extended tunnel 0x%08x, sender %s, lsp %u",
-                                  v4(v, 0, a, sizeof a), unsigned(v.be_u16(6)), v.be_u32(8),
-                                  v4(v, 12, b, sizeof b), unsigned(v.be_u16(18)));
-        break;
-    case 4:
-        if (v.size() == 56)
-            return (void)ns_print(o, ": endpoint %s, tunnel %u, sender %s, lsp %u",
-                                  v6(v, 0, a, sizeof a), unsigned(v.be_u16(18)),
-                                  v6(v, 36, b, sizeof b), unsigned(v.be_u16(54)));
-        break;
-    case 16:  // label
-        if (v.size() == 4) return (void)ns_print(o, ": label %u", v.be_u32(0) >> 12);
-        break;
-    default:
-        break;
+        case 1:
+        case 14:  // prefix, prefix length
+            if (v.size() == 8)
+                return (void)ns_print(o, ": %s/%u", v4(v, 0, a, sizeof a), unsigned(v.u8(4)));
+            break;
+        case 2:
+        case 15:
+            if (v.size() == 20)
+                return (void)ns_print(o, ": %s/%u", v6(v, 0, a, sizeof a), unsigned(v.u8(16)));
+            break;
+        case 3:  // endpoint, tunnel ID, extended tunnel ID, sender, LSP ID
+            if (v.size() == 20)
+                return (void)ns_print(
+                    o, ": endpoint %s, tunnel %u, extended tunnel 0x%08x, sender %s, lsp %u",
+                    v4(v, 0, a, sizeof a), unsigned(v.be_u16(6)), v.be_u32(8),
+                    v4(v, 12, b, sizeof b), unsigned(v.be_u16(18)));
+            break;
+        case 4:
+            if (v.size() == 56)
+                return (void)ns_print(o, ": endpoint %s, tunnel %u, sender %s, lsp %u",
+                                      v6(v, 0, a, sizeof a), unsigned(v.be_u16(18)),
+                                      v6(v, 36, b, sizeof b), unsigned(v.be_u16(54)));
+            break;
+        case 16:  // label
+            if (v.size() == 4) return (void)ns_print(o, ": label %u", v.be_u32(0) >> 12);
+            break;
+        default:
+            break;
     }
     (void)print_unknown_data(o, v.data(), "\n\t\t", int(v.size()));
 }
@@ -271,7 +282,8 @@ bool tlvs_print(dissector_options* o, reader& r, unsigned room, bool sub) {
                                      int(value_length));
         }
         // The padding, when the room holds it.
-        const unsigned pad = padded - value_length <= room - value_length ? padded - value_length : 0;
+        const unsigned pad =
+            padded - value_length <= room - value_length ? padded - value_length : 0;
         if (!r.skip(pad)) return false;
         room -= value_length + pad;
     }

@@ -18,8 +18,14 @@ constexpr code_name nsh_flag_names[] = {
 };
 
 constexpr code_name nsh_protocol_names[] = {
-    {1, "IPv4"}, {2, "IPv6"}, {3, "Ethernet"}, {4, "NSH"}, {5, "MPLS"},
-    {0xfe, "Experiment 1"}, {0xff, "Experiment 2"}, {0, nullptr},
+    {1, "IPv4"},
+    {2, "IPv6"},
+    {3, "Ethernet"},
+    {4, "NSH"},
+    {5, "MPLS"},
+    {0xfe, "Experiment 1"},
+    {0xff, "Experiment 2"},
+    {0, nullptr},
 };
 
 constexpr unsigned nsh_md_type_1 = 1, nsh_md_type_2 = 2;
@@ -101,12 +107,18 @@ void nsh_print(dissector_options* o, const uint8_t* p, unsigned length) {
     const uint8_t* payload = r.pos();
     ns_print(o, "%s", o->verbosity >= 1 ? "\n\t" : ": ");
     switch (next) {
-    case 1: return tunnel_inner_print(o, tunnel_inner::ipv4, payload, rest);
-    case 2: return tunnel_inner_print(o, tunnel_inner::ipv6, payload, rest);
-    case 3: return tunnel_inner_print(o, tunnel_inner::ethernet, payload, rest);
-    case 4: return tunnel_inner_print(o, tunnel_inner::nsh, payload, rest);
-    case 5: return tunnel_inner_print(o, tunnel_inner::mpls, payload, rest);
-    default: return tunnel_payload_not_decoded(o, payload, rest);
+        case 1:
+            return tunnel_inner_print(o, tunnel_inner::ipv4, payload, rest);
+        case 2:
+            return tunnel_inner_print(o, tunnel_inner::ipv6, payload, rest);
+        case 3:
+            return tunnel_inner_print(o, tunnel_inner::ethernet, payload, rest);
+        case 4:
+            return tunnel_inner_print(o, tunnel_inner::nsh, payload, rest);
+        case 5:
+            return tunnel_inner_print(o, tunnel_inner::mpls, payload, rest);
+        default:
+            return tunnel_payload_not_decoded(o, payload, rest);
     }
 }
 

@@ -15,10 +15,9 @@ constexpr uint32_t pptp_magic_cookie = 0x1a2b3c4d;
 constexpr unsigned pptp_header_length = 12;
 
 constexpr code_name pptp_message_names[] = {
-    {1, "SCCRQ"},  {2, "SCCRP"},  {3, "StopCCRQ"}, {4, "StopCCRP"}, {5, "ECHORQ"},
-    {6, "ECHORP"}, {7, "OCRQ"},   {8, "OCRP"},     {9, "ICRQ"},     {10, "ICRP"},
-    {11, "ICCN"},  {12, "CCRQ"},  {13, "CDN"},     {14, "WEN"},     {15, "SLI"},
-    {0, nullptr},
+    {1, "SCCRQ"}, {2, "SCCRP"}, {3, "StopCCRQ"}, {4, "StopCCRP"}, {5, "ECHORQ"}, {6, "ECHORP"},
+    {7, "OCRQ"},  {8, "OCRP"},  {9, "ICRQ"},     {10, "ICRP"},    {11, "ICCN"},  {12, "CCRQ"},
+    {13, "CDN"},  {14, "WEN"},  {15, "SLI"},     {0, nullptr},
 };
 
 // Result codes, which mean different things in each reply (RFC 2637
@@ -30,21 +29,27 @@ constexpr code_name sccrp_result_names[] = {
 };
 constexpr code_name ok_result_names[] = {{1, "OK"}, {2, "General error"}, {0, nullptr}};
 constexpr code_name ocrp_result_names[] = {
-    {1, "Connected"}, {2, "General Error"}, {3, "No Carrier"},    {4, "Busy"},
-    {5, "No Dial Tone"}, {6, "Time-out"},   {7, "Do Not Accept"}, {0, nullptr},
+    {1, "Connected"},    {2, "General Error"}, {3, "No Carrier"},    {4, "Busy"},
+    {5, "No Dial Tone"}, {6, "Time-out"},      {7, "Do Not Accept"}, {0, nullptr},
 };
 constexpr code_name icrp_result_names[] = {
-    {1, "Connect"}, {2, "General Error"}, {3, "Do Not Accept"}, {0, nullptr},
+    {1, "Connect"},
+    {2, "General Error"},
+    {3, "Do Not Accept"},
+    {0, nullptr},
 };
 constexpr code_name cdn_result_names[] = {
     {1, "Lost Carrier"}, {2, "General Error"}, {3, "Admin Shutdown"}, {4, "Request"}, {0, nullptr},
 };
 constexpr code_name stop_reason_names[] = {
-    {1, "None"}, {2, "Stop-Protocol"}, {3, "Stop-Local-Shutdown"}, {0, nullptr},
+    {1, "None"},
+    {2, "Stop-Protocol"},
+    {3, "Stop-Local-Shutdown"},
+    {0, nullptr},
 };
 constexpr code_name pptp_error_names[] = {
-    {0, "None"},      {1, "Not-Connected"}, {2, "Bad-Format"}, {3, "Bad-Value"},
-    {4, "No-Resource"}, {5, "Bad-Call ID"}, {6, "PAC-Error"},  {0, nullptr},
+    {0, "None"},        {1, "Not-Connected"}, {2, "Bad-Format"}, {3, "Bad-Value"},
+    {4, "No-Resource"}, {5, "Bad-Call ID"},   {6, "PAC-Error"},  {0, nullptr},
 };
 
 constexpr code_name framing_names[] = {{1, "A"}, {2, "S"}, {0, nullptr}};
@@ -55,17 +60,17 @@ enum class field : uint8_t {
     u8,
     u16,
     u32,
-    hex32,       // ACCMs
-    version,     // protocol version: major and minor byte
-    result,      // 8-bit result code, named by the message's table
-    error,       // 8-bit general error code
-    reason,      // StopCCRQ reason
-    framing,     // framing capabilities or type bits
-    bearer,      // bearer capabilities or type bits
-    text64,      // a 64-byte zero-padded string
-    text128,     // CDN call statistics
-    skip16,      // reserved 16 bits
-    skip8,       // reserved 8 bits
+    hex32,    // ACCMs
+    version,  // protocol version: major and minor byte
+    result,   // 8-bit result code, named by the message's table
+    error,    // 8-bit general error code
+    reason,   // StopCCRQ reason
+    framing,  // framing capabilities or type bits
+    bearer,   // bearer capabilities or type bits
+    text64,   // a 64-byte zero-padded string
+    text128,  // CDN call statistics
+    skip16,   // reserved 16 bits
+    skip8,    // reserved 8 bits
 };
 struct field_spec {
     field kind;
@@ -150,70 +155,71 @@ bool fields_print(dissector_options* o, const message_spec& m, reader& r) {
         uint16_t w = 0;
         uint32_t d = 0;
         switch (f.kind) {
-        case field::skip8:
-            if (!r.skip(1)) return false;
-            break;
-        case field::skip16:
-            if (!r.skip(2)) return false;
-            break;
-        case field::u8:
-            if (!r.u8(b)) return false;
-            if (show) ns_print(o, ", %s %u", f.name, unsigned(b));
-            break;
-        case field::result:
-            if (!r.u8(b)) return false;
-            if (show)
-                ns_print(o, ", %s %s (%u)", f.name,
-                         m.results ? code_to_name(m.results, "unknown", b) : "unknown", unsigned(b));
-            break;
-        case field::error:
-            if (!r.u8(b)) return false;
-            if (show)
-                ns_print(o, ", %s %s (%u)", f.name, code_to_name(pptp_error_names, "unknown", b),
-                         unsigned(b));
-            break;
-        case field::reason:
-            if (!r.u8(b)) return false;
-            if (show)
-                ns_print(o, ", %s %s (%u)", f.name, code_to_name(stop_reason_names, "unknown", b),
-                         unsigned(b));
-            break;
-        case field::u16:
-            if (!r.be_u16(w)) return false;
-            if (show) ns_print(o, ", %s %u", f.name, unsigned(w));
-            break;
-        case field::version:
-            if (!r.be_u16(w)) return false;
-            if (show) ns_print(o, ", %s %u.%u", f.name, unsigned(w >> 8), unsigned(w & 0xff));
-            break;
-        case field::u32:
-            if (!r.be_u32(d)) return false;
-            if (show) ns_print(o, ", %s %u", f.name, d);
-            break;
-        case field::hex32:
-            if (!r.be_u32(d)) return false;
-            if (show) ns_print(o, ", %s 0x%08x", f.name, d);
-            break;
-        case field::framing:
-        case field::bearer:
-            if (!r.be_u32(d)) return false;
-            if (show)
-                ns_print(o, ", %s [%s]", f.name,
-                         bits_to_names(f.kind == field::framing ? framing_names : bearer_names,
-                                       "none", d));
-            break;
-        case field::text64:
-        case field::text128: {
-            const unsigned n = f.kind == field::text64 ? 64 : 128;
-            const uint8_t* s;
-            if (!r.bytes(n, s)) return false;
-            if (show) {
-                ns_print(o, ", %s \"", f.name);
-                (void)print_escaped_zp(o, s, n, o->snap_end);
-                ns_print(o, "\"");
+            case field::skip8:
+                if (!r.skip(1)) return false;
+                break;
+            case field::skip16:
+                if (!r.skip(2)) return false;
+                break;
+            case field::u8:
+                if (!r.u8(b)) return false;
+                if (show) ns_print(o, ", %s %u", f.name, unsigned(b));
+                break;
+            case field::result:
+                if (!r.u8(b)) return false;
+                if (show)
+                    ns_print(o, ", %s %s (%u)", f.name,
+                             m.results ? code_to_name(m.results, "unknown", b) : "unknown",
+                             unsigned(b));
+                break;
+            case field::error:
+                if (!r.u8(b)) return false;
+                if (show)
+                    ns_print(o, ", %s %s (%u)", f.name,
+                             code_to_name(pptp_error_names, "unknown", b), unsigned(b));
+                break;
+            case field::reason:
+                if (!r.u8(b)) return false;
+                if (show)
+                    ns_print(o, ", %s %s (%u)", f.name,
+                             code_to_name(stop_reason_names, "unknown", b), unsigned(b));
+                break;
+            case field::u16:
+                if (!r.be_u16(w)) return false;
+                if (show) ns_print(o, ", %s %u", f.name, unsigned(w));
+                break;
+            case field::version:
+                if (!r.be_u16(w)) return false;
+                if (show) ns_print(o, ", %s %u.%u", f.name, unsigned(w >> 8), unsigned(w & 0xff));
+                break;
+            case field::u32:
+                if (!r.be_u32(d)) return false;
+                if (show) ns_print(o, ", %s %u", f.name, d);
+                break;
+            case field::hex32:
+                if (!r.be_u32(d)) return false;
+                if (show) ns_print(o, ", %s 0x%08x", f.name, d);
+                break;
+            case field::framing:
+            case field::bearer:
+                if (!r.be_u32(d)) return false;
+                if (show)
+                    ns_print(o, ", %s [%s]", f.name,
+                             bits_to_names(f.kind == field::framing ? framing_names : bearer_names,
+                                           "none", d));
+                break;
+            case field::text64:
+            case field::text128: {
+                const unsigned n = f.kind == field::text64 ? 64 : 128;
+                const uint8_t* s;
+                if (!r.bytes(n, s)) return false;
+                if (show) {
+                    ns_print(o, ", %s \"", f.name);
+                    (void)print_escaped_zp(o, s, n, o->snap_end);
+                    ns_print(o, "\"");
+                }
+                break;
             }
-            break;
-        }
         }
     }
     return true;
@@ -227,8 +233,7 @@ void pptp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     ns_print(o, ": PPTP");
     for (bool first = true; left > 0; first = false) {
         fixed_view<pptp_header_length> h(nullptr);
-        if (left < pptp_header_length)
-            return (void)ns_print(o, " [%u bytes left over]", left);
+        if (left < pptp_header_length) return (void)ns_print(o, " [%u bytes left over]", left);
         ns_print(o, "%s", first ? " " : o->verbosity >= 1 ? "\n\t" : "; ");
         if (!r.view(h)) return trunc(o, "pptp");
         const unsigned message_length = h.be_u16<0>();
@@ -255,8 +260,7 @@ void pptp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         if (message_length != m->length) {
             ns_print(o, " [bad length %u, expected %u]", message_length, m->length);
             if (message_length < m->length) {
-                if (body.remaining() < message_length - pptp_header_length)
-                    return trunc(o, "pptp");
+                if (body.remaining() < message_length - pptp_header_length) return trunc(o, "pptp");
                 continue;
             }
         }

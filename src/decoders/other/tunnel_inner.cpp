@@ -19,19 +19,19 @@ void tunnel_inner_print(dissector_options* o, tunnel_inner kind, const uint8_t* 
     const size_t available = reader(o, p).remaining();
     const unsigned caplen = available < length ? unsigned(available) : length;
     switch (kind) {
-    case tunnel_inner::ethernet:
-        (void)ether_print(o, p, length, caplen, nullptr, nullptr);
-        return;
-    case tunnel_inner::ip_any:
-        return ip_any_print(o, p, length);
-    case tunnel_inner::ipv4:
-        return ip_print(o, p, length);
-    case tunnel_inner::ipv6:
-        return ip6_print(o, p, length);
-    case tunnel_inner::mpls:
-        return mpls_print(o, p, length);
-    case tunnel_inner::nsh:
-        return nsh_print(o, p, length);
+        case tunnel_inner::ethernet:
+            (void)ether_print(o, p, length, caplen, nullptr, nullptr);
+            return;
+        case tunnel_inner::ip_any:
+            return ip_any_print(o, p, length);
+        case tunnel_inner::ipv4:
+            return ip_print(o, p, length);
+        case tunnel_inner::ipv6:
+            return ip6_print(o, p, length);
+        case tunnel_inner::mpls:
+            return mpls_print(o, p, length);
+        case tunnel_inner::nsh:
+            return nsh_print(o, p, length);
     }
 }
 

@@ -15,9 +15,9 @@ void vxlan_gpe_print(dissector_options* o, const uint8_t* p, unsigned length);  
 void geneve_print(dissector_options* o, const uint8_t* p, unsigned length);     // RFC 8926
 void nsh_print(dissector_options* o, const uint8_t* p, unsigned length);        // RFC 8300
 void otv_print(dissector_options* o, const uint8_t* p, unsigned length);
-void lisp_print(dissector_options* o, const uint8_t* p, unsigned length);  // RFC 9301 control
-void l2tp_print(dissector_options* o, const uint8_t* p, unsigned length);  // RFC 2661, 3931
-void pptp_print(dissector_options* o, const uint8_t* p, unsigned length);  // RFC 2637
+void lisp_print(dissector_options* o, const uint8_t* p, unsigned length);      // RFC 9301 control
+void l2tp_print(dissector_options* o, const uint8_t* p, unsigned length);      // RFC 2661, 3931
+void pptp_print(dissector_options* o, const uint8_t* p, unsigned length);      // RFC 2637
 void lsp_ping_print(dissector_options* o, const uint8_t* p, unsigned length);  // RFC 8029
 
 // The inner packet of a tunnel, one nesting level deeper: a whole Ethernet
@@ -25,7 +25,6 @@ void lsp_ping_print(dissector_options* o, const uint8_t* p, unsigned length);  /
 // MPLS label stack. Past the nesting cap a remark is printed and the payload
 // is shown raw.
 enum class tunnel_inner : uint8_t { ethernet, ip_any, ipv4, ipv6, mpls, nsh };
-void tunnel_inner_print(dissector_options* o, tunnel_inner kind, const uint8_t* p,
-                        unsigned length);
+void tunnel_inner_print(dissector_options* o, tunnel_inner kind, const uint8_t* p, unsigned length);
 
 }  // namespace netsift

@@ -11,11 +11,7 @@ namespace netsift {
 namespace {
 
 constexpr code_name vxlan_gpe_flag_names[] = {
-    {0x08, "I"},
-    {0x04, "P"},
-    {0x02, "B"},
-    {0x01, "O"},
-    {0, nullptr},
+    {0x08, "I"}, {0x04, "P"}, {0x02, "B"}, {0x01, "O"}, {0, nullptr},
 };
 
 constexpr code_name vxlan_gpe_protocol_names[] = {
@@ -48,12 +44,18 @@ void vxlan_gpe_print(dissector_options* o, const uint8_t* p, unsigned length) {
     }
     ns_print(o, "%s", o->verbosity >= 1 ? "\n\t" : ": ");
     switch (next) {
-    case 1: return tunnel_inner_print(o, tunnel_inner::ipv4, payload, rest);
-    case 2: return tunnel_inner_print(o, tunnel_inner::ipv6, payload, rest);
-    case 3: return tunnel_inner_print(o, tunnel_inner::ethernet, payload, rest);
-    case 4: return tunnel_inner_print(o, tunnel_inner::nsh, payload, rest);
-    case 5: return tunnel_inner_print(o, tunnel_inner::mpls, payload, rest);
-    default: return tunnel_payload_not_decoded(o, payload, rest);
+        case 1:
+            return tunnel_inner_print(o, tunnel_inner::ipv4, payload, rest);
+        case 2:
+            return tunnel_inner_print(o, tunnel_inner::ipv6, payload, rest);
+        case 3:
+            return tunnel_inner_print(o, tunnel_inner::ethernet, payload, rest);
+        case 4:
+            return tunnel_inner_print(o, tunnel_inner::nsh, payload, rest);
+        case 5:
+            return tunnel_inner_print(o, tunnel_inner::mpls, payload, rest);
+        default:
+            return tunnel_payload_not_decoded(o, payload, rest);
     }
 }
 
