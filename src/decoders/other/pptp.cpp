@@ -72,21 +72,21 @@ enum class field : uint8_t {
     skip16,   // reserved 16 bits
     skip8,    // reserved 8 bits
 };
-struct field_spec {
+struct field_layout {
     field kind;
     const char* name;
     bool verbose_only;  // shown only at -v; the others identify the message
 };
 
-struct message_spec {
+struct message_layout {
     unsigned type;
     unsigned length;  // the message's length, header included
     const code_name* results;
-    field_spec fields[12];
+    field_layout fields[12];
 };
 
 // clang-format off
-constexpr message_spec message_specs[] = {
+constexpr message_layout message_layouts[] = {
     {1, 156, nullptr, {{field::version, "version", false}, {field::skip16, nullptr, false},
         {field::framing, "framing", true}, {field::bearer, "bearer", true},
         {field::u16, "max channels", true}, {field::u16, "firmware", true},
@@ -140,15 +140,15 @@ constexpr message_spec message_specs[] = {
 };
 // clang-format on
 
-const message_spec* find_spec(unsigned type) {
-    for (const message_spec& m : message_specs)
+const message_layout* find_layout(unsigned type) {
+    for (const message_layout& m : message_layouts)
         if (m.type == type) return &m;
     return nullptr;
 }
 
 // The fixed fields of one message; false when the capture ends in them.
-bool fields_print(dissector_options* o, const message_spec& m, reader& r) {
-    for (const field_spec& f : m.fields) {
+bool fields_print(dissector_options* o, const message_layout& m, reader& r) {
+    for (const field_layout& f : m.fields) {
         if (!f.name && f.kind != field::skip8 && f.kind != field::skip16) break;
         const bool show = f.name && (!f.verbose_only || o->verbosity >= 1);
         uint8_t b = 0;
@@ -249,7 +249,7 @@ void pptp_print(dissector_options* o, const uint8_t* p, unsigned length) {
             return (void)ns_print(o, " [bad length %u]", message_length);
         left -= message_length;
         reader body = r.sub(message_length - pptp_header_length);
-        const message_spec* m = find_spec(type);
+        const message_layout* m = find_layout(type);
         if (!m) {
             if (o->verbosity >= 1)
                 (void)print_unknown_data(o, body.pos(), "\n\t  ",

@@ -37,7 +37,7 @@ constexpr transport_row tcp_port_table[] = {
     {23, nullptr},  // Telnet
     {25, colon_then<smtp_print>},
     {179, nullptr},    // BGP: bgp_print(payload, paylen)
-    {1723, payload_only<pptp_print>},
+    {1723, payload_only<pptp_print>},  // PPTP
     {6379, nullptr},   // RESP
     {10288, nullptr},  // BEEP
     {6633, nullptr},   // OpenFlow
