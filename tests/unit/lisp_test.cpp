@@ -96,6 +96,28 @@ TEST(Lisp, ControlMessages) {
         {"Map-Notify without records", notify, 1,
          "LISP Map-Notify, flags [none], records 0, nonce 0x0000000000000009, key id 1, "
          "algorithm 2, auth length 0"},
+        {"Map-Referral with a referral record",
+         builder()
+             .be32(0x60000001)
+             .be64(7)
+             .be32(60)
+             .u8(1)
+             .u8(16)
+             .be16(0x2000)
+             .be16(0)
+             .be16(1)
+             .raw(v4("192.0.0.0"))
+             .u8(1)
+             .u8(1)
+             .u8(0)
+             .u8(0)
+             .be16(0)
+             .be16(1)
+             .raw(v4("203.0.113.7")),
+         1,
+         "LISP Map-Referral, flags [none], records 1, nonce 0x0000000000000007"
+         "\n\t  EID 192.0.0.0/16, ttl 60, action MS-Referral (1), map version 0, locators 1"
+         "\n\t    RLOC 203.0.113.7, priority 1, weight 1, m-priority 0, m-weight 0, flags [none]"},
         {"a record count past the message",
          builder().be32(0x20000002).be64(7).raw(record("192.0.2.0", 24, "203.0.113.9")), 1,
          "LISP Map-Reply, flags [none], records 2, nonce 0x0000000000000007"

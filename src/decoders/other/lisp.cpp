@@ -65,6 +65,12 @@ constexpr code_name action_names[] = {
     {0, nullptr},
 };
 
+// Map-Referral actions (RFC 8111 section 5.1), in the same 3-bit field.
+constexpr code_name referral_action_names[] = {
+    {0, "Node-Referral"},   {1, "MS-Referral"},       {2, "MS-ACK"}, {3, "MS-Not-Registered"},
+    {4, "Delegation-Hole"}, {5, "Not-Authoritative"}, {0, nullptr},
+};
+
 constexpr code_name locator_flag_names[] = {
     {0x0004, "L"},
     {0x0002, "p"},
@@ -110,7 +116,7 @@ parse address_print(dissector_options* o, reader& r, const char* label) {
 }
 
 // One EID-record with its locators (RFC 9301 section 5.4). Printed at -v.
-parse record_print(dissector_options* o, reader& r) {
+parse record_print(dissector_options* o, reader& r, const code_name* actions) {
     fixed_view<10> h(nullptr);
     if (!r.view(h)) return parse::truncated;
     const uint32_t ttl = h.be_u32<0>();
@@ -120,7 +126,7 @@ parse record_print(dissector_options* o, reader& r) {
     parse status = address_print(o, r, "\n\t  EID ");
     if (status != parse::ok) return status;
     ns_print(o, "/%u, ttl %u, action %s (%u)%s, map version %u, locators %u", mask_length, ttl,
-             code_to_name(action_names, "unknown", action), action,
+             code_to_name(actions, "unknown", action), action,
              authoritative ? ", authoritative" : "", map_version, locators);
     for (unsigned i = 0; i < locators; i++) {
         fixed_view<6> l(nullptr);
@@ -134,9 +140,10 @@ parse record_print(dissector_options* o, reader& r) {
     return parse::ok;
 }
 
-parse records_print(dissector_options* o, reader& r, unsigned count) {
+parse records_print(dissector_options* o, reader& r, unsigned count,
+                    const code_name* actions = action_names) {
     for (unsigned i = 0; i < count; i++) {
-        const parse status = record_print(o, r);
+        const parse status = record_print(o, r, actions);
         if (status != parse::ok) return status;
     }
     return parse::ok;
@@ -198,9 +205,12 @@ void lisp_print(dissector_options* o, const uint8_t* p, unsigned length) {
             ns_print(o, ", flags [%s], records %u, nonce 0x%016llx",
                      bits_to_names(type == map_reply ? reply_flag_names : nullptr, "none", flags),
                      count, static_cast<unsigned long long>(nonce));
-            // Map-Referral records (RFC 8111) carry referral fields in place of
-            // the map version; only Map-Reply records are walked.
-            if (o->verbosity >= 1 && type == map_reply) status = records_print(o, r, count);
+            // Map-Referral records (RFC 8111 section 5.1) have the Map-Reply
+            // layout, with referral actions and their referral set in the
+            // locators.
+            if (o->verbosity >= 1)
+                status = records_print(o, r, count,
+                                       type == map_reply ? action_names : referral_action_names);
             break;
         }
         case map_register:
