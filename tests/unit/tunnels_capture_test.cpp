@@ -102,8 +102,8 @@ TEST(TunnelRealTraffic, VxlanOverIpv4AndIpv6) {
     }
     // At -v the inner frame starts on a line of its own.
     const std::vector<std::string> verbose = decode_capture("vxlan.pcap", 1);
-    expect_in_order(verbose[6], {"VXLAN, flags [I] (0x08), vni 42\n\tIP (", "proto TCP (6)",
-                                 "192.0.2.1.48988 > 192.0.2.2.80: Flags [S]"});
+    expect_in_order(verbose[6], {"VXLAN, flags [I] (0x08), vni 42, reserved 0x000000/0x00\n\tIP (",
+                                 "proto TCP (6)", "192.0.2.1.48988 > 192.0.2.2.80: Flags [S]"});
 }
 
 TEST(TunnelRealTraffic, GeneveFromOpenVswitch) {

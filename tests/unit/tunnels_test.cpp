@@ -81,6 +81,9 @@ TEST(Tunnels, HeadersAndInnerPackets) {
         {"VXLAN at -v: inner frame on its own line, reserved bits shown", vxlan_print,
          builder().u8(0x08).be24(0x000001).be24(7).u8(0x80).raw(frame), 1,
          "VXLAN, flags [I] (0x08), vni 7, reserved 0x000001/0x80\n\t"},
+        {"VXLAN with the group policy extension", vxlan_print,
+         builder().u8(0x88).u8(0x48).be16(100).be24(42).u8(0).raw(frame), 0,
+         "VXLAN, flags [G, I] (0x88), group policy 100 [D, A], vni 42: " + echo_line()},
         {"VXLAN without the I flag", vxlan_print, vxlan(0x00, 16777215, frame), 0,
          "VXLAN, flags [none] (0x00), vni 16777215: " + echo_line()},
         {"VXLAN shorter than its header", vxlan_print, {0x08, 0, 0, 0}, 0, "VXLAN, bad length 4"},
@@ -101,7 +104,8 @@ TEST(Tunnels, HeadersAndInnerPackets) {
          "Geneve, ver 0, flags [none] (0x00), vni 42, proto TEB (0x6558): " + echo_line()},
         {"Geneve carrying IPv4 by EtherType, O and C flags, options at -v", geneve_print,
          geneve(0xc0, 0x0800, 1, option, echo), 1,
-         "Geneve, ver 0, flags [O, C] (0xc0), vni 1, proto IPv4 (0x0800), options 8 bytes"
+         "Geneve, ver 0, flags [O, C] (0xc0), vni 1, proto IPv4 (0x0800), options 8 bytes, "
+         "reserved 0x00"
          "\n\t  class Open vSwitch (0x0101) type 0x80 (C) len 8"
          "\n\t    0x0000:  0102 0304\n\tIP (tos 0x0, ttl 64"},
         {"Geneve option class ranges", geneve_print,
@@ -110,14 +114,16 @@ TEST(Tunnels, HeadersAndInnerPackets) {
              builder().be16(0x0001).u8(1).u8(0).be16(0xfff5).u8(2).u8(0).be16(0x0a00).u8(3).u8(0),
              {}),
          1,
-         "Geneve, ver 0, flags [none] (0x00), vni 1, proto IPv4 (0x0800), options 12 bytes"
+         "Geneve, ver 0, flags [none] (0x00), vni 1, proto IPv4 (0x0800), options 12 bytes, "
+         "reserved 0x00"
          "\n\t  class Standard (0x0001) type 0x01 len 4"
          "\n\t  class Experimental (0xfff5) type 0x02 len 4"
          "\n\t  class Unknown (0x0a00) type 0x03 len 4\n\t[|ip]"},
         {"Geneve option longer than the options", geneve_print,
          geneve(0, 0x0800, 1, builder().be16(0x0101).u8(1).u8(2).be32(0), echo), 1,
-         "Geneve, ver 0, flags [none] (0x00), vni 1, proto IPv4 (0x0800), options 8 bytes"
-         "\n\t  class Open vSwitch (0x0101) type 0x01 len 12 [option length 12 > 8]\n\tIP (tos"},
+         "Geneve, ver 0, flags [none] (0x00), vni 1, proto IPv4 (0x0800), options 8 bytes, "
+         "reserved 0x00\n\t  class Open vSwitch (0x0101) type 0x01 len 12 [option length 12 > "
+         "8]\n\tIP (tos"},
         {"Geneve options longer than the datagram", geneve_print,
          builder().u8(0x05).u8(0).be16(0x6558).be24(1).u8(0).zeros(8), 0,
          "Geneve, ver 0, flags [none] (0x00), vni 1, proto TEB (0x6558), options 20 bytes "

@@ -91,7 +91,8 @@ void geneve_print(dissector_options* o, const uint8_t* p, unsigned length) {
     ns_print(o, ", ver %u, flags [%s] (0x%02x), vni %u, proto %s (0x%04x)", version,
              bits_to_names(geneve_flag_names, "none", flags), flags, unsigned(h.be_u24<4>()),
              code_to_name(ethertype_names, "unknown", protocol), unsigned(protocol));
-    if (options_length) ns_print(o, ", options %u bytes", options_length);
+    if (options_length || o->verbosity >= 1) ns_print(o, ", options %u bytes", options_length);
+    if (o->verbosity >= 1) ns_print(o, ", reserved 0x%02x", unsigned(h.u8<7>()));
     // Only version 0 exists; the layout of another is unknown.
     if (version != 0) return;
     if (options_length > length - 8)
