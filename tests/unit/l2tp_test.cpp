@@ -153,6 +153,14 @@ TEST(L2tp, VerbosityZeroNamesTheMessage) {
 
 // Data messages carry a PPP frame (RFC 2661 section 3.1), which goes to the
 // PPP decoder; the offset pad is skipped.
+TEST(L2tp, AvpLengthsAtVeryVerbose) {
+    EXPECT_EQ(run(control(1, 2, 3, 4,
+                          builder().raw(avp(0, u16v(6))).raw(avp(7, builder().text("lns"), 0))),
+                  2),
+              "L2TPv2 control [T, L, S], tunnel 1, session 2, Ns 3, Nr 4, length 29:"
+              "\n\t  Message Type (0) [M] len 8: HELLO (6)\n\t  Host Name (7) len 9: \"lns\"");
+}
+
 TEST(L2tp, DataMessagesHandPppOn) {
     const bytes ppp = builder().raw({0xff, 0x03, 0x00, 0x21}).raw(support::echo_ip());
     const std::string inner = "IP " + support::echo_text;

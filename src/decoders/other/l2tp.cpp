@@ -344,6 +344,7 @@ void l2tp_avps_print(dissector_options* o, reader& r, unsigned room) {
                 ns_print(o, " [%s%s%s]", flags & avp_mandatory ? "M" : "",
                          (flags & avp_mandatory) && (flags & avp_hidden) ? "," : "",
                          flags & avp_hidden ? "H" : "");
+            if (o->verbosity >= 2) ns_print(o, " len %u", avp_length);
             ns_print(o, ":");
             if (!whole) {
                 ns_print(o, " ");
