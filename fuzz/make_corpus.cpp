@@ -1114,6 +1114,80 @@ std::vector<seed> seeds() {
                      ether_frame(b, a, 0x0800, ipv4_packet(s4, d4, 33, request))});
         v.push_back({"ether-dccp-reset", 1, ether_frame(a, b, 0x86dd, ipv6_packet(d6, s6, 33, reset))});
     }
+
+    // Tunnels: VXLAN, VXLAN-GPE with NSH, Geneve with an option, OTV, LISP,
+    // L2TP control and data, PPTP and LSP ping, each on its port.
+    {
+        const bytes echo_ip = ipv4_packet(ip4("10.0.0.1"), ip4("10.0.0.2"), 1,
+                                          icmp_echo(false, 1, 2, bytes(56, 0x5a)));
+        const bytes inner = ether_frame(b, a, 0x0800, echo_ip);
+        const bytes vxlan = builder().u8(0x08).be24(0).be24(42).u8(0).raw(inner);
+        v.push_back({"ether-udp-vxlan", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40100, 4789, vxlan)});
+        // VXLAN in VXLAN, to reach the nesting paths.
+        v.push_back({"ether-udp-vxlan-in-vxlan", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40101, 4789,
+                                  builder().u8(0x08).be24(0).be24(43).u8(0).raw(eth_ipv4_udp(
+                                      "10.2.0.1", "10.2.0.2", 40102, 4789, vxlan)))});
+        const bytes nsh = builder().be16(0x0fc4).u8(2).u8(1).be24(7).u8(255)
+                              .be16(0x0101).u8(5).u8(3).raw({0xaa, 0xbb, 0xcc, 0}).raw(echo_ip);
+        v.push_back({"ether-udp-vxlan-gpe-nsh", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40103, 4790,
+                                  builder().u8(0x0c).be16(0).u8(4).be24(9).u8(0).raw(nsh))});
+        v.push_back({"ether-udp-geneve", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40104, 6081,
+                                  builder().u8(0x02).u8(0x40).be16(0x6558).be24(5).u8(0)
+                                      .be16(0x0101).u8(0x80).u8(1).be32(1).raw(inner))});
+        v.push_back({"ether-udp-otv", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40105, 8472,
+                                  builder().u8(0x08).be24(3).be24(1000).u8(0).raw(inner))});
+        const bytes eid_record = builder().be32(1440).u8(1).u8(24).be16(0x1000).be16(5)
+                                     .be16(1).raw({192, 0, 2, 0}).u8(1).u8(100).u8(255).u8(0)
+                                     .be16(5).be16(1).raw({203, 0, 113, 9});
+        v.push_back({"ether-udp-lisp-map-register", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 4342, 4342,
+                                  builder().be32(0x38000101).be64(9).u8(1).u8(2).be16(4)
+                                      .be32(0xcafef00d).raw(eid_record))});
+        const bytes map_request = builder().be32(0x18000001).be64(1).be16(1).raw({192, 0, 2, 1})
+                                      .be16(1).raw({198, 51, 100, 1}).u8(0).u8(24).be16(1)
+                                      .raw({192, 0, 2, 0});
+        v.push_back({"ether-udp-lisp-ecm", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 4342, 4342,
+                                  builder().be32(0x80000000).raw(ipv4_packet(
+                                      ip4("192.0.2.1"), ip4("203.0.113.5"), 17,
+                                      udp_datagram(addr(ip4("192.0.2.1")), addr(ip4("203.0.113.5")),
+                                                   4342, 4342, map_request))))});
+        auto avp = [](uint16_t type, const bytes& value) {
+            return builder().be16(uint16_t(0x8000 | (6 + value.size()))).be16(0).be16(type).raw(value);
+        };
+        const bytes avps = builder().raw(avp(0, {0, 14})).raw(avp(1, builder().be16(3).be16(6).text("x")))
+                               .raw(avp(7, builder().text("lac"))).raw(avp(34, bytes(26, 1)))
+                               .raw(avp(35, bytes(10, 2)));
+        v.push_back({"ether-udp-l2tp-control", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 1701, 1701,
+                                  builder().be16(0xc802).be16(uint16_t(12 + avps.size())).be16(7)
+                                      .be16(9).be16(1).be16(2).raw(avps))});
+        v.push_back({"ether-udp-l2tp-data", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 1701, 1701,
+                                  builder().be16(0x0202).be16(7).be16(9).be16(0)
+                                      .raw({0xff, 0x03, 0x00, 0x21}).raw(echo_ip))});
+        v.push_back({"ether-udp-l2tpv3-control", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 1701, 1701,
+                                  builder().be16(0xc803).be16(20).be32(1).be16(3).be16(4)
+                                      .raw(avp(0, {0, 20})))});
+        bytes host(64, 0);
+        host[0] = 'p';
+        v.push_back({"ether-tcp-pptp-sccrq", 1,
+                     eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40106, 1723,
+                                  builder().be16(156).be16(1).be32(0x1a2b3c4d).be16(1).be16(0)
+                                      .be16(0x0100).be16(0).be32(1).be32(2).be16(10).be16(1)
+                                      .raw(host).raw(host),
+                                  {.seq = 1, .ack = 1})});
+        v.push_back({"ether-udp-lsp-ping", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 40107, 3503,
+                                  builder().be16(1).be16(1).u8(1).u8(2).u8(0).u8(0).be32(1)
+                                      .be32(2).zeros(16).be16(1).be16(12).be16(1).be16(8)
+                                      .raw({192, 0, 2, 9}).u8(32).zeros(3))});
+    }
     // OSI: IS-IS, CLNP and ES-IS behind every row that leads to them.
     for (seed& sd : osi_seeds(a, b)) v.push_back(std::move(sd));
     // OSPFv2, OSPFv3, EIGRP and IGRP

@@ -3,6 +3,7 @@
 #include "decoders/application/bgp.h"
 #include "decoders/application/sunrpc.h"
 #include "decoders/routing/routing.h"
+#include "decoders/other/tunnels.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -38,7 +39,7 @@ constexpr transport_row tcp_port_table[] = {
     {23, nullptr},  // Telnet
     {25, colon_then<smtp_print>},
     {179, payload_only<bgp_print>},  // BGP prints its own ": BGP"
-    {1723, nullptr},   // PPTP
+    {1723, payload_only<pptp_print>},  // PPTP
     {6379, nullptr},   // RESP
     {10288, nullptr},  // BEEP
     {6633, nullptr},   // OpenFlow

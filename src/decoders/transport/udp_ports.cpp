@@ -4,6 +4,7 @@
 #include "decoders/application/application.h"
 #include "decoders/application/sunrpc.h"
 #include "decoders/routing/routing.h"
+#include "decoders/other/tunnels.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -67,7 +68,7 @@ constexpr transport_row udp_port_table[] = {
     {123, payload_only<ntp_print>},
     {88, nullptr},  // Kerberos
     {750, nullptr},
-    {1701, nullptr},  // L2TP
+    {1701, payload_only<l2tp_print>},  // L2TP
     {3456, vat_row, row_destination_only},
     {2103, nullptr},  // Zephyr
     {2104, nullptr},
@@ -91,7 +92,7 @@ constexpr transport_row udp_port_table[] = {
     {921, nullptr},  // LWRES
     {646, payload_only<ldp_print>},
     {698, olsr_row},
-    {3503, nullptr},  // LSP ping
+    {3503, payload_only<lsp_ping_print>},  // LSP ping
     {3784, bfd_row, row_destination_only},
     {3785, bfd_row, row_destination_only},
     {701, payload_only<lmp_print>},
@@ -102,11 +103,11 @@ constexpr transport_row udp_port_table[] = {
     {12222, nullptr},  // LWAPP data
     {5060, payload_only<sip_print>},
     {514, payload_only<syslog_print>},
-    {8472, nullptr},  // OTV
-    {4789, nullptr},  // VXLAN
-    {6081, nullptr},  // Geneve
-    {4342, nullptr},  // LISP
-    {4790, nullptr},  // VXLAN-GPE
+    {8472, payload_only<otv_print>},  // OTV
+    {4789, payload_only<vxlan_print>},  // VXLAN
+    {6081, payload_only<geneve_print>},  // Geneve
+    {4342, payload_only<lisp_print>},  // LISP
+    {4790, payload_only<vxlan_gpe_print>},  // VXLAN-GPE
     // AppleTalk in UDP (KIP) follows these rows once its LAP decoder exists:
     // payload byte 2 equal to 2 (DDP) and a port in 200-327, 768-895 or
     // 16512-16639; "kip " at -v.
@@ -126,7 +127,7 @@ constexpr transport_row forced_type_table[] = {
     {PT_TFTP, payload_only<tftp_print>},
     {PT_AODV, aodv_row},
     {PT_RADIUS, nullptr},
-    {PT_VXLAN, nullptr},
+    {PT_VXLAN, payload_only<vxlan_print>},
     {PT_PGM, nullptr},        // PGM, with the IP header
     {PT_PGM_ZMTP1, nullptr},  // as PGM
     {PT_LMP, payload_only<lmp_print>},
