@@ -5,6 +5,7 @@
 #include "core/dispatch.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "decoders/link/eap.h"
 #include "decoders/link/link.h"
 #include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
@@ -52,6 +53,7 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x880b, ppp_over_ether},
     {0x8847, without_caplen<mpls_print>},  // MPLS unicast
     {0x8848, without_caplen<mpls_print>},  // MPLS multicast
+    {0x888e, without_caplen<eapol_print>},  // IEEE 802.1X
 };
 // clang-format on
 

@@ -1,6 +1,7 @@
 // The UDP port table and the -T forced types: which decoder a datagram's
 // payload goes to.
 #include "decoders/application/application.h"
+#include "decoders/application/security.h"
 #include "decoders/application/sunrpc.h"
 #include "decoders/transport/transport.h"
 
@@ -27,6 +28,13 @@ void rpc_row(dissector_options* o, const transport_payload& d) {
     sunrpc_print(o, d.payload, d.paylen, d.ip_header);
 }
 
+void isakmp_row(dissector_options* o, const transport_payload& d) {
+    isakmp_print(o, d.payload, d.paylen, d.ip_header);
+}
+void isakmp_nat_traversal_row(dissector_options* o, const transport_payload& d) {
+    isakmp_nat_traversal_print(o, d.payload, d.paylen, d.ip_header);
+}
+
 // A row matches the source or the destination port, or only the
 // destination with row_destination_only; the first matching row wins. A row
 // without a decoder (its protocol's decoder does not exist yet) makes the
@@ -41,15 +49,15 @@ constexpr transport_row udp_port_table[] = {
     {68, payload_only<bootp_print>},
     {520, payload_only<rip_print>},
     {654, nullptr},  // AODV, with the IPv6 flag
-    {500, nullptr},  // ISAKMP, with the IP header
-    {4500, nullptr},  // ISAKMP NAT traversal, with the IP header
-    {7500, nullptr},  // ISAKMP, with the IP header
-    {8500, nullptr},
+    {500, isakmp_row},
+    {4500, isakmp_nat_traversal_row},  // ISAKMP NAT traversal (RFC 3948)
+    {7500, isakmp_row},
+    {8500, isakmp_row},
     {161, payload_only<snmp_print>},  // SNMP
     {162, payload_only<snmp_print>},
     {123, payload_only<ntp_print>},
-    {88, nullptr},  // Kerberos
-    {750, nullptr},
+    {88, payload_only<krb5_print>},  // Kerberos
+    {750, payload_only<krb5_print>},
     {1701, nullptr},  // L2TP
     {3456, vat_row, row_destination_only},
     {2103, nullptr},  // Zephyr
@@ -64,12 +72,12 @@ constexpr transport_row udp_port_table[] = {
     {8231, nullptr},  // HNCP
     {4567, nullptr, row_destination_only},  // whiteboard
     {496, nullptr},  // PIM Auto-RP
-    {1645, nullptr},  // RADIUS
-    {1646, nullptr},
-    {1812, nullptr},
-    {1813, nullptr},
-    {1700, nullptr},
-    {3799, nullptr},
+    {1645, payload_only<radius_print>},  // RADIUS
+    {1646, payload_only<radius_print>},
+    {1812, payload_only<radius_print>},
+    {1813, payload_only<radius_print>},
+    {1700, payload_only<radius_print>},
+    {3799, payload_only<radius_print>},
     {1985, nullptr, row_destination_only},  // HSRP
     {921, nullptr},  // LWRES
     {646, nullptr},  // LDP
@@ -108,7 +116,7 @@ constexpr transport_row forced_type_table[] = {
     {PT_CNFP, nullptr},  // NetFlow
     {PT_TFTP, payload_only<tftp_print>},
     {PT_AODV, nullptr},  // AODV, with the IPv6 flag
-    {PT_RADIUS, nullptr},
+    {PT_RADIUS, payload_only<radius_print>},
     {PT_VXLAN, nullptr},
     {PT_PGM, nullptr},        // PGM, with the IP header
     {PT_PGM_ZMTP1, nullptr},  // as PGM
