@@ -286,7 +286,8 @@ void print_padata(krb& k, const ber_tlv& wrapper) {
         if (!collect(k, item, pa)) return;
         int32_t type;
         if (!field_integer(k, pa, 1, type)) return;
-        ns_print(k.o, " %s", code_to_name(padata_type_names, "padata-type %d", uint32_t(type)));
+        ns_print(k.o, " %s (%d)", code_to_name(padata_type_names, "padata-type", uint32_t(type)),
+                 type);
         ber_tlv value;
         if (k.o->verbosity >= 2 && pa.have[2] && inner(k, pa.field[2], value))
             ns_print(k.o, " (length %u)", value.length);
@@ -395,6 +396,7 @@ void krb5_print(dissector_options* o, const uint8_t* p, unsigned length) {
     }
     ns_print(o, "krb5 %s",
              code_to_name(message_type_names, "application %u", message.tag));
+    if (o->verbosity >= 1) ns_print(o, " (%u)", message.tag);
     ber_tlv sequence;
     fields f;
     if (inner(k, message, sequence) && collect(k, sequence, f)) {
