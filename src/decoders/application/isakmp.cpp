@@ -299,7 +299,17 @@ struct ike {
     int version;   // 1 or 2
     bool cut;      // the capture ended inside the message
     const uint8_t* message_end;  // where the message's declared length ends
+    bool body_complete = false;  // the current payload body is all captured
 };
+
+// A substructure that does not fit: past the capture a truncation, inside a
+// complete payload body a length that cannot stand.
+void short_of(ike& k, const char* what) {
+    if (k.body_complete)
+        ns_print(k.o, " [%s too short]", what);
+    else
+        k.cut = true;
+}
 
 void print_hex(dissector_options* o, byte_view v) {
     for (size_t i = 0; i < v.size(); ++i) ns_print(o, "%02x", v.u8(i));
@@ -326,10 +336,7 @@ void attributes_print(ike& k, byte_view attributes, unsigned protocol) {
     dissector_options* o = k.o;
     size_t off = 0;
     while (off < attributes.size()) {
-        if (!attributes.has(off, 4)) {
-            ns_print(o, " [|attribute]");
-            return;
-        }
+        if (!attributes.has(off, 4)) return short_of(k, "transform");
         const uint16_t raw_type = attributes.be_u16(off);
         const unsigned type = raw_type & 0x7fff;
         const code_name* names = k.version == 2 ? ikev2_transform_attribute_names
@@ -366,8 +373,8 @@ void attributes_print(ike& k, byte_view attributes, unsigned protocol) {
         off += 4;
         byte_view value = attributes.sub(off, length);
         if (value.size() < length) {
-            ns_print(o, ", length %u [|attribute]", length);
-            return;
+            ns_print(o, ", length %u", length);
+            return short_of(k, "transform");
         }
         off += length;
         if (length <= 4) {
@@ -408,10 +415,7 @@ void proposals_print(ike& k, byte_view body) {
     dissector_options* o = k.o;
     size_t off = 0;
     while (off < body.size()) {
-        if (!body.has(off, 8)) {
-            ns_print(o, " [|proposal]");
-            return;
-        }
+        if (!body.has(off, 8)) return short_of(k, "proposal");
         const unsigned length = body.be_u16(off + 2);
         const unsigned number = body.u8(off + 4), protocol = body.u8(off + 5);
         const unsigned spi_size = body.u8(off + 6), transforms = body.u8(off + 7);
@@ -426,13 +430,13 @@ void proposals_print(ike& k, byte_view body) {
         const byte_view proposal = body.sub(off, length);
         off += length;
         print_spi(o, proposal.sub(8, spi_size));
-        if (proposal.size() < length) k.cut = true;
+        if (proposal.size() < length && k.body_complete) {
+            ns_print(o, " [proposal length %u past the payload]", length);
+            return;
+        }
         size_t t = 8 + spi_size;
         while (t < proposal.size()) {
-            if (!proposal.has(t, 8)) {
-                k.cut = true;
-                return;
-            }
+            if (!proposal.has(t, 8)) return short_of(k, "proposal");
             const unsigned transform_length = proposal.be_u16(t + 2);
             if (transform_length < 8) {
                 ns_print(o, "\n\t        [bad transform length %u]", transform_length);
@@ -451,10 +455,7 @@ void proposals_print(ike& k, byte_view body) {
                          transform_id_name(k, protocol, 0, id), id);
             }
             attributes_print(k, transform.sub(8), protocol);
-            if (transform.size() < transform_length) {
-                k.cut = true;
-                return;
-            }
+            if (transform.size() < transform_length) return short_of(k, "proposal");
         }
         if (k.cut) return;
     }
@@ -501,10 +502,7 @@ void traffic_selectors_print(ike& k, byte_view body) {
     ns_print(o, ", %u selector%s", count, count == 1 ? "" : "s");
     size_t off = 4;
     for (unsigned i = 0; i < count && off < body.size(); ++i) {
-        if (!body.has(off, 8)) {
-            k.cut = true;
-            return;
-        }
+        if (!body.has(off, 8)) return short_of(k, "payload");
         const unsigned type = body.u8(off), length = body.be_u16(off + 2);
         if (length < 8) {
             ns_print(o, " [bad selector length %u]", length);
@@ -522,8 +520,7 @@ void traffic_selectors_print(ike& k, byte_view body) {
             ns_print(o, ", %s", getname6(o, ts.at(8, 16)));
             ns_print(o, "-%s", getname6(o, ts.at(24, 16)));
         } else if (ts.size() < length) {
-            k.cut = true;
-            return;
+            return short_of(k, "payload");
         } else {
             print_data(k, "selector", ts.sub(8), length - 8u);
         }
@@ -538,19 +535,13 @@ void configuration_print(ike& k, byte_view body) {
     ns_print(o, ", %s (%u)", code_to_name(cp_type_names, "type-%u", type), type);
     size_t off = 4;
     while (off < body.size()) {
-        if (!body.has(off, 4)) {
-            k.cut = true;
-            return;
-        }
+        if (!body.has(off, 4)) return short_of(k, "payload");
         const unsigned attribute = body.be_u16(off) & 0x7fff, length = body.be_u16(off + 2);
         const byte_view value = body.sub(off + 4, length);
         off += 4 + size_t(length);
         ns_print(o, "\n\t      %s (%u)", code_to_name(cp_attribute_names, "attribute-%u", attribute),
                  attribute);
-        if (value.size() < length) {
-            k.cut = true;
-            return;
-        }
+        if (value.size() < length) return short_of(k, "payload");
         if ((attribute == 1 || attribute == 2 || attribute == 3 || attribute == 4 ||
              attribute == 6) && length == 4)
             ns_print(o, " %s", getname(o, value.at(0, 4)));
@@ -737,7 +728,7 @@ void payloads_print(ike& k, reader& r, unsigned first) {
         const payload_name* name = find_payload(k.version, type);
         uint8_t next = 0, flags = 0;
         uint16_t length = 0;
-        if (r.empty() && !r.failed()) {
+        if (r.pos() >= k.message_end) {
             // The declared message ended but the chain names one more.
             ns_print(o, " [no room for payload %u]", type);
             return;
@@ -768,6 +759,7 @@ void payloads_print(ike& k, reader& r, unsigned first) {
             return;
         }
         const bool encrypted = k.version == 2 && (type == 46 || type == 53);
+        k.body_complete = body.size() == declared;
         if (o->verbosity == 0) {
             // The line names each payload; Notify adds its type, the
             // encrypted payloads their length and what they hide.
