@@ -12,7 +12,6 @@ int esp_print(dissector_options* o, const uint8_t* p, unsigned length, const uin
     reader r(o, p);
     fixed_view<8> h(nullptr);
     if (!r.view(h)) {
-        ns_print(o, "ESP");
         trunc(o, "ESP");
         return -1;
     }
