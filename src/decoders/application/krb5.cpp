@@ -371,9 +371,32 @@ void error_print(krb& k, const fields& f) {
     }
 }
 
+// Kerberos version 4 (port 750): version byte 4, then the message type
+// shifted left by one over the sender's byte-order bit.
+constexpr code_name krb4_type_names[] = {
+    {1, "KDC_REQUEST"},  {2, "KDC_REPLY"}, {3, "APPL_REQUEST"}, {4, "APPL_REQUEST_MUTUAL"},
+    {5, "ERR_REPLY"},    {6, "PRIVATE"},   {7, "SAFE"},         {8, "APPL_ERR"},
+    {63, "DIE"},         {0, nullptr},
+};
+
+void krb4_print(dissector_options* o, const uint8_t* p, unsigned length) {
+    reader r(o, p);
+    fixed_view<2> h(nullptr);
+    if (!r.view(h)) {
+        ns_print(o, "krb4 ");
+        return trunc(o, "krb4");
+    }
+    const unsigned type = h.u8<1>() >> 1;
+    ns_print(o, "krb4 %s (%u), %s byte order, length %u",
+             code_to_name(krb4_type_names, "type", type), type,
+             (h.u8<1>() & 1) ? "little-endian" : "big-endian", length);
+}
+
 }  // namespace
 
 void krb5_print(dissector_options* o, const uint8_t* p, unsigned length) {
+    uint8_t first;
+    if (reader(o, p).peek_u8(first) && first == 4) return krb4_print(o, p, length);
     krb k{o};
     ber_reader r(o, p, length);
     ber_tlv message;
@@ -387,11 +410,7 @@ void krb5_print(dissector_options* o, const uint8_t* p, unsigned length) {
         return;
     }
     if (message.cls != ber_class::application) {
-        // Kerberos version 4 (port 750) starts with its version byte.
-        if (message.identifier == 4)
-            ns_print(o, "krb4, length %u", length);
-        else
-            ns_print(o, "krb5 [not a Kerberos message, first byte 0x%02x]", message.identifier);
+        ns_print(o, "krb5 [not a Kerberos message, first byte 0x%02x]", message.identifier);
         return;
     }
     ns_print(o, "krb5 %s",
