@@ -75,6 +75,9 @@ TEST(Eapol, Frames) {
         {"RC4 key", eapol(1, 3, builder().u8(1).be16(13).be64(7).zeros(16).u8(0x81).zeros(16).get()), 0,
          "EAPOL v1, EAPOL key (3), length 44: RC4 descriptor (1), key length 13, replay counter 7, "
          "unicast key, index 1"},
+        {"a key body too short for its descriptor", eapol(2, 3, {2, 0, 0x8a, 0}), 0,
+         "EAPOL v2, EAPOL key (3), length 4: RSN descriptor (2) [body length 4 too short for the "
+         "descriptor]"},
         {"a body longer than the frame", builder(eapol(2, 0, eap(3, 1, {}))).put_be16(2, 40), 0,
          "EAPOL v2, EAP packet (0), length 40 [length 40 > 4]"},
         {"an EAP length below its header", eapol(2, 0, builder(eap(1, 1, {})).put_be16(2, 3)), 0,

@@ -127,6 +127,14 @@ void eapol_print(dissector_options* o, const uint8_t* p, unsigned length) {
         ns_print(o, ": %s descriptor (%u)", code_to_name(key_descriptor_names, "unknown",
                                                          descriptor),
                  unsigned(descriptor));
+        // A body too short for its descriptor's fixed fields is malformed,
+        // not cut: the capture holds all the body declares.
+        const unsigned needed = descriptor == 1 ? 44 : 95;
+        if ((descriptor == 1 || descriptor == 2 || descriptor == 254) && body_length < needed &&
+            captured(o, p + 4, body_length)) {
+            ns_print(o, " [body length %u too short for the descriptor]", body_length);
+            return;
+        }
         if (descriptor == 2 || descriptor == 254) return key_80211_print(o, body);
         if (descriptor == 1) return key_rc4_print(o, body, body_length);
         break;
