@@ -108,7 +108,10 @@ struct krb {
     dissector_options* o;
     bool cut = false;        // the capture ended inside the message
     bool malformed = false;  // a length or tag that cannot stand
+    unsigned depth = 0;      // 1 inside a message carried in pre-authentication data
 };
+
+void message_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned depth);
 
 // The context-tagged fields [0]..[15] of a SEQUENCE, each the explicit
 // wrapper whose content is the field's own element.
@@ -286,11 +289,22 @@ void print_padata(krb& k, const ber_tlv& wrapper) {
         if (!collect(k, item, pa)) return;
         int32_t type;
         if (!field_integer(k, pa, 1, type)) return;
-        ns_print(k.o, " %s (%d)", code_to_name(padata_type_names, "padata-type", uint32_t(type)),
+        ns_print(k.o, " %s (%d", code_to_name(padata_type_names, "padata-type", uint32_t(type)),
                  type);
         ber_tlv value;
-        if (k.o->verbosity >= 2 && pa.have[2] && inner(k, pa.field[2], value))
-            ns_print(k.o, " (length %u)", value.length);
+        const bool have_value = pa.have[2] && inner(k, pa.field[2], value);
+        if (k.o->verbosity >= 2 && have_value) ns_print(k.o, ", length %u", value.length);
+        ns_print(k.o, ")");
+        if (k.o->verbosity >= 2 && have_value) {
+            // PA-TGS-REQ carries the AP-REQ that authenticates the request
+            // (RFC 4120 5.4.1): shown once, one level deep.
+            if (type == 1 && k.depth == 0 && value.content_captured()) {
+                ns_print(k.o, "\n\t      ");
+                message_print(k.o, value.content, value.length, 1);
+                // The next type lines up under the padata list.
+                ns_print(k.o, "\n\t   ");
+            }
+        }
     }
 }
 
@@ -397,7 +411,14 @@ void krb4_print(dissector_options* o, const uint8_t* p, unsigned length) {
 void krb5_print(dissector_options* o, const uint8_t* p, unsigned length) {
     uint8_t first;
     if (reader(o, p).peek_u8(first) && first == 4) return krb4_print(o, p, length);
+    message_print(o, p, length, 0);
+}
+
+namespace {
+
+void message_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned depth) {
     krb k{o};
+    k.depth = depth;
     ber_reader r(o, p, length);
     ber_tlv message;
     if (const ber_status s = r.next(message); s != ber_status::ok) {
@@ -458,6 +479,8 @@ void krb5_print(dissector_options* o, const uint8_t* p, unsigned length) {
     else if (k.malformed)
         ns_print(o, " [malformed]");
 }
+
+}  // namespace
 
 void krb5_tcp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     uint32_t record;
