@@ -105,8 +105,8 @@ TEST(Kerberos, Messages) {
                               context(2, tlv(0x03, {0x00, 0x20, 0x00, 0x00, 0x00})),
                               context(3, ticket()), context(4, encrypted(17, -1, 20))})),
          0,
-         "krb5 AP-REQ, ap-options 0x20000000 [mutual-required]\n\t    ticket realm EXAMPLE.ORG "
-         "sname krbtgt/EXAMPLE.ORG"},
+         "krb5 AP-REQ, ap-options 0x20000000 [mutual-required], ticket realm EXAMPLE.ORG sname "
+         "krbtgt/EXAMPLE.ORG"},
         {"KRB-PRIV", application(21, seq({context(0, integer(5)), context(1, integer(21)),
                                          context(3, encrypted(23, -1, 12))})),
          0, "krb5 KRB-PRIV, enc-part rc4-hmac cipher length 12"},

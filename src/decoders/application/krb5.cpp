@@ -5,6 +5,8 @@
 // explicit context tags; the shared BER reader walks them. A length that runs
 // past its enclosing element or the datagram ends the decode with a remark,
 // content the capture cut short with "[|krb5]".
+#include <cstring>
+
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/ber.h"
@@ -120,6 +122,17 @@ struct fields {
     bool have[16] = {};
 };
 
+// A label that starts a line starts it one level deeper inside a message
+// carried in pre-authentication data.
+void print_label(const krb& k, const char* label) {
+    constexpr char line[] = "\n\t    ";
+    if (std::strncmp(label, line, sizeof line - 1) == 0) {
+        ns_print(k.o, "%s%s", k.depth ? "\n\t        " : line, label + sizeof line - 1);
+        return;
+    }
+    ns_print(k.o, "%s", label);
+}
+
 bool note_error(krb& k, ber_status s) {
     if (s == ber_status::truncated)
         k.cut = true;
@@ -179,7 +192,7 @@ void print_string(krb& k, const ber_tlv& e) {
 void field_string(krb& k, const fields& f, unsigned n, const char* label) {
     ber_tlv e;
     if (!f.have[n] || !inner(k, f.field[n], e)) return;
-    ns_print(k.o, "%s", label);
+    print_label(k, label);
     print_string(k, e);
 }
 
@@ -189,7 +202,7 @@ void field_principal(krb& k, const fields& f, unsigned n, const char* label) {
     ber_tlv e;
     fields name;
     if (!f.have[n] || !inner(k, f.field[n], e) || !collect(k, e, name)) return;
-    ns_print(k.o, "%s", label);
+    print_label(k, label);
     ber_tlv strings;
     if (name.have[1] && inner(k, name.field[1], strings)) {
         ber_reader r(strings);
@@ -224,7 +237,7 @@ void field_encrypted(krb& k, const fields& f, unsigned n, const char* label) {
     fields enc;
     if (!f.have[n] || !inner(k, f.field[n], e) || !collect(k, e, enc)) return;
     int32_t etype, kvno;
-    ns_print(k.o, "%s", label);
+    print_label(k, label);
     if (field_integer(k, enc, 0, etype)) print_etype(k, etype);
     if (field_integer(k, enc, 1, kvno)) ns_print(k.o, " kvno %d", kvno);
     ber_tlv cipher;
@@ -242,7 +255,7 @@ void field_ticket(krb& k, const ber_tlv& ticket) {
         return;
     }
     if (!inner(k, ticket, sequence) || !collect(k, sequence, t)) return;
-    ns_print(k.o, "\n\t    ticket");
+    print_label(k, k.o->verbosity >= 1 ? "\n\t    ticket" : ", ticket");
     field_string(k, t, 1, " realm ");
     field_principal(k, t, 2, " sname ");
     if (k.o->verbosity >= 1) field_encrypted(k, t, 3, ", enc-part ");
@@ -278,7 +291,7 @@ void print_padata(krb& k, const ber_tlv& wrapper) {
     ber_tlv list;
     if (!inner(k, wrapper, list)) return;
     ber_reader r(list);
-    ns_print(k.o, "\n\t    padata");
+    print_label(k, "\n\t    padata");
     while (!r.empty()) {
         ber_tlv item;
         fields pa;
