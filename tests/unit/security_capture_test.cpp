@@ -242,6 +242,21 @@ TEST(KerberosRealTraffic, EveryMessageHasTheReferenceValues) {
     EXPECT_EQ(tcp_messages, 4);
 }
 
+// The TGS-REQ authenticates with an AP-REQ inside its PA-TGS-REQ, whose
+// ticket is the TGT: realm, server name, etype and key version as the
+// independent reading has them.
+TEST(KerberosRealTraffic, TheApRequestInsideTheTgsRequest) {
+    const support::read_back file = support::read_savefile(data_path("kerberos.pcap"));
+    ASSERT_GT(file.records.size(), 5u);
+    const std::string text = decode_frame(file.records[4].data, 2);
+    EXPECT_TRUE(has(text, "padata PA-TGS-REQ (1, length 631)\n\t      krb5 AP-REQ (14)")) << text;
+    EXPECT_TRUE(has(text, "\n\t        ticket realm EXAMPLE.TEST sname krbtgt/EXAMPLE.TEST "
+                          "(NT-SRV-INST), enc-part aes256-cts-hmac-sha1-96 (18) kvno 1"))
+        << text;
+    EXPECT_TRUE(has(text, "\n\t        authenticator aes256-cts-hmac-sha1-96 (18)")) << text;
+    EXPECT_TRUE(has(text, "PA-FX-FAST (136, length 213)")) << text;
+}
+
 struct radius_attribute {
     int type;
     int length;
