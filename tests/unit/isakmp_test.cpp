@@ -175,6 +175,10 @@ TEST(Isakmp, Messages) {
          message(0x10, 2, 0, 0, 20, payload(0, {0xde, 0xad, 0xbe, 0xef})), 2,
          "IKEv1 Identity Protection (2), flags [none], msgid 0x00000000" + ids + ", length 36:"
          "\n\t    NAT Discovery (20), length 8, data length 4 0xdeadbeef"},
+        {"a fragment payload too short for its numbers",
+         message(0x20, 35, 0x20, 1, 53, payload(35, {0, 1})), 1,
+         "IKEv2 IKE_AUTH (35), flags [Response], msgid 0x00000001" + ids + ", length 34:"
+         "\n\t    Encrypted and Authenticated Fragment (53), length 6 [payload too short]"},
         {"a message shorter than its header", builder(message(0x20, 34, 8, 0, 0, {})).put_be16(26, 20), 0,
          "IKEv2 IKE_SA_INIT, flags [Initiator], msgid 0x00000000" + ids + ", length 20 [bad length 20]"},
         {"an unknown major version", message(0x30, 34, 8, 0, 0, {}), 0,

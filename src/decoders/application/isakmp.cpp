@@ -778,9 +778,12 @@ void payloads_print(ike& k, reader& r, unsigned first) {
             }
         } else if (encrypted) {
             const payload_name* inner = find_payload(2, next);
-            if (type == 53)
+            if (type == 53) {
+                // Fragment number and total come before the encrypted part.
+                if (!body.has(0, 4)) return short_of(k, "payload");
                 ns_print(o, ", fragment %u of %u", unsigned(body.be_u16(0)),
                          unsigned(body.be_u16(2)));
+            }
             ns_print(o, ", first payload %s (%u), encrypted length %zu",
                      inner ? inner->name : next ? "unknown" : "none", unsigned(next),
                      type == 53 && declared >= 4 ? declared - 4 : declared);
