@@ -100,6 +100,12 @@ TEST(Kerberos, Messages) {
          "krb5 KRB-ERROR (30) KDC_ERR_C_PRINCIPAL_UNKNOWN (6), realm EXAMPLE.ORG, sname "
          "krbtgt/EXAMPLE.ORG (NT-SRV-INST)"
          "\n\t    stime 20261222124549Z susec 17, e-text \"CLIENT_NOT_FOUND\""},
+        {"KRB-ERROR whose e-data is TYPED-DATA, not a method list",
+         application(30, seq({context(0, integer(5)), context(1, integer(30)),
+                              context(6, integer(60)), context(9, kstring("EXAMPLE.ORG")),
+                              context(12, octets(std::string(
+                                              "\x30\x08\x30\x06\xa0\x04\x02\x02\x01\x01", 10)))})),
+         1, "krb5 KRB-ERROR (30) KRB_ERR_GENERIC (60), realm EXAMPLE.ORG, e-data length 10"},
         {"AP-REQ with mutual authentication",
          application(14, seq({context(0, integer(5)), context(1, integer(14)),
                               context(2, tlv(0x03, {0x00, 0x20, 0x00, 0x00, 0x00})),

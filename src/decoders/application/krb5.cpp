@@ -374,7 +374,7 @@ void kdc_reply_print(krb& k, const fields& f) {
 
 void error_print(krb& k, const fields& f) {
     dissector_options* o = k.o;
-    int32_t code;
+    int32_t code = -1;
     if (field_integer(k, f, 6, code))
         ns_print(o, " %s (%d)", code_to_name(error_code_names, "error %d", uint32_t(code)), code);
     field_string(k, f, 7, ", crealm ");
@@ -391,9 +391,11 @@ void error_print(krb& k, const fields& f) {
     ber_tlv data;
     if (f.have[12] && inner(k, f.field[12], data)) {
         ns_print(o, ", e-data length %u", data.length);
-        // Pre-authentication hints: an OCTET STRING holding a METHOD-DATA
-        // (RFC 4120 5.9.1).
-        if (data.cls == ber_class::universal && data.tag == 4 && !data.constructed)
+        // The pre-authentication errors carry the methods the KDC accepts,
+        // an OCTET STRING holding a METHOD-DATA (RFC 4120 5.2.7.1, RFC 6113
+        // 5.2); other errors carry TYPED-DATA, left as its length.
+        const bool method_data = code == 24 || code == 25 || code == 91;
+        if (method_data && data.cls == ber_class::universal && data.tag == 4 && !data.constructed)
             print_padata(k, data);
     }
 }
