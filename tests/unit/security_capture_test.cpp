@@ -135,6 +135,9 @@ TEST(IkeRealTraffic, SaInitProposalAndKeyExchange) {
     EXPECT_TRUE(has(text, "Key Length (14): 128")) << text;
     EXPECT_TRUE(has(text, "group MODP_2048 (14), key exchange data length 256")) << text;
     EXPECT_TRUE(has(text, "Nonce (40), length 36, data length 32")) << text;
+    EXPECT_TRUE(has(text, "SIGNATURE_HASH_ALGORITHMS (16431), protocol none (0), hash algorithms "
+                          "SHA2-256 (2) SHA2-384 (3) SHA2-512 (4)"))
+        << text;
 }
 
 struct krb_row {

@@ -558,6 +558,12 @@ void configuration_print(ike& k, byte_view body) {
     }
 }
 
+// Hash algorithms of the SIGNATURE_HASH_ALGORITHMS notification (RFC 7427).
+constexpr code_name signature_hash_names[] = {
+    {1, "SHA1"}, {2, "SHA2-256"}, {3, "SHA2-384"}, {4, "SHA2-512"}, {5, "Identity"},
+    {0, nullptr},
+};
+
 // A Notify payload's body after its DOI (IKEv1): protocol, SPI size, type,
 // SPI, data. Returns the type.
 unsigned notify_print(ike& k, byte_view body) {
@@ -575,6 +581,13 @@ unsigned notify_print(ike& k, byte_view body) {
     const size_t data_at = at + 4 + spi_size;
     if (data_at < body.size()) {
         const byte_view data = body.sub(data_at);
+        if (k.version == 2 && type == 16431 && data.size() % 2 == 0) {
+            ns_print(o, ", hash algorithms");
+            for (size_t i = 0; i < data.size(); i += 2)
+                ns_print(o, " %s (%u)", code_to_name(signature_hash_names, "#%u", data.be_u16(i)),
+                         unsigned(data.be_u16(i)));
+            return type;
+        }
         if (type == 16390 || type == 16388 || type == 16389 || o->verbosity >= 2)
             print_data(k, "data", data, data.size());
         else
