@@ -1115,6 +1115,114 @@ std::vector<seed> seeds() {
         v.push_back({"ether-dccp-reset", 1, ether_frame(a, b, 0x86dd, ipv6_packet(d6, s6, 33, reset))});
     }
 
+    // Security and access control: AH and ESP under both IP versions, IKEv1
+    // and IKEv2 on 500 and behind the non-ESP marker on 4500, ESP in UDP and
+    // the NAT keepalive, Kerberos, RADIUS with EAP inside, and EAPOL.
+    {
+        const char *s4t = "192.0.2.1", *d4t = "192.0.2.2";
+        const auto s4 = ip4(s4t), d4 = ip4(d4t);
+        const auto s6 = ip6("2001:db8::1"), d6 = ip6("2001:db8::2");
+        const bytes icv(12, 0xa5);
+        const bytes udp = udp_datagram(addr(s4), addr(d4), 1000, 2000, {1, 2, 3, 4});
+        const bytes ah = builder().u8(17).u8(4).be16(0).be32(0x1000).be32(5).raw(icv).raw(udp);
+        const bytes esp = builder().be32(0xdeadbeef).be32(7).raw(bytes(32, 0x5a));
+        v.push_back({"ether-ah-udp", 1, ether_frame(b, a, 0x0800, ipv4_packet(s4, d4, 51, ah))});
+        v.push_back({"ether-esp", 1, ether_frame(b, a, 0x0800, ipv4_packet(s4, d4, 50, esp))});
+        v.push_back({"ether-ip6-ah-esp", 1,
+                     ether_frame(b, a, 0x86dd,
+                                 ipv6_packet(s6, d6, 51,
+                                             builder().u8(50).u8(4).be16(0).be32(9).be32(1)
+                                                 .raw(icv).raw(esp)))});
+        auto ike_payload = [](uint8_t next, const bytes& body) {
+            return bytes(builder().u8(next).u8(0).be16(uint16_t(4 + body.size())).raw(body));
+        };
+        auto ike = [](uint8_t version, uint8_t exchange, uint8_t flags, uint8_t first,
+                      const bytes& payloads) {
+            return bytes(builder().be64(0x1122334455667788).be64(0).u8(first).u8(version)
+                             .u8(exchange).u8(flags).be32(0)
+                             .be32(uint32_t(28 + payloads.size())).raw(payloads));
+        };
+        const bytes transform_v2 =
+            builder().u8(0).u8(0).be16(12).u8(1).u8(0).be16(12).be16(0x800e).be16(128);
+        const bytes proposal_v2 = builder().u8(0).u8(0).be16(8 + 12).u8(1).u8(1).u8(0).u8(1)
+                                      .raw(transform_v2);
+        const bytes sa_init = ike(0x20, 34, 0x08, 33,
+                                  builder()
+                                      .raw(ike_payload(34, proposal_v2))
+                                      .raw(ike_payload(40, builder().be16(14).be16(0)
+                                                               .raw(bytes(16, 0x11)).get()))
+                                      .raw(ike_payload(41, bytes(16, 0x22)))
+                                      .raw(ike_payload(44, builder().u8(0).u8(0).be16(16388)
+                                                               .raw(bytes(20, 0x33)).get()))
+                                      .raw(ike_payload(0, builder().u8(1).zeros(3)
+                                                              .u8(7).u8(0).be16(16).be16(0)
+                                                              .be16(65535).raw(addr(s4))
+                                                              .raw(addr(d4)).get())));
+        const bytes transform_v1 = builder().u8(0).u8(0).be16(16).u8(1).u8(1).be16(0)
+                                       .be16(0x8001).be16(7).be16(0x000c).be16(0);
+        const bytes main_mode = ike(0x10, 2, 0, 1,
+                                    builder()
+                                        .raw(ike_payload(13, builder().be32(1).be32(1)
+                                                                 .u8(0).u8(0).be16(24).u8(1).u8(1)
+                                                                 .u8(0).u8(1).raw(transform_v1)
+                                                                 .get()))
+                                        .raw(ike_payload(0, {0xaf, 0xca, 0xd7, 0x13})));
+        const bytes auth = ike(0x20, 35, 0x08, 46, ike_payload(35, bytes(48, 0x44)));
+        v.push_back({"ether-udp-ikev2-sa-init", 1, eth_ipv4_udp(s4t, d4t, 500, 500, sa_init)});
+        v.push_back({"ether-udp-ikev1-main-mode", 1, eth_ipv4_udp(s4t, d4t, 500, 500, main_mode)});
+        v.push_back({"ether-udp-ike-nonesp", 1,
+                     eth_ipv4_udp(s4t, d4t, 4500, 4500, builder().be32(0).raw(auth))});
+        v.push_back({"ether-udp-esp-in-udp", 1, eth_ipv4_udp(s4t, d4t, 4500, 4500, esp)});
+        v.push_back({"ether-udp-nat-keepalive", 1, eth_ipv4_udp(s4t, d4t, 4500, 4500, {0xff})});
+        using namespace netsift::support::ber;
+        auto ctx = [](uint8_t n, const bytes& inner) { return tlv(uint8_t(0xa0 | n), inner); };
+        auto kstr = [](const std::string& t) { return tlv(0x1b, bytes(t.begin(), t.end())); };
+        const bytes cname = seq({ctx(0, integer(1)), ctx(1, seq({kstr("alice")}))});
+        const bytes sname = seq({ctx(0, integer(2)), ctx(1, seq({kstr("krbtgt"), kstr("EX.ORG")}))});
+        const bytes as_req = tlv(0x6a, seq({ctx(1, integer(5)), ctx(2, integer(10)),
+                                            ctx(3, seq({seq({ctx(1, integer(149)),
+                                                             ctx(2, octets(""))})})),
+                                            ctx(4, seq({ctx(0, tlv(0x03, {0, 0, 0, 0, 0x10})),
+                                                        ctx(1, cname), ctx(2, kstr("EX.ORG")),
+                                                        ctx(3, sname), ctx(7, integer(99)),
+                                                        ctx(8, seq({integer(18), integer(17)}))}))}));
+        const bytes krb_error = tlv(0x7e, seq({ctx(0, integer(5)), ctx(1, integer(30)),
+                                               ctx(6, integer(25)), ctx(9, kstr("EX.ORG")),
+                                               ctx(10, sname), ctx(11, kstr("NEEDED_PREAUTH"))}));
+        v.push_back({"ether-udp-krb5-as-req", 1, eth_ipv4_udp(s4t, d4t, 40000, 88, as_req)});
+        v.push_back({"ether-udp-krb5-error", 1, eth_ipv4_udp(d4t, s4t, 88, 40000, krb_error)});
+        const bytes eap_identity = builder().u8(2).u8(1).be16(9).u8(1).text("bob");
+        auto radius_attr = [](uint8_t type, const bytes& value) {
+            return bytes(builder().u8(type).u8(uint8_t(2 + value.size())).raw(value));
+        };
+        const bytes attributes = builder()
+                                     .raw(radius_attr(1, {'b', 'o', 'b'}))
+                                     .raw(radius_attr(2, bytes(16, 0x77)))
+                                     .raw(radius_attr(4, addr(s4)))
+                                     .raw(radius_attr(64, {1, 0, 0, 13}))
+                                     .raw(radius_attr(26, builder().be32(9).u8(1).u8(5)
+                                                              .text("abc").get()))
+                                     .raw(radius_attr(79, eap_identity))
+                                     .raw(radius_attr(80, bytes(16, 0x55)));
+        const bytes radius = builder().u8(1).u8(7).be16(uint16_t(20 + attributes.size()))
+                                 .raw(bytes(16, 0x10)).raw(attributes);
+        v.push_back({"ether-udp-radius-access-request", 1,
+                     eth_ipv4_udp(s4t, d4t, 40001, 1812, radius)});
+        const bytes key = builder().u8(2).be16(0x010a).be16(16).be64(2).raw(bytes(32, 0x4e))
+                              .zeros(48).be16(6).raw({0xdd, 4, 0, 0x0f, 0xac, 1});
+        v.push_back({"ether-eapol-key", 1,
+                     ether_frame(b, a, 0x888e,
+                                 builder().u8(2).u8(3).be16(uint16_t(key.size())).raw(key))});
+        v.push_back({"ether-eapol-eap-identity", 1,
+                     ether_frame(b, a, 0x888e,
+                                 builder().u8(1).u8(0).be16(uint16_t(eap_identity.size()))
+                                     .raw(eap_identity))});
+        v.push_back({"ether-eapol-eap-tls", 1,
+                     ether_frame(b, a, 0x888e,
+                                 builder().u8(2).u8(0).be16(15).u8(1).u8(3).be16(15).u8(13)
+                                     .u8(0xc0).be32(1000).zeros(5))});
+    }
+
     // Tunnels: VXLAN, VXLAN-GPE with NSH, Geneve with an option, OTV, LISP,
     // L2TP control and data, PPTP and LSP ping, each on its port.
     {

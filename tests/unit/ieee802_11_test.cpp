@@ -363,8 +363,9 @@ TEST(Ieee80211, HeaderFlagsWithVerbose) {
 
 TEST(Ieee80211, DataFrames) {
     const bytes ip_payload = snap(0x0800, echo_ip());
-    // The undecoded payload is shown from the LLC header on.
-    const std::string eapol_snap = "SNAP, ethertype EAPOL (0x888e), length 8: [payload 16 from aa]";
+    // The undecoded payload (LAT, which has no decoder) is shown from the LLC
+    // header on.
+    const std::string eapol_snap = "SNAP, ethertype LAT (0x6004), length 8: [payload 16 from aa]";
     const row rows[] = {
         {"data to the DS, IPv4", data(0, 0x01, ip_payload), {}, "IP " + echo_text},
         {"QoS data, IPv4", data(8, 0x01, ip_payload, true, 0x0006), {}, "IP " + echo_text},
@@ -376,28 +377,28 @@ TEST(Ieee80211, DataFrames) {
              "(0x000000), ethertype IPv4 (0x0800), length 84: " +
              echo_text},
         // The LLC layer names the frame's source and destination by the DS bits.
-        {"EAPOL, no DS bits",
-         data(8, 0x00, snap(0x888e, eapol), true),
+        {"undecoded payload, no DS bits",
+         data(8, 0x00, snap(0x6004, eapol), true),
          {},
          sta_s + " > " + ap_s + " " + eapol_snap},
-        {"EAPOL from the DS",
-         data(8, 0x02, snap(0x888e, eapol), true),
+        {"undecoded payload from the DS",
+         data(8, 0x02, snap(0x6004, eapol), true),
          {},
          bcast_s + " > " + ap_s + " " + eapol_snap},
-        {"EAPOL to the DS",
-         data(8, 0x01, snap(0x888e, eapol), true),
+        {"undecoded payload to the DS",
+         data(8, 0x01, snap(0x6004, eapol), true),
          {},
          sta_s + " > " + bcast_s + " " + eapol_snap},
-        {"four-address EAPOL",
-         data(8, 0x03, snap(0x888e, eapol), true),
+        {"four-address undecoded payload",
+         data(8, 0x03, snap(0x6004, eapol), true),
          {},
          far_s + " > " + bcast_s + " " + eapol_snap},
         {"four-address with -e",
-         data(0, 0x03, snap(0x888e, eapol)),
+         data(0, 0x03, snap(0x6004, eapol)),
          {.e = 1, .suppress = 1},
          "RA:" + ap_s + " TA:" + sta_s + " DA:" + bcast_s + " SA:" + far_s +
              " LLC, dsap SNAP (0xaa) Individual, ssap SNAP (0xaa) Command, ctrl 0x03: oui Ethernet "
-             "(0x000000), ethertype EAPOL (0x888e), length 8: "},
+             "(0x000000), ethertype LAT (0x6004), length 8: "},
         {"no DS bits with -e",
          data(0, 0x00, {}),
          {.e = 1},

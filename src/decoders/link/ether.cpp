@@ -5,6 +5,7 @@
 #include "core/dispatch.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "decoders/link/eap.h"
 #include "decoders/link/link.h"
 #include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
@@ -54,6 +55,7 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x8847, without_caplen<mpls_print>},  // MPLS unicast
     {0x8848, without_caplen<mpls_print>},  // MPLS multicast
     {0xfefe, isoclns_ether_print},
+    {0x888e, without_caplen<eapol_print>},  // IEEE 802.1X
 };
 // clang-format on
 

@@ -5,6 +5,7 @@
 #include "decoders/network/ip_protocols.h"
 
 #include "core/reader.h"
+#include "decoders/network/ipsec.h"
 #include "decoders/network/network.h"
 #include "decoders/other/other.h"
 #include "decoders/routing/eigrp.h"
@@ -95,6 +96,24 @@ int dccp_row(dissector_options* o, ip_payload& s) {
     return -1;
 }
 
+// ESP does not decrypt: its decoder always ends the walk.
+int esp_row(dissector_options* o, ip_payload& s) {
+    int next_header = -1, padding_length = 0;
+    return esp_print(o, s.position, s.length, s.ip_header, &next_header, &padding_length);
+}
+
+// AH authenticates, it does not hide: the walk goes on with its next header.
+int ah_row(dissector_options* o, ip_payload& s) {
+    uint8_t next_header;
+    if (!reader(o, s.position).peek_u8(next_header)) {
+        trunc(o, "AH");
+        return -1;
+    }
+    const int step = ah_print(o, s.position, s.length);
+    if (step > 0) s.protocol = next_header;
+    return step;
+}
+
 // Protocol 77 is the Sun ND (network disk) protocol of SunOS.
 int sun_nd_row(dissector_options* o, ip_payload& s) {
     ns_print(o, " nd %d", int(s.length));
@@ -151,6 +170,8 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {43, ip6_routing_step, row_ipv6_only},
     {44, ip6_fragment_step, row_ipv6_only},
     {47, gre_row},
+    {50, esp_row},
+    {51, ah_row},
     {58, icmp6_row, row_ipv6_only},
     {59, no_next_header_row, row_ipv6_only},
     {60, ip6_dest_options_step, row_ipv6_only},

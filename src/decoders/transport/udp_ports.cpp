@@ -2,6 +2,7 @@
 // payload goes to.
 #include "core/reader.h"
 #include "decoders/application/application.h"
+#include "decoders/application/security.h"
 #include "decoders/application/sunrpc.h"
 #include "decoders/routing/routing.h"
 #include "decoders/other/tunnels.h"
@@ -45,6 +46,13 @@ void rpc_row(dissector_options* o, const transport_payload& d) {
     sunrpc_print(o, d.payload, d.paylen, d.ip_header);
 }
 
+void isakmp_row(dissector_options* o, const transport_payload& d) {
+    isakmp_print(o, d.payload, d.paylen, d.ip_header);
+}
+void isakmp_nat_traversal_row(dissector_options* o, const transport_payload& d) {
+    isakmp_nat_traversal_print(o, d.payload, d.paylen, d.ip_header);
+}
+
 // A row matches the source or the destination port, or only the
 // destination with row_destination_only; the first matching row wins. A row
 // without a decoder (its protocol's decoder does not exist yet) makes the
@@ -59,15 +67,15 @@ constexpr transport_row udp_port_table[] = {
     {68, payload_only<bootp_print>},
     {520, payload_only<rip_print>},
     {654, aodv_row},
-    {500, nullptr},  // ISAKMP, with the IP header
-    {4500, nullptr},  // ISAKMP NAT traversal, with the IP header
-    {7500, nullptr},  // ISAKMP, with the IP header
-    {8500, nullptr},
+    {500, isakmp_row},
+    {4500, isakmp_nat_traversal_row},  // ISAKMP NAT traversal (RFC 3948)
+    {7500, isakmp_row},
+    {8500, isakmp_row},
     {161, payload_only<snmp_print>},  // SNMP
     {162, payload_only<snmp_print>},
     {123, payload_only<ntp_print>},
-    {88, nullptr},  // Kerberos
-    {750, nullptr},
+    {88, payload_only<krb5_print>},  // Kerberos
+    {750, payload_only<krb5_print>},
     {1701, payload_only<l2tp_print>},  // L2TP
     {3456, vat_row, row_destination_only},
     {2103, nullptr},  // Zephyr
@@ -82,12 +90,12 @@ constexpr transport_row udp_port_table[] = {
     {8231, payload_only<hncp_print>},
     {4567, nullptr, row_destination_only},  // whiteboard
     {496, nullptr},  // PIM Auto-RP
-    {1645, nullptr},  // RADIUS
-    {1646, nullptr},
-    {1812, nullptr},
-    {1813, nullptr},
-    {1700, nullptr},
-    {3799, nullptr},
+    {1645, payload_only<radius_print>},  // RADIUS
+    {1646, payload_only<radius_print>},
+    {1812, payload_only<radius_print>},
+    {1813, payload_only<radius_print>},
+    {1700, payload_only<radius_print>},
+    {3799, payload_only<radius_print>},
     {1985, payload_only<hsrp_print>, row_destination_only},
     {921, nullptr},  // LWRES
     {646, payload_only<ldp_print>},
@@ -126,7 +134,7 @@ constexpr transport_row forced_type_table[] = {
     {PT_CNFP, nullptr},  // NetFlow
     {PT_TFTP, payload_only<tftp_print>},
     {PT_AODV, aodv_row},
-    {PT_RADIUS, nullptr},
+    {PT_RADIUS, payload_only<radius_print>},
     {PT_VXLAN, payload_only<vxlan_print>},
     {PT_PGM, nullptr},        // PGM, with the IP header
     {PT_PGM_ZMTP1, nullptr},  // as PGM
