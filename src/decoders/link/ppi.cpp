@@ -1,0 +1,105 @@
+// Per-Packet Information (DLT_PPI, the CACE PPI specification 1.0): a
+// little-endian header (version, flags, length, inner link type) with a list
+// of typed fields (802.11 common, 802.11n extensions, 802.3, ...), then the
+// frame in the inner link type, most often plain 802.11.
+#include "core/print_helpers.h"
+#include "core/reader.h"
+#include "decoders/link/ieee802_11.h"
+#include "decoders/link/link_types.h"
+
+namespace netsift {
+
+namespace {
+
+constexpr unsigned ppi_header_length = 8;
+constexpr unsigned ppi_field_header_length = 4;
+constexpr int dlt_ppi = 192;
+
+constexpr code_name ppi_field_names[] = {
+    {2, "802.11-Common"}, {3, "802.11n MAC Extensions"}, {4, "802.11n MAC+PHY Extensions"},
+    {5, "Spectrum Map"}, {6, "Process Info"}, {7, "Capture Info"}, {8, "Aggregation"},
+    {9, "802.3"}, {0, nullptr},
+};
+
+constexpr code_name common_flag_names[] = {
+    {0x0001, "FCS"}, {0x0002, "TSFT in ms"}, {0x0004, "bad FCS"}, {0x0008, "PHY error"},
+    {0, nullptr},
+};
+
+void common_field_print(dissector_options* o, byte_view v) {
+    if (v.size() < 20) {
+        ns_print(o, " [bad length %zu]", v.size());
+        return;
+    }
+    auto le16 = [&](size_t off) { return unsigned(v.u8(off) | v.u8(off + 1) << 8); };
+    uint64_t tsf = 0;
+    for (int i = 7; i >= 0; i--) tsf = tsf << 8 | v.u8(size_t(i));
+    ns_print(o, " tsft %llu", static_cast<unsigned long long>(tsf));
+    if (le16(8)) ns_print(o, ", flags [%s]", bits_to_names(common_flag_names, "0x%04x", le16(8)));
+    const unsigned rate = le16(10);
+    ns_print(o, ", %u.%u Mb/s, %u MHz", rate / 2, rate % 2 ? 5 : 0, le16(12));
+    ns_print(o, ", channel flags 0x%04x, %ddBm signal, %ddBm noise", le16(14),
+             int(int8_t(v.u8(18))), int(int8_t(v.u8(19))));
+}
+
+}  // namespace
+
+unsigned ppi_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p) {
+    reader r(o, p);
+    fixed_view<ppi_header_length> ph(nullptr);
+    if (!r.view(ph)) {
+        trunc(o, "ppi");
+        return h->caplen;
+    }
+    const unsigned header_length = ph.le_u16<2>();
+    const uint32_t dlt = ph.le_u32<4>();
+    if (header_length < ppi_header_length) {
+        ns_print(o, "PPI [header length %u too short]", header_length);
+        return h->caplen;
+    }
+    if (o->link_header)
+        ns_print(o, "PPI v%u, flags 0x%02x, header length %u, dlt %u", ph.u8<0>(), ph.u8<1>(),
+                 header_length, dlt);
+    if (header_length > h->caplen) {
+        trunc(o, "ppi");
+        return h->caplen;
+    }
+    reader fields = r.sub(header_length - ppi_header_length);
+    const bool aligned = ph.u8<1>() & 0x01;
+    while (!fields.empty()) {
+        uint16_t type = 0, length = 0;
+        if (!fields.le_u16(type) || !fields.le_u16(length)) {
+            if (o->link_header) ns_print(o, ", [bad field list]");
+            break;
+        }
+        reader value = fields.sub(length);
+        if (value.remaining() < length) {
+            if (o->link_header) ns_print(o, ", [field %u length %u past the header]", type, length);
+            break;
+        }
+        if (o->link_header && o->verbosity > 0) {
+            ns_print(o, ", %s", code_to_name(ppi_field_names, "field %u", type));
+            if (type == 2)
+                common_field_print(o, value.rest());
+            else {
+                ns_print(o, " length %u", length);
+                if (o->verbosity > 1) print_unknown_data(o, value.pos(), "\n\t  ", int(length));
+            }
+        }
+        if (aligned) {
+            const unsigned pad = (4 - length % 4) % 4;
+            if (!fields.skip(pad < fields.remaining() ? pad : fields.remaining())) break;
+        }
+    }
+    if (o->link_header) ns_print(o, ", length %u: ", h->len);
+    link_decoder_func inner = int(dlt) == dlt_ppi ? nullptr : find_link_decoder(int(dlt));
+    if (!inner) {
+        ns_print(o, "PPI, unsupported link type %u", dlt);
+        if (!o->suppress_default_payload)
+            o->default_payload_printer(o, r.pos(), unsigned(r.remaining()));
+        return header_length;
+    }
+    return inner_link_print(o, h, p, header_length, inner);
+}
+
+}  // namespace netsift
