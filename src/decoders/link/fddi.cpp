@@ -46,7 +46,7 @@ unsigned fddi_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8
     auto header_print = [&] {
         ns_print(o, "%s > %s, fc 0x%02x (%s", etheraddr_string(o, fh.at<7, 6>()),
                  etheraddr_string(o, fh.at<1, 6>()), fc, fddi_fc_name(fc));
-        if ((fc & 0xb0) == 0x10) ns_print(o, ", priority %u", fc & 7u);
+        if ((fc & 0xf8) == 0x50 && (fc & 7u)) ns_print(o, ", priority %u", fc & 7u);
         ns_print(o, "), length %u: ", h->len);
     };
     if (o->link_header) header_print();

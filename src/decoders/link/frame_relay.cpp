@@ -69,6 +69,10 @@ bool parse_q922(reader& r, q922_address& a) {
 }
 
 void q922_print(dissector_options* o, const q922_address& a) {
+    if (!a.flags) {
+        ns_print(o, "Q.922, DLCI %u, flags [none]", a.dlci);
+        return;
+    }
     ns_print(o, "Q.922, DLCI %u, flags [%s%s%s%s]", a.dlci, a.flags & 1 ? "C/R" : "",
              a.flags & 2 ? (a.flags & 1 ? ", FECN" : "FECN") : "",
              a.flags & 4 ? (a.flags & 3 ? ", BECN" : "BECN") : "",

@@ -49,7 +49,7 @@ unsigned usb_linux_print(dissector_options* o, const pcap_pkthdr* h, const uint8
     ns_print(o, "USB bus %u device %u endpoint 0x%02x %s %s %s", bus, device, endpoint,
              code_to_name(usb_transfer_names, "transfer %u", transfer),
              endpoint & 0x80 ? "IN" : "OUT", code_to_name(usb_event_names, "event 0x%02x", event));
-    if (event != 'S' || status != 0) ns_print(o, ", status %d", status);
+    if (event != 'S' && status != 0) ns_print(o, ", status %d", status);
     ns_print(o, ", urb length %u, data length %u", urb_length, data_length);
     if (o->verbosity > 0)
         ns_print(o, ", id 0x%016" PRIx64 ", time %" PRId64 ".%06u",
