@@ -498,5 +498,72 @@ TEST(Juniper, Pics) {
     EXPECT_EQ(run(178, juniper(0x01, {}, ether), {}, 3), "[|juniper]");
 }
 
+
+// Every link type cut at every length, in a buffer of exactly that size (an
+// overread shows under AddressSanitizer): a cut inside the fixed link header
+// prints that link type's marker and nothing of the payload.
+TEST(LinkTypes, EveryCut) {
+    const bytes ether = support::ether_frame(mac_b, mac_a, 0x0800, echo_ip());
+    struct frame {
+        int link_type;
+        bytes data;
+        size_t header_length;  // the fixed part of the link header
+        const char* marker;
+    };
+    bytes token_src = mac_bytes(mac_a);
+    token_src[0] |= 0x80;
+    const std::vector<frame> frames = {
+        {6, cat({{0x10, 0x40}, mac_bytes(mac_b), token_src, {0x06, 0x30, 0x00, 0x11, 0x00, 0x22},
+                 snap_ipv4, echo_ip()}), 20, "[|token-ring]"},
+        {7, cat({{0x01, 0x02, 212, 0x00, 0x00, 0x05}, echo_ip()}), 6, "[|arcnet]"},
+        {129, cat({{0x01, 0x02, 0x00, 0x00, 212, 0x00, 0x00, 0x05}, echo_ip()}), 8, "[|arcnet]"},
+        {8, cat({bytes(16, 0), echo_ip()}), 16, "[|slip]"},
+        {15, cat({bytes(24, 0), echo_ip()}), 24, "[|slip]"},
+        {10, cat({{0x50}, mac_bytes(mac_b), mac_bytes(mac_a), snap_ipv4, echo_ip()}), 13, "[|fddi]"},
+        {11, cat({snap_ipv4, echo_ip()}), 1, "[|atm]"},
+        {19, cat({snap_ipv4, echo_ip()}), 1, "[|cip]"},
+        {123, cat({{0x81, 0x00, 0x00, 0x20}, {0, 1}, ether}), 6, "[|"},
+        {99, cat({builder().zeros(6).be16(0x0800).zeros(36), echo_ip()}), 44, "[|symantec]"},
+        {104, cat({{0x0f, 0x00, 0x08, 0x00}, echo_ip()}), 4, "[|chdlc]"},
+        {107, cat({{0x18, 0x41, 0x03, 0xcc}, echo_ip()}), 2, "[|fr]"},
+        {107, {0x00, 0x01, 0x03, 0x08, 0x00, 0x7d, 0x95, 0x01, 0x01, 0x00, 0x03, 0x02, 0x05, 0x04,
+               0x07, 0x03, 0x06, 0xa0, 0x82}, 2, "[|fr]"},
+        {182, {0xe1, 0x04, 0x01, 0x07, 'b', 'u', 'n', 'd', 'l', 0x03, 0x06, 0x12, 0x34, 0x56, 0x78},
+         1, "[|mfr]"},
+        {109, cat({builder().le32(2).be32(0x1000).le32(0x0c00), echo_ip()}), 12, "[|enc]"},
+        {114, {0x05, 0x07, 0x01, 0x00, 0x07, 0xfd, 0x02, 0x04, 0xee, 0xee}, 3, "[|llap]"},
+        {122, cat({bytes(16, 0x10), snap_ipv4, echo_ip()}), 16, "[|ipfc]"},
+        {138, cat({bytes(16, 1), {0x08, 0x00}, echo_ip()}), 18, "[|ap1394]"},
+        {178, juniper(0x81, {2, 4, 'g', 'e', '-', '0'}, ether), 4, "[|juniper]"},
+        {137, juniper(0x00, {}, cat({{0, 0, 0, 0}, snap_ipv4, echo_ip()})), 8, "[|juniper]"},
+        {133, juniper(0x00, {}, cat({{2, 0, 0, 10}, echo_ip()})), 4, "[|juniper]"},
+        {189, cat({usb_header('C', 2, 0x80, 3, 1, false, 18, 18, bytes(8, 0)), bytes(18, 0x12)}),
+         48, "[|usb]"},
+        {220, cat({usb_header('C', 1, 0x81, 5, 2, false, 4, 4, bytes(8, 0)), bytes(16, 0),
+                   bytes{1, 2, 3, 4}}), 64, "[|usb]"},
+        {192, cat({builder().u8(0).u8(0).le16(8).le32(1), ether}), 8, "[|ppi]"},
+        {195, with_fcs({0x61, 0xd8, 0x2a, 0xcd, 0xab, 0x01, 0x00, 0x18, 0x17, 0x16, 0x15, 0x14,
+                        0x13, 0x12, 0x11, 0xde, 0xad}), 2, "[|802.15.4]"},
+        {201, {0, 0, 0, 1, 0x02, 0x0b, 0x20, 0x08, 0x00, 0x04, 0x00, 0x40, 0x00, 1, 2, 3, 4}, 4,
+         "[|bluetooth]"},
+        {226, cat({builder().u8(1).u8(2).be16(1).be32(84).zeros(16), echo_ip()}), 24, "[|ipnet]"},
+        {239, cat({{2, 0, 0, 5}, nflog_tlv(10, {'x', 0}), nflog_tlv(9, echo_ip())}), 4, "[|nflog]"},
+        {258, cat({pktap_header(1), ether}), 108, "[|pktap]"},
+    };
+    for (const frame& f : frames) {
+        for (size_t caplen = 0; caplen <= f.data.size(); caplen++) {
+            for (opts o : {opts{}, opts{.e = 1, .v = 2}}) {
+                const std::string text = run(f.link_type, f.data, o, caplen);
+                if (caplen < f.header_length) {
+                    EXPECT_NE(text.find(f.marker), std::string::npos)
+                        << f.link_type << " cut at " << caplen << ": " << text;
+                    EXPECT_EQ(text.find("[payload"), std::string::npos)
+                        << f.link_type << " cut at " << caplen << ": " << text;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace netsift

@@ -23,10 +23,11 @@ constexpr code_name pktap_flag_names[] = {
 };
 
 // A NUL-padded text field of the header.
-void fixed_text_print(dissector_options* o, const uint8_t* s, unsigned n) {
+void fixed_text_print(dissector_options* o, const uint8_t* field, unsigned n) {
+    const byte_view s(field, n);
     unsigned used = 0;
-    while (used < n && s[used] != 0) used++;
-    print_escaped_n(o, s, used, s + n);
+    while (used < n && s.u8(used) != 0) used++;
+    print_escaped_n(o, field, used, field + n);
 }
 
 }  // namespace
