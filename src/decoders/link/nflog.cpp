@@ -76,6 +76,11 @@ void attribute_print(dissector_options* o, uint16_t type, byte_view v) {
             ns_print(o, "\"");
             return;
         }
+        case nfula_hwheader:
+            // The link-layer header of the logged packet, in hex.
+            ns_print(o, " ");
+            for (size_t i = 0; i < v.size() && i < 64; i++) ns_print(o, "%02x", v.u8(i));
+            return;
         case nfula_hwaddr:
             if (v.size() < 4) break;
             ns_print(o, " ");

@@ -15,6 +15,9 @@ constexpr unsigned pktap_header_length = 108;
 constexpr uint32_t pth_type_packet = 1;
 constexpr int dlt_pktap = 258;
 constexpr int dlt_pktap_darwin = 149;
+// Nor PPI: the wrappers are never nested, and refusing them bounds the
+// recursion on a crafted packet.
+constexpr int dlt_ppi = 192;
 
 constexpr code_name pktap_flag_names[] = {
     {0x00000001, "new-flow"}, {0x00000002, "keep-alive"}, {0x00000004, "rexmit"},
@@ -81,7 +84,7 @@ unsigned pktap_link_print(dissector_options* o, const pcap_pkthdr* h, const uint
         return header_length;
     }
     link_decoder_func inner = nullptr;
-    if (int(dlt) != dlt_pktap && int(dlt) != dlt_pktap_darwin) inner = find_link_decoder(int(dlt));
+    if (int(dlt) != dlt_pktap && int(dlt) != dlt_pktap_darwin && int(dlt) != dlt_ppi) inner = find_link_decoder(int(dlt));
     if (!inner) {
         ns_print(o, "PKTAP, unsupported link type %u", dlt);
         if (!o->suppress_default_payload)

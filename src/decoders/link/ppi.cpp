@@ -14,6 +14,10 @@ namespace {
 constexpr unsigned ppi_header_length = 8;
 constexpr unsigned ppi_field_header_length = 4;
 constexpr int dlt_ppi = 192;
+// PKTAP under its two numbers: like PPI it wraps other link types, and the
+// two are never nested, so neither is decoded inside PPI (no unbounded
+// recursion on a crafted packet).
+constexpr int dlt_pktap = 258, dlt_pktap_darwin = 149;
 
 constexpr code_name ppi_field_names[] = {
     {2, "802.11-Common"}, {3, "802.11n MAC Extensions"}, {4, "802.11n MAC+PHY Extensions"},
@@ -92,7 +96,11 @@ unsigned ppi_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_
         }
     }
     if (o->link_header) ns_print(o, ", length %u: ", h->len);
-    link_decoder_func inner = int(dlt) == dlt_ppi ? nullptr : find_link_decoder(int(dlt));
+    const int inner_dlt = int(dlt);
+    link_decoder_func inner =
+        inner_dlt == dlt_ppi || inner_dlt == dlt_pktap || inner_dlt == dlt_pktap_darwin
+            ? nullptr
+            : find_link_decoder(inner_dlt);
     if (!inner) {
         ns_print(o, "PPI, unsupported link type %u", dlt);
         if (!o->suppress_default_payload)
