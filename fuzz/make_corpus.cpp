@@ -990,6 +990,11 @@ std::vector<seed> seeds() {
     // The remaining link types: one frame of each, its common variants, and
     // the lying header lengths (Juniper extension, PKTAP, PPI, NFLOG TLVs).
     {
+        const auto join = [](std::initializer_list<bytes> parts) {
+            bytes out;
+            for (const bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+            return out;
+        };
         const bytes ip = inner_ipv4_tcp();
         const bytes ip6 = inner_ipv6_udp();
         const bytes eth = ether_frame(b, a, 0x0800, ip);

@@ -12,7 +12,6 @@ namespace netsift {
 namespace {
 
 constexpr unsigned ppi_header_length = 8;
-constexpr unsigned ppi_field_header_length = 4;
 constexpr int dlt_ppi = 192;
 // PKTAP under its two numbers: like PPI it wraps other link types, and the
 // two are never nested, so neither is decoded inside PPI (no unbounded
