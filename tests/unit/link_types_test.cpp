@@ -82,13 +82,21 @@ TEST(Usb, Transfers) {
     check({
         {"control submit with its setup packet", 189, submit, {},
          "USB bus 1 device 3 endpoint 0x80 Control IN submit, urb length 18, data length 0, "
-         "setup GET_DESCRIPTOR"},
+         "setup GET_DESCRIPTOR DEVICE"},
         {"setup fields with -v", 189, submit, {.v = 1},
          "USB bus 1 device 3 endpoint 0x80 Control IN submit, urb length 18, data length 0, "
-         "id 0xffff880089abcdef, time 1700000000.123456, setup GET_DESCRIPTOR (bmRequestType "
+         "id 0xffff880089abcdef, time 1700000000.123456, setup GET_DESCRIPTOR DEVICE (bmRequestType "
          "0x80, bRequest 6, wValue 0x0100, wIndex 0, wLength 18)"},
         {"completion with data", 189, complete, {},
          "USB bus 1 device 3 endpoint 0x80 Control IN complete, urb length 18, data length 18"
+         "[payload 18 from 12]"},
+        {"a device descriptor with -v", 189,
+         cat({usb_header('C', 2, 0x80, 3, 1, false, 18, 18, bytes(8, 0)),
+              {18, 1, 0x00, 0x02, 0x09, 0, 1, 64, 0x6b, 0x1d, 0x02, 0x00, 0x15, 0x06, 3, 2, 1, 1}}),
+         {.v = 1},
+         "USB bus 1 device 3 endpoint 0x80 Control IN complete, urb length 18, data length 18, "
+         "id 0xffff880089abcdef, time 1700000000.123456, DEVICE descriptor, length 18, USB 2.00, "
+         "class 0x09, max packet 64, vendor 0x1d6b, product 0x0002, configurations 1"
          "[payload 18 from 12]"},
         {"memory-mapped header: interrupt completion", 220, interrupt, {.v = 1},
          "USB bus 2 device 5 endpoint 0x81 Interrupt IN complete, urb length 4, data length 4, "
@@ -279,6 +287,15 @@ TEST(Ppi, AroundIeee80211) {
     bytes lying = frame;
     lying[2] = 0xff;
     EXPECT_EQ(run(192, lying), "[|ppi]");
+    // An 802.11n MAC extension field before the common one.
+    const bytes ext = builder().le16(3).le16(12).le32(0x12).le32(77).u8(2).zeros(3);
+    const bytes two = cat({builder().u8(0).u8(0).le16(48).le32(105).le16(2).le16(20).raw(common),
+                           ext, wifi_data()});
+    EXPECT_EQ(run(192, two, {.e = 1, .v = 1}),
+              "PPI v0, flags 0x00, header length 48, dlt 105, 802.11-Common tsft 16909060, "
+              "54.0 Mb/s, 2437 MHz, channel flags 0x00a0, -42dBm signal, -95dBm noise, 802.11n "
+              "MAC Extensions flags [HT40, aggregate], A-MPDU id 77, delimiters 2, length " +
+                  std::to_string(two.size()) + ": " + run(105, wifi_data(), {.e = 1, .v = 1}));
     bytes field = frame;
     field[10] = 40;  // the field runs past the header
     EXPECT_EQ(run(192, field, {.e = 1}),

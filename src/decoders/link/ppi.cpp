@@ -45,6 +45,39 @@ void common_field_print(dissector_options* o, byte_view v) {
              int(int8_t(v.u8(18))), int(int8_t(v.u8(19))));
 }
 
+// 802.11n MAC extensions (field 3), also the first 12 bytes of the MAC+PHY
+// field (4): flags, A-MPDU id and the number of delimiters.
+constexpr code_name mac_ext_flag_names[] = {
+    {0x01, "greenfield"}, {0x02, "HT40"}, {0x04, "short GI"}, {0x08, "duplicate RX"},
+    {0x10, "aggregate"}, {0x20, "more aggregates"}, {0x40, "delimiter CRC error"},
+    {0, nullptr},
+};
+
+uint32_t field_le32(byte_view v, size_t off) {
+    return uint32_t(v.u8(off)) | uint32_t(v.u8(off + 1)) << 8 | uint32_t(v.u8(off + 2)) << 16 |
+           uint32_t(v.u8(off + 3)) << 24;
+}
+
+void mac_ext_field_print(dissector_options* o, byte_view v) {
+    if (v.size() < 12) {
+        ns_print(o, " [bad length %zu]", v.size());
+        return;
+    }
+    const uint32_t flags = field_le32(v, 0);
+    ns_print(o, " flags [%s], A-MPDU id %u, delimiters %u",
+             flags ? bits_to_names(mac_ext_flag_names, "0x%08x", flags) : "none",
+             field_le32(v, 4), v.u8(8));
+}
+
+// 802.3 extension (field 9): flags (bit 0 FCS present) and error bits.
+void ieee802_3_field_print(dissector_options* o, byte_view v) {
+    if (v.size() < 8) {
+        ns_print(o, " [bad length %zu]", v.size());
+        return;
+    }
+    ns_print(o, " flags 0x%08x, errors 0x%08x", field_le32(v, 0), field_le32(v, 4));
+}
+
 }  // namespace
 
 unsigned ppi_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p) {
@@ -84,6 +117,10 @@ unsigned ppi_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_
             ns_print(o, ", %s", code_to_name(ppi_field_names, "field %u", type));
             if (type == 2)
                 common_field_print(o, value.rest());
+            else if (type == 3 || type == 4)
+                mac_ext_field_print(o, value.rest());
+            else if (type == 9)
+                ieee802_3_field_print(o, value.rest());
             else {
                 ns_print(o, " length %u", length);
                 if (o->verbosity > 1) print_unknown_data(o, value.pos(), "\n\t  ", int(length));

@@ -29,6 +29,27 @@ constexpr code_name usb_request_names[] = {
     {8, "GET_CONFIGURATION"}, {9, "SET_CONFIGURATION"}, {10, "GET_INTERFACE"},
     {11, "SET_INTERFACE"},   {12, "SYNCH_FRAME"},    {0, nullptr},
 };
+// Descriptor types (USB 2.0 table 9-5, and the class descriptors in use).
+constexpr code_name usb_descriptor_names[] = {
+    {1, "DEVICE"}, {2, "CONFIGURATION"}, {3, "STRING"}, {4, "INTERFACE"}, {5, "ENDPOINT"},
+    {6, "DEVICE_QUALIFIER"}, {7, "OTHER_SPEED_CONFIGURATION"}, {8, "INTERFACE_POWER"},
+    {11, "INTERFACE_ASSOCIATION"}, {15, "BOS"}, {0x21, "HID"}, {0x22, "HID REPORT"},
+    {0x29, "HUB"}, {0, nullptr},
+};
+
+// The start of the data of a GET_DESCRIPTOR completion: the descriptor's
+// length and type, and for a device descriptor its version and ids.
+void descriptor_print(dissector_options* o, byte_view d) {
+    if (d.size() < 2) return;
+    ns_print(o, ", %s descriptor, length %u",
+             code_to_name(usb_descriptor_names, "type %u", d.u8(1)), d.u8(0));
+    if (d.u8(1) == 1 && d.size() >= 18) {
+        auto le16 = [&](size_t off) { return unsigned(d.u8(off) | d.u8(off + 1) << 8); };
+        ns_print(o, ", USB %x.%02x, class 0x%02x, max packet %u, vendor 0x%04x, product 0x%04x, "
+                    "configurations %u",
+                 le16(2) >> 8, le16(2) & 0xffu, d.u8(4), d.u8(7), le16(8), le16(10), d.u8(17));
+    }
+}
 
 unsigned usb_linux_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p,
                          unsigned header_length) {
@@ -58,13 +79,21 @@ unsigned usb_linux_print(dissector_options* o, const pcap_pkthdr* h, const uint8
     if (transfer == 2 && setup_present && event == 'S') {
         // The 8-byte setup packet of a control transfer.
         const uint8_t request_type = u.u8<40>(), request = u.u8<41>();
-        ns_print(o, ", setup %s", (request_type & 0x60) == 0
-                                      ? code_to_name(usb_request_names, "request %u", request)
-                                      : "class/vendor request");
+        const bool standard = (request_type & 0x60) == 0;
+        ns_print(o, ", setup %s",
+                 standard ? code_to_name(usb_request_names, "request %u", request)
+                          : (request_type & 0x60) == 0x20 ? "class request" : "vendor request");
+        if (standard && request == 6)
+            ns_print(o, " %s", code_to_name(usb_descriptor_names, "type %u", u.u8<43>()));
         if (o->verbosity > 0)
             ns_print(o, " (bmRequestType 0x%02x, bRequest %u, wValue 0x%04x, wIndex %u, wLength %u)",
                      request_type, request, u.le_u16<42>(), u.le_u16<44>(), u.le_u16<46>());
     }
+    if (transfer == 0 && o->verbosity > 0)
+        // Isochronous: the error count and the number of frame descriptors
+        // in place of the setup packet.
+        ns_print(o, ", error count %d, descriptors %d", int32_t(u.le_u32<40>()),
+                 int32_t(u.le_u32<44>()));
     if (header_length == usb_header_length_64) {
         fixed_view<usb_header_length_64 - usb_header_length_48> m(nullptr);
         if (!r.view(m)) {
@@ -76,11 +105,15 @@ unsigned usb_linux_print(dissector_options* o, const pcap_pkthdr* h, const uint8
                      int32_t(m.le_u32<0>()), int32_t(m.le_u32<4>()), m.le_u32<8>(),
                      m.le_u32<12>());
     }
-    if (data_present && data_length > 0 && !o->suppress_default_payload) {
+    if (data_present && data_length > 0) {
         // The data of the URB, as much of it as the capture holds.
         unsigned shown = data_length;
         if (shown > r.remaining()) shown = unsigned(r.remaining());
-        o->default_payload_printer(o, r.pos(), shown);
+        // A control completion after GET_DESCRIPTOR from the device starts
+        // with the descriptor's length and type.
+        if (transfer == 2 && event == 'C' && (endpoint & 0x80) && o->verbosity > 0)
+            descriptor_print(o, r.rest().sub(0, shown));
+        if (!o->suppress_default_payload) o->default_payload_printer(o, r.pos(), shown);
     }
     return header_length;
 }
