@@ -352,7 +352,22 @@ TEST(Bluetooth, H4Packets) {
         {"HCI Reset command", 201, {0, 0, 0, 0, 0x01, 0x03, 0x0c, 0x00}, {.e = 1},
          "BT sent, HCI Command, opcode 0x0c03 (Controller & Baseband, ocf 0x003), parameter length 0"},
         {"command complete", 201, {0, 0, 0, 1, 0x04, 0x0e, 0x04, 0x01, 0x03, 0x0c, 0x00}, {},
-         "HCI Event, Command Complete (0x0e), parameter length 4, opcode 0x0c03"},
+         "HCI Event, Command Complete (0x0e), parameter length 4, opcode 0x0c03, status 0x00"},
+        {"connection complete", 201,
+         {0, 0, 0, 1, 0x04, 0x03, 0x0b, 0x00, 0x0b, 0x00, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11, 0x01,
+          0x00},
+         {}, "HCI Event, Connection Complete (0x03), parameter length 11, status 0x00, handle 11, "
+             "11:22:33:44:55:66, ACL"},
+        {"disconnection complete", 201, {0, 0, 0, 1, 0x04, 0x05, 0x04, 0x00, 0x0b, 0x00, 0x13}, {},
+         "HCI Event, Disconnection Complete (0x05), parameter length 4, status 0x00, handle 11, "
+         "reason 0x13"},
+        {"LE advertising report", 201,
+         {0, 0, 0, 1, 0x04, 0x3e, 0x0c, 0x02, 0x01, 0x00, 0x01, 0x06, 0x05, 0x04, 0x03, 0x02, 0xc1,
+          0x00, 0xc8},
+         {}, "HCI Event, LE Meta (0x3e), parameter length 12, Advertising Report, reports 1, event "
+             "type 0, address type 1, c1:02:03:04:05:06, data length 0"},
+        {"event too short for its parameters", 201, {0, 0, 0, 1, 0x04, 0x05, 0x02, 0x00, 0x0b}, {},
+         "HCI Event, Disconnection Complete (0x05), parameter length 2 [short parameters]"},
         {"ACL with its L2CAP header", 201,
          {0, 0, 0, 1, 0x02, 0x0b, 0x20, 0x08, 0x00, 0x04, 0x00, 0x40, 0x00, 1, 2, 3, 4}, {.v = 1},
          "ACL Data, handle 11, first flushable, length 8, L2CAP length 4, cid 0x0040"

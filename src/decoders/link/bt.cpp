@@ -34,6 +34,68 @@ constexpr code_name acl_pb_names[] = {
     {0, nullptr},
 };
 
+constexpr code_name le_subevent_names[] = {
+    {0x01, "Connection Complete"}, {0x02, "Advertising Report"},
+    {0x03, "Connection Update Complete"}, {0x04, "Read Remote Features Complete"},
+    {0x05, "Long Term Key Request"}, {0x0a, "Enhanced Connection Complete"},
+    {0x0d, "Extended Advertising Report"}, {0, nullptr},
+};
+constexpr code_name link_type_names[] = {
+    {0, "SCO"}, {1, "ACL"}, {2, "eSCO"}, {0, nullptr},
+};
+
+// A BD_ADDR, sent least significant byte first, most significant first here.
+void bdaddr_print(dissector_options* o, byte_view v, size_t off) {
+    ns_print(o, "%02x:%02x:%02x:%02x:%02x:%02x", v.u8(off + 5), v.u8(off + 4), v.u8(off + 3),
+             v.u8(off + 2), v.u8(off + 1), v.u8(off));
+}
+
+// The parameters of the events met most: connection set-up and tear-down,
+// and the LE meta event's sub-event with the advertiser of a report.
+void event_parameters_print(dissector_options* o, uint8_t code, byte_view v) {
+    auto le16 = [&](size_t off) { return unsigned(v.u8(off) | v.u8(off + 1) << 8); };
+    switch (code) {
+        case 0x03:  // Connection Complete
+            if (v.size() < 11) break;
+            ns_print(o, ", status 0x%02x, handle %u, ", v.u8(0), le16(1) & 0x0fffu);
+            bdaddr_print(o, v, 3);
+            ns_print(o, ", %s%s", code_to_name(link_type_names, "link type %u", v.u8(9)),
+                     v.u8(10) ? ", encrypted" : "");
+            return;
+        case 0x05:  // Disconnection Complete
+            if (v.size() < 4) break;
+            ns_print(o, ", status 0x%02x, handle %u, reason 0x%02x", v.u8(0), le16(1) & 0x0fffu,
+                     v.u8(3));
+            return;
+        case 0x0e:  // Command Complete: packets allowed, opcode, return parameters
+            if (v.size() < 3) break;
+            ns_print(o, ", opcode 0x%04x", le16(1));
+            if (v.size() >= 4) ns_print(o, ", status 0x%02x", v.u8(3));
+            return;
+        case 0x0f:  // Command Status
+            if (v.size() < 4) break;
+            ns_print(o, ", status 0x%02x, opcode 0x%04x", v.u8(0), le16(2));
+            return;
+        case 0x3e:
+            if (v.size() < 1) break;
+            ns_print(o, ", %s", code_to_name(le_subevent_names, "subevent 0x%02x", v.u8(0)));
+            if (v.u8(0) == 0x02 && v.size() >= 11) {
+                ns_print(o, ", reports %u, event type %u, address type %u, ", v.u8(1), v.u8(2),
+                         v.u8(3));
+                bdaddr_print(o, v, 4);
+                ns_print(o, ", data length %u", v.u8(10));
+            } else if (v.u8(0) == 0x01 && v.size() >= 12) {
+                ns_print(o, ", status 0x%02x, handle %u, %s, peer ", v.u8(1), le16(2) & 0x0fffu,
+                         v.u8(4) ? "peripheral" : "central");
+                bdaddr_print(o, v, 6);
+            }
+            return;
+        default:
+            return;
+    }
+    ns_print(o, " [short parameters]");
+}
+
 }  // namespace
 
 unsigned bt_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p) {
@@ -91,13 +153,10 @@ unsigned bt_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t
             if (!r.u8(code) || !r.u8(n)) return trunc(o, "bluetooth"), bt_phdr_length;
             ns_print(o, ", %s (0x%02x), parameter length %u",
                      code_to_name(event_names, "event", code), code, n);
-            reader ev = r;
-            uint8_t packets = 0, status = 0;
-            uint16_t opcode = 0;
-            if (code == 0x0e && ev.u8(packets) && ev.le_u16(opcode))
-                ns_print(o, ", opcode 0x%04x", opcode);
-            else if (code == 0x0f && ev.u8(status) && ev.u8(packets) && ev.le_u16(opcode))
-                ns_print(o, ", status 0x%02x, opcode 0x%04x", status, opcode);
+            // Parameters as far as the event's length and the capture go.
+            const byte_view parameters = r.rest().sub(0, n);
+            if (parameters.size() < n) return trunc(o, "bluetooth"), bt_phdr_length;
+            event_parameters_print(o, code, parameters);
             body_length = n;
             break;
         }
