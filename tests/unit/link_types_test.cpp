@@ -336,6 +336,10 @@ TEST(Ieee802154, Frames) {
              return std::string(b);
          }() + ", length 22: [payload 5 from de]"},
         {"ack", 195, with_fcs(ack), {}, "IEEE 802.15.4 Ack, seq 0x2a, length 5"},
+        {"2015 frame without sequence number", 230,
+         {0x41, 0xa9, 0xcd, 0xab, 0x01, 0x00, 0x02, 0x00, 0xee}, {},
+         "IEEE 802.15.4 Data, no seq, dst pan 0xabcd 0x0001, src 0x0002, length 9: "
+         "[payload 1 from ee]"},
         {"beacon from a PAN coordinator", 230, beacon, {},
          "IEEE 802.15.4 Beacon, seq 0x07, src pan 0x1234 0x0000, length 11, beacon order 15, "
          "superframe order 15, PAN coordinator: [payload 4 from ff]"},

@@ -62,13 +62,20 @@ unsigned ieee802_15_4_link_print(dissector_options* o, const pcap_pkthdr* h, con
     }
     const unsigned type = fc & 7u;
     ns_print(o, "IEEE 802.15.4 %s", code_to_name(frame_type_names, "type %u", type));
-    if (!r.u8(seq)) {
-        trunc(o, "802.15.4");
-        return h->caplen;
+    const unsigned version = fc >> 12 & 3u;
+    // IEEE 802.15.4-2015 frames (version 2) may leave the sequence number out.
+    if (version == 2 && (fc & 0x0100)) {
+        ns_print(o, ", no seq");
+    } else {
+        if (!r.u8(seq)) {
+            trunc(o, "802.15.4");
+            return h->caplen;
+        }
+        ns_print(o, ", seq 0x%02x", seq);
     }
-    ns_print(o, ", seq 0x%02x", seq);
+    if (version == 2 && (fc & 0x0200)) ns_print(o, ", IEs present");
     if (o->verbosity > 0) {
-        ns_print(o, ", version %u", fc >> 12 & 3u);
+        ns_print(o, ", version %u", version);
         if (fc & 0x0010) ns_print(o, ", frame pending");
         if (fc & 0x0020) ns_print(o, ", ack requested");
     }
