@@ -1,4 +1,4 @@
-// Per-Packet Information (DLT_PPI, the CACE PPI specification 1.0): a
+// Per-Packet Information (DLT_PPI, CACE Technologies' PPI header format 1.0): a
 // little-endian header (version, flags, length, inner link type) with a list
 // of typed fields (802.11 common, 802.11n extensions, 802.3, ...), then the
 // frame in the inner link type, most often plain 802.11.
