@@ -1223,6 +1223,151 @@ std::vector<seed> seeds() {
                                      .u8(0xc0).be32(1000).zeros(5))});
     }
 
+    // The remaining link types: one frame of each, its common variants, and
+    // the lying header lengths (Juniper extension, PKTAP, PPI, NFLOG TLVs).
+    {
+        const auto join = [](std::initializer_list<bytes> parts) {
+            bytes out;
+            for (const bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+            return out;
+        };
+        const bytes ip = inner_ipv4_tcp();
+        const bytes ip6 = inner_ipv6_udp();
+        const bytes eth = ether_frame(b, a, 0x0800, ip);
+        const bytes snap = {0xaa, 0xaa, 0x03, 0x00, 0x00, 0x00, 0x08, 0x00};
+        const bytes mb(b.begin(), b.end()), ma(a.begin(), a.end());
+        bytes routed = ma;
+        routed[0] |= 0x80;
+        v.push_back({"token-ring-routed", 6,
+                     join({{0x10, 0x40}, mb, routed, {0x06, 0x30, 0x00, 0x11, 0x00, 0x22}, snap, ip})});
+        v.push_back({"token-ring", 6, join({{0x10, 0x40}, mb, ma, snap, ip})});
+        v.push_back({"arcnet-ip", 7, join({{0x01, 0x02, 212, 0x00, 0x00, 0x05}, ip})});
+        v.push_back({"arcnet-exception", 7, join({{0x01, 0x02, 212, 0xff, 0xff, 0xff, 212, 0x01, 0x00, 0x05}, ip})});
+        v.push_back({"arcnet-rfc1051-arp", 7,
+                     join({{0x01, 0xff, 241}, arp_packet(1, a, ip4("10.0.0.1"), mac{}, ip4("10.0.0.2"))})});
+        v.push_back({"arcnet-linux", 129, join({{0x01, 0x02, 0x00, 0x00, 196, 0x00, 0x00, 0x05}, ip6})});
+        v.push_back({"slip", 8, join({bytes(16, 0), ip})});
+        v.push_back({"slip-ctcp", 8, join({{0x01, 0xc4, 0x07, 0x12, 0x34}, bytes(11, 0), ip})});
+        v.push_back({"slip-bsdos", 15, join({bytes(24, 0), ip})});
+        v.push_back({"fddi", 10, join({{0x51}, mb, ma, snap, ip})});
+        v.push_back({"atm-llc", 11, join({snap, ip})});
+        v.push_back({"atm-clip-raw", 19, ip6});
+        v.push_back({"sunatm-llc", 123, join({{0x82, 0x00, 0x00, 0x20}, snap, ip})});
+        v.push_back({"sunatm-lane", 123, join({{0x81, 0x00, 0x00, 0x21}, {0x00, 0x01}, eth})});
+        v.push_back({"sunatm-signalling", 123, {0x00, 0x00, 0x00, 0x05, 0x09, 0x03, 0x00, 0x00}});
+        v.push_back({"symantec", 99, join({bytes(6, 0), {0x08, 0x00}, bytes(36, 0), ip})});
+        v.push_back({"chdlc", 104, join({{0x0f, 0x00, 0x08, 0x00}, ip})});
+        v.push_back({"chdlc-slarp", 104, join({{0x8f, 0x00, 0x80, 0x35}, {0, 0, 0, 2}, bytes(10, 1)})});
+        v.push_back({"fr-ip", 107, join({{0x18, 0x41, 0x03, 0xcc}, ip})});
+        v.push_back({"fr-snap", 107, join({{0x18, 0x41, 0x03, 0x00, 0x80, 0x00, 0x00, 0x00, 0x86, 0xdd}, ip6})});
+        v.push_back({"fr-cisco", 107, join({{0x18, 0x41, 0x08, 0x00}, ip})});
+        v.push_back({"fr-q933-status", 107,
+                     {0x00, 0x01, 0x03, 0x08, 0x00, 0x7d, 0x95, 0x01, 0x01, 0x00, 0x03, 0x02, 0x05, 0x04,
+                      0x07, 0x03, 0x06, 0xa0, 0x82}});
+        v.push_back({"fr-q933-enquiry", 107, {0x00, 0x01, 0x03, 0x08, 0x00, 0x75, 0x51, 0x01, 0x00, 0x53, 0x02, 0x01, 0x00}});
+        v.push_back({"mfr-hello", 182, {0xe1, 0x04, 0x01, 0x07, 'b', 'u', 'n', 'd', 'l', 0x03, 0x06, 0x12, 0x34,
+                                        0x56, 0x78, 0x07, 0x03, 0x02}});
+        v.push_back({"mfr-fragment", 182, join({{0xc0, 0x01, 0x18, 0x41, 0x03, 0xcc}, ip})});
+        v.push_back({"enc", 109, join({{2, 0, 0, 0, 0, 0, 0x10, 0, 0, 0x0c, 0, 0}, ip})});
+        v.push_back({"enc-ipv6", 109, join({{24, 0, 0, 0, 0, 0, 0x10, 0, 0, 0x24, 0, 0}, ip6})});
+        v.push_back({"ltalk-short-ddp", 114, {0x05, 0x07, 0x01, 0x00, 0x09, 0xfd, 0x02, 0x04, 0xee, 0xee, 1, 2}});
+        v.push_back({"ltalk-ddp", 114, join({{0x05, 0x07, 0x02, 0x00, 0x11, 0, 0, 0, 1, 0, 2, 5, 7, 0xfd, 0x02, 0x02},
+                                             bytes(4, 0)})});
+        v.push_back({"ipfc", 122, join({{0x10, 0x00}, mb, {0x10, 0x00}, ma, snap, ip})});
+        v.push_back({"ap1394", 138, join({bytes(8, 1), bytes(8, 2), {0x86, 0xdd}, ip6})});
+        const auto juniper = [](uint8_t flags, const bytes& ext, const bytes& rest) {
+            bytes h = {0x4d, 0x47, 0x43, flags};
+            if (flags & 0x80) h.push_back(uint8_t(ext.size() >> 8)), h.push_back(uint8_t(ext.size()));
+            h.insert(h.end(), ext.begin(), ext.end());
+            h.insert(h.end(), rest.begin(), rest.end());
+            return h;
+        };
+        const bytes ext = {2, 4, 'g', 'e', '-', '0', 4, 2, 0x45, 0x00, 1, 4, 1, 0, 0, 0};
+        v.push_back({"juniper-ether", 178, juniper(0x81, ext, eth)});
+        v.push_back({"juniper-ether-lying-ext", 178, juniper(0x81, {0xff, 0xff, 2, 4}, eth)});
+        v.push_back({"juniper-ppp", 179, juniper(0x00, {}, join({{0xff, 0x03, 0x00, 0x21}, ip}))});
+        v.push_back({"juniper-no-l2", 179, juniper(0x02, {}, ip)});
+        v.push_back({"juniper-frelay", 180, juniper(0x00, {}, join({{0x18, 0x41, 0x03, 0xcc}, ip}))});
+        v.push_back({"juniper-chdlc", 181, juniper(0x00, {}, join({{0x0f, 0x00, 0x08, 0x00}, ip}))});
+        v.push_back({"juniper-atm1", 137, juniper(0x00, {}, join({{0, 0, 0, 0}, snap, ip}))});
+        v.push_back({"juniper-atm2", 135, juniper(0x01, {}, join({bytes(8, 0), snap, ip}))});
+        v.push_back({"juniper-mlppp", 130, juniper(0x00, {}, join({{0, 1, 0xff, 0x03, 0x00, 0x21}, ip}))});
+        v.push_back({"juniper-mlfr", 131, juniper(0x00, {}, join({{0, 1, 0x18, 0x41, 0x03, 0xcc}, ip}))});
+        v.push_back({"juniper-mfr", 134, juniper(0x00, {}, join({{0, 0, 0, 1, 0xc0, 0x01, 0x18, 0x41, 0x03, 0xcc}, ip}))});
+        v.push_back({"juniper-es", 132, juniper(0x00, {}, join({{0, 1, 64, 1, 0, 0, 0x10, 0, 10, 0, 0, 1, 10, 0, 0, 2}, ip}))});
+        v.push_back({"juniper-ggsn", 133, juniper(0x00, {}, join({{2, 0, 0, 10}, ip}))});
+        v.push_back({"juniper-services", 136, juniper(0x00, {}, join({bytes(8, 0), ip6}))});
+        v.push_back({"juniper-monitor", 164, juniper(0x00, {}, join({bytes(8, 0), ip}))});
+        v.push_back({"juniper-pppoe", 167,
+                     juniper(0x00, {}, ether_frame(b, a, 0x8864, join({{0x11, 0x00, 0x00, 0x42, 0x00, 0x2e, 0x00, 0x21}, ip})))});
+        v.push_back({"juniper-pppoe-atm", 168,
+                     juniper(0x00, {}, join({{0x88, 0x64, 0x11, 0x00, 0x00, 0x42, 0x00, 0x2e, 0x00, 0x21}, ip}))});
+        const auto le32 = [](uint32_t x) { return bytes{uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)}; };
+        const auto le16 = [](uint16_t x) { return bytes{uint8_t(x), uint8_t(x >> 8)}; };
+        const auto usb = [&](char event, uint8_t transfer, uint8_t endpoint, uint32_t data_length, bool setup) {
+            return join({le32(0x89abcdef), le32(0xffff8800), {uint8_t(event), transfer, endpoint, 3}, le16(1),
+                         {uint8_t(setup ? 0 : '-'), uint8_t(data_length ? 0 : '<')}, le32(1700000000), le32(0),
+                         le32(5), le32(0), le32(data_length), le32(data_length),
+                         setup ? bytes{0x80, 0x06, 0x00, 0x01, 0x00, 0x00, 0x12, 0x00} : bytes(8, 0)});
+        };
+        v.push_back({"usb-control-submit", 189, usb('S', 2, 0x80, 0, true)});
+        v.push_back({"usb-control-complete", 189, join({usb('C', 2, 0x80, 18, false), bytes(18, 0x12)})});
+        v.push_back({"usb-data-past-capture", 189, join({usb('C', 3, 0x81, 512, false), bytes(20, 0x55)})});
+        v.push_back({"usb-mmapped-interrupt", 220,
+                     join({usb('C', 1, 0x81, 4, false), le32(8), le32(0), le32(0), le32(0), {1, 2, 3, 4}})});
+        const auto ppi = [&](uint32_t dlt, const bytes& fields, const bytes& rest) {
+            return join({{0, 0}, le16(uint16_t(8 + fields.size())), le32(dlt), fields, rest});
+        };
+        const bytes common = join({le16(2), le16(20), bytes(8, 0), le16(0x0001), le16(108), le16(2437),
+                                   le16(0x00a0), {0, 0, 0xd6, 0xa1}});
+        const bytes wifi = join({{0x08, 0x01, 0x00, 0x00}, mb, ma, mb, {0x10, 0x00}, snap, ip});
+        v.push_back({"ppi-80211", 192, ppi(105, common, wifi)});
+        v.push_back({"ppi-ether", 192, ppi(1, join({le16(9), le16(4), {0, 0, 0, 0}}), eth)});
+        v.push_back({"ppi-bad-field", 192, ppi(105, join({le16(2), le16(200)}), wifi)});
+        v.push_back({"ieee802154-data", 195, {0x61, 0xd8, 0x2a, 0xcd, 0xab, 0x01, 0x00, 0x18, 0x17, 0x16, 0x15,
+                                             0x14, 0x13, 0x12, 0x11, 0xde, 0xad, 0xbe, 0xef, 0x00, 0x8b, 0x1f}});
+        v.push_back({"ieee802154-secured", 230, {0x49, 0x88, 0x05, 0x34, 0x12, 0x01, 0x00, 0x02, 0x00, 0x0d,
+                                                1, 0, 0, 0, 7, 0xaa, 0xbb}});
+        v.push_back({"ieee802154-beacon", 230, {0x00, 0x80, 0x07, 0x34, 0x12, 0x00, 0x00, 0xff, 0xcf, 0x00, 0x00}});
+        v.push_back({"ieee802154-command", 230, {0x23, 0x88, 0x01, 0xff, 0xff, 0xff, 0xff, 0x34, 0x12, 0x01, 0x00, 0x07}});
+        v.push_back({"bt-command", 201, {0, 0, 0, 0, 0x01, 0x03, 0x0c, 0x00}});
+        v.push_back({"bt-event", 201, {0, 0, 0, 1, 0x04, 0x0e, 0x04, 0x01, 0x03, 0x0c, 0x00}});
+        v.push_back({"bt-acl", 201, {0, 0, 0, 1, 0x02, 0x0b, 0x20, 0x08, 0x00, 0x04, 0x00, 0x40, 0x00, 1, 2, 3, 4}});
+        v.push_back({"bt-connection-complete", 201, {0, 0, 0, 1, 0x04, 0x03, 0x0b, 0x00, 0x0b, 0x00, 0x66, 0x55,
+                                                     0x44, 0x33, 0x22, 0x11, 0x01, 0x00}});
+        v.push_back({"bt-le-advertising", 201, {0, 0, 0, 1, 0x04, 0x3e, 0x0c, 0x02, 0x01, 0x00, 0x01, 0x06, 0x05,
+                                                0x04, 0x03, 0x02, 0xc1, 0x00, 0xc8}});
+        v.push_back({"ieee802154-2015", 230, {0x41, 0xab, 0xcd, 0xab, 0x01, 0x00, 0x02, 0x00, 0xee}});
+        v.push_back({"usb-device-descriptor", 189,
+                     join({usb('C', 2, 0x80, 18, false),
+                           {18, 1, 0x00, 0x02, 0x09, 0, 1, 64, 0x6b, 0x1d, 0x02, 0x00, 0x15, 0x06, 3, 2, 1, 1}})});
+        v.push_back({"usb-isochronous", 189, join({usb('C', 0, 0x83, 8, false), bytes(8, 0x33)})});
+        v.push_back({"bt-sco", 201, {0, 0, 0, 1, 0x03, 0x0b, 0x00, 0x03, 1, 2, 3}});
+        v.push_back({"ipnet", 226, join({{1, 2, 0, 1}, bytes(20, 0), ip})});
+        v.push_back({"ipnet-ipv6", 226, join({{1, 26, 0, 2}, bytes(20, 0), ip6})});
+        const auto tlv = [&](uint16_t type, const bytes& value) {
+            bytes t = join({le16(uint16_t(value.size() + 4)), le16(type), value});
+            while (t.size() % 4) t.push_back(0);
+            return t;
+        };
+        v.push_back({"nflog", 239, join({{2, 0, 0, 5}, tlv(1, {0x08, 0x00, 1, 0}), tlv(10, text_bytes("DROP")),
+                                         tlv(4, {0, 0, 0, 3}), tlv(8, {0, 6, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0}),
+                                         tlv(3, bytes(16, 1)), tlv(9, ip)})});
+        v.push_back({"nflog-ipv6", 239, join({{10, 0, 0, 1}, tlv(9, ip6)})});
+        v.push_back({"nflog-zero-tlv", 239, join({{2, 0, 0, 5}, {0, 0, 9, 0}, ip})});
+        const auto pktap = [&](uint32_t length, uint32_t dlt) {
+            bytes h = join({le32(length), le32(1), le32(dlt), text_bytes("en0"), bytes(21, 0), le32(0x20),
+                            le32(2), le32(14), le32(0), le32(412), text_bytes("curl"), bytes(16, 0), le32(0),
+                            le16(6), le16(0), le32(412), text_bytes("curl"), bytes(16, 0)});
+            h.resize(length < 200 ? length : 108, 0);
+            return h;
+        };
+        v.push_back({"pktap-ether", 258, join({pktap(108, 1), eth})});
+        v.push_back({"pktap-149", 149, join({pktap(108, 1), eth})});
+        v.push_back({"pktap-raw", 258, join({pktap(112, 12), ip})});
+        v.push_back({"pktap-lying-length", 258, join({pktap(4000, 1), eth})});
+    }
+
     // Tunnels: VXLAN, VXLAN-GPE with NSH, Geneve with an option, OTV, LISP,
     // L2TP control and data, PPTP and LSP ping, each on its port.
     {

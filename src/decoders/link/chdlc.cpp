@@ -4,6 +4,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/link/link.h"
+#include "decoders/link/link_types.h"
 #include "decoders/link/ppp.h"
 #include "names/names.h"
 #include "names/registries.h"
@@ -69,6 +70,11 @@ unsigned chdlc_print(dissector_options* o, const uint8_t* p, unsigned length) {
             o->default_payload_printer(o, r.pos(), unsigned(r.remaining()));
     }
     return chdlc_header_length;
+}
+
+// DLT_C_HDLC: a Cisco HDLC frame with no further capture header.
+unsigned chdlc_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p) {
+    return chdlc_print(o, p, h->len);
 }
 
 }  // namespace netsift

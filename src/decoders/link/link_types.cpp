@@ -6,6 +6,7 @@
 #include "core/packet_entry.h"
 #include "decoders/link/ieee802_11.h"
 #include "decoders/link/link.h"
+#include "decoders/link/link_types.h"
 #include "decoders/link/ppp.h"
 
 namespace netsift {
@@ -30,6 +31,47 @@ const link_decoder_entry link_decoder_table[] = {
     {119, prism_link_print},                    // DLT_PRISM_HEADER
     {127, ieee802_11_radio_link_print},         // DLT_IEEE802_11_RADIO
     {163, ieee802_11_radio_avs_link_print},     // DLT_IEEE802_11_RADIO_AVS
+    {6, token_link_print},                      // DLT_IEEE802
+    {7, arcnet_link_print},                     // DLT_ARCNET
+    {8, sl_link_print},                         // DLT_SLIP
+    {10, fddi_link_print},                      // DLT_FDDI
+    {11, atm_link_print},                       // DLT_ATM_RFC1483
+    {15, sl_bsdos_link_print},                  // DLT_SLIP_BSDOS
+    {19, cip_link_print},                       // DLT_ATM_CLIP
+    {99, symantec_link_print},                  // DLT_SYMANTEC_FIREWALL
+    {104, chdlc_link_print},                    // DLT_C_HDLC
+    {107, fr_link_print},                       // DLT_FRELAY
+    {109, enc_link_print},                      // DLT_ENC
+    {114, ltalk_link_print},                    // DLT_LTALK
+    {122, ipfc_link_print},                     // DLT_IP_OVER_FC
+    {123, sunatm_link_print},                   // DLT_SUNATM
+    {129, arcnet_linux_link_print},             // DLT_ARCNET_LINUX
+    {130, juniper_mlppp_link_print},            // DLT_JUNIPER_MLPPP
+    {131, juniper_mlfr_link_print},             // DLT_JUNIPER_MLFR
+    {132, juniper_es_link_print},               // DLT_JUNIPER_ES
+    {133, juniper_ggsn_link_print},             // DLT_JUNIPER_GGSN
+    {134, juniper_mfr_link_print},              // DLT_JUNIPER_MFR
+    {135, juniper_atm2_link_print},             // DLT_JUNIPER_ATM2
+    {136, juniper_services_link_print},         // DLT_JUNIPER_SERVICES
+    {137, juniper_atm1_link_print},             // DLT_JUNIPER_ATM1
+    {138, ap1394_link_print},                   // DLT_APPLE_IP_OVER_IEEE1394
+    {164, juniper_monitor_link_print},          // DLT_JUNIPER_MONITOR
+    {167, juniper_pppoe_link_print},            // DLT_JUNIPER_PPPOE
+    {168, juniper_pppoe_atm_link_print},        // DLT_JUNIPER_PPPOE_ATM
+    {178, juniper_ether_link_print},            // DLT_JUNIPER_ETHER
+    {179, juniper_ppp_link_print},              // DLT_JUNIPER_PPP
+    {180, juniper_frelay_link_print},           // DLT_JUNIPER_FRELAY
+    {181, juniper_chdlc_link_print},            // DLT_JUNIPER_CHDLC
+    {182, mfr_link_print},                      // DLT_MFR
+    {189, usb_linux_48_link_print},             // DLT_USB_LINUX
+    {192, ppi_link_print},                      // DLT_PPI
+    {195, ieee802_15_4_link_print},             // DLT_IEEE802_15_4
+    {201, bt_link_print},                       // DLT_BLUETOOTH_HCI_H4_WITH_PHDR
+    {220, usb_linux_64_link_print},             // DLT_USB_LINUX_MMAPPED
+    {226, ipnet_link_print},                    // DLT_IPNET
+    {230, ieee802_15_4_link_print},             // DLT_IEEE802_15_4_NOFCS
+    {239, nflog_link_print},                    // DLT_NFLOG
+    {258, pktap_link_print},                    // DLT_PKTAP
     {0, nullptr},
 };
 
