@@ -6,6 +6,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/link/link.h"
+#include "decoders/link/link_management.h"
 #include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
 #include "names/names.h"
@@ -52,6 +53,12 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x880b, ppp_over_ether},
     {0x8847, without_caplen<mpls_print>},  // MPLS unicast
     {0x8848, without_caplen<mpls_print>},  // MPLS multicast
+    {0x8808, mpcp_print},
+    {0x8809, slow_print},
+    {0x88cc, lldp_print},
+    {0x8899, rrcp_print},
+    {0x8902, cfm_print},
+    {0xabcd, cfm_print},
 };
 // clang-format on
 

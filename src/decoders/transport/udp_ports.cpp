@@ -2,6 +2,7 @@
 // payload goes to.
 #include "decoders/application/application.h"
 #include "decoders/application/sunrpc.h"
+#include "decoders/link/link_management.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -78,7 +79,7 @@ constexpr transport_row udp_port_table[] = {
     {3784, nullptr, row_destination_only},  // BFD, with the destination port
     {3785, nullptr, row_destination_only},
     {701, nullptr},  // LMP
-    {1589, nullptr},  // VQP
+    {1589, payload_only<vqp_print>},
     {6343, nullptr},  // sFlow
     // LWAPP control, with a flag that is 1 when the destination port is 12223.
     {12223, nullptr},
