@@ -86,9 +86,9 @@ void print_hex(dissector_options* o, byte_view v) {
 // priority and number, state.
 void print_lacp_peer(dissector_options* o, const char* who, byte_view v) {
     ns_print(o, "%s system %u/%02x:%02x:%02x:%02x:%02x:%02x, key %u, port priority %u, port %u, "
-                "state [%s]",
+                "state 0x%02x [%s]",
              who, v.be_u16(0), v.u8(2), v.u8(3), v.u8(4), v.u8(5), v.u8(6), v.u8(7), v.be_u16(8),
-             v.be_u16(10), v.be_u16(12), bits_to_names(lacp_state_names, "none", v.u8(14)));
+             v.be_u16(10), v.be_u16(12), v.u8(14), bits_to_names(lacp_state_names, "none", v.u8(14)));
 }
 
 // LACP and marker PDUs: a version and TLVs of (type, length counting the
