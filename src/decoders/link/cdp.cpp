@@ -94,7 +94,7 @@ void print_text(dissector_options* o, byte_view v) {
 }
 
 void bad_length(dissector_options* o, size_t length) {
-    ns_print(o, " [bad length %u]", unsigned(length));
+    ns_print(o, "[bad length %u]", unsigned(length));
 }
 
 // The address list of the Address and Management Addresses TLVs: a 32-bit
@@ -106,16 +106,16 @@ void print_addresses(dissector_options* o, byte_view v) {
     ns_print(o, "%u address%s", count, count == 1 ? "" : "es");
     size_t at = 4;
     for (uint32_t i = 0; i < count; ++i) {
-        if (!v.has(at, 2)) return bad_length(o, v.size());
+        if (!v.has(at, 2)) return (void)ns_print(o, " [bad length %u]", unsigned(v.size()));
         const unsigned protocol_type = v.u8(at);
         const unsigned protocol_length = v.u8(at + 1);
         const byte_view protocol = v.sub(at + 2, protocol_length);
         at += 2 + protocol_length;
-        if (protocol.size() != protocol_length || !v.has(at, 2)) return bad_length(o, v.size());
+        if (protocol.size() != protocol_length || !v.has(at, 2)) return (void)ns_print(o, " [bad length %u]", unsigned(v.size()));
         const unsigned address_length = v.be_u16(at);
         const byte_view address = v.sub(at + 2, address_length);
         at += 2 + address_length;
-        if (address.size() != address_length) return bad_length(o, v.size());
+        if (address.size() != address_length) return (void)ns_print(o, " [bad length %u]", unsigned(v.size()));
         ns_print(o, i == 0 ? ": " : ", ");
         if (protocol_type == 1 && protocol_length == 1 && protocol.u8(0) == 0xcc &&
             address_length == 4) {

@@ -221,7 +221,7 @@ void print_id(dissector_options* o, byte_view value, unsigned mac_subtype, unsig
 }
 
 void bad_length(dissector_options* o, unsigned length) {
-    ns_print(o, " [bad length %u]", length);
+    ns_print(o, "[bad length %u]", length);
 }
 
 // IEEE 802.1 organisational TLVs (802.1Q Annex D).

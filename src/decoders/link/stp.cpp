@@ -180,14 +180,16 @@ void bpdu_print(dissector_options* o, const uint8_t* p, unsigned length, bool pv
             print_mstp(o, r, v3_length);
             if (r.failed()) return;
         }
-    } else if (mstis >= 0) {
-        if (!r.skip(v3_length)) return;
+    } else if (mstis >= 0 && pvst) {
+        if (!r.skip(v3_length)) return trunc(o, "stp");
     }
     if (!pvst) return;
-    // PVST+: after the BPDU, type 0 and length 2 hold the VLAN id.
+    // PVST+: after the BPDU, type 0 and length 2 hold the originating VLAN.
+    const unsigned bpdu_end = unsigned(r.pos() - p);
+    if (length < bpdu_end + 6) return;
     uint16_t tlv_type, tlv_length, vlan;
-    if (!r.be_u16(tlv_type) || !r.be_u16(tlv_length)) return;
-    if (tlv_type == 0 && tlv_length == 2 && r.be_u16(vlan)) ns_print(o, ", vlan %u", vlan);
+    if (!r.be_u16(tlv_type) || !r.be_u16(tlv_length) || !r.be_u16(vlan)) return trunc(o, "stp");
+    if (tlv_type == 0 && tlv_length == 2) ns_print(o, ", vlan %u", vlan);
 }
 
 }  // namespace
