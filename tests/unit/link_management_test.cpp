@@ -391,5 +391,235 @@ TEST(SlowProtocols, LacpMarkerAndOam) {
     for (const row& r : lies) EXPECT_EQ(run(slow_print, r.message, 1), r.expected) << r.what;
 }
 
+
+// ---- CFM -------------------------------------------------------------------
+
+bytes cfm_ccm() {
+    builder b;
+    b.u8(5 << 5).u8(1).u8(0x84).u8(70).be32(1234).be16(17);
+    // MAID: MD name "op1" as a string, short MA name VID 100, zero padding.
+    b.u8(4).u8(3).text("op1").u8(1).u8(2).be16(100).zeros(48 - 9);
+    b.zeros(16);
+    b.u8(2).be16(1).u8(2);                                       // port status Up
+    b.u8(4).be16(1).u8(1);                                       // interface status Up
+    b.u8(1).be16(9).u8(6).u8(4).raw({0, 0x11, 0x22, 0x33, 0x44, 0x55}).u8(0);  // sender id
+    b.u8(0);
+    return b;
+}
+
+TEST(Cfm, ContinuityLoopbackLinktrace) {
+    const bytes ccm = cfm_ccm();
+    EXPECT_EQ(run(cfm_print, ccm, 0),
+              "CFMv0 Continuity Check Message, MD Level 5, length 95, Flags [RDI], interval 1s, seq "
+              "1234, MEP-ID 17");
+    EXPECT_EQ(run(cfm_print, ccm, 1),
+              "CFMv0 Continuity Check Message, MD Level 5, length 95, Flags [RDI], interval 1s, seq "
+              "1234, MEP-ID 17"
+              "\n\tMD Name Format string (4), MD Name 'op1'"
+              "\n\tMA Name-Format Primary VID (1), MA Name 100"
+              "\n\tPort status TLV (0x02), length 1: Up"
+              "\n\tInterface status TLV (0x04), length 1: Up"
+              "\n\tSender ID TLV (0x01), length 9: Chassis-ID Type MAC address (4), Chassis-ID "
+              "00:11:22:33:44:55");
+    expect_truncations(cfm_print, ccm, "[|cfm]", "CFM ");
+
+    const bytes lbm = builder().u8(0).u8(3).u8(0).u8(4).be32(99).u8(3).be16(4).raw({1, 2, 3, 4}).u8(0);
+    EXPECT_EQ(run(cfm_print, lbm, 1),
+              "CFMv0 Loopback Message, MD Level 0, length 16, transaction 99"
+              "\n\tData TLV (0x03), length 4: "
+              "\n\t  0x0000:  0102 0304");
+    const bytes ltm = builder().u8(7 << 5).u8(5).u8(0x80).u8(17).be32(5).u8(64)
+                          .raw({0, 0x11, 0x22, 0x33, 0x44, 0x55}).raw({0, 0x66, 0x77, 0x88, 0x99, 0xaa})
+                          .u8(7).be16(8).be16(1).raw({0, 0x11, 0x22, 0x33, 0x44, 0x55}).u8(0);
+    EXPECT_EQ(run(cfm_print, ltm, 1),
+              "CFMv0 Linktrace Message, MD Level 7, length 33, Flags [Use-FDB-only], transaction 5, "
+              "ttl 64, original 00:11:22:33:44:55, target 00:66:77:88:99:aa"
+              "\n\tLTM Egress Identifier TLV (0x07), length 8: id 1, MAC 00:11:22:33:44:55");
+    expect_truncations(cfm_print, ltm, "[|cfm]", "CFM ");
+    const bytes ltr = builder().u8(7 << 5).u8(4).u8(0x60).u8(6).be32(5).u8(63).u8(1)
+                          .u8(5).be16(7).u8(1).raw({0, 0x66, 0x77, 0x88, 0x99, 0xaa}).u8(0);
+    EXPECT_EQ(run(cfm_print, ltr, 1),
+              "CFMv0 Linktrace Reply, MD Level 7, length 21, Flags [FwdYes, Terminal MEP], "
+              "transaction 5, ttl 63, RlyHit"
+              "\n\tReply Ingress TLV (0x05), length 7: IngOK, MAC 00:66:77:88:99:aa");
+
+    struct row {
+        const char* what;
+        bytes message;
+        std::string expected;
+    };
+    const row lies[] = {
+        {"first TLV offset past the PDU", bytes{0, 3, 0, 40, 0, 0, 0, 1},
+         "CFMv0 Loopback Message, MD Level 0, length 8 [first TLV offset 40 > 4]"},
+        {"CCM whose fields do not fit its offset", bytes{0, 1, 4, 10, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0},
+         "CFMv0 Continuity Check Message, MD Level 0, length 14 [first TLV offset 10 < 70]"},
+        {"TLV past the PDU", bytes{0, 3, 0, 4, 0, 0, 0, 1, 3, 0, 9, 1},
+         "CFMv0 Loopback Message, MD Level 0, length 12, transaction 1\n\tData TLV (0x03), length 9 "
+         "[bad TLV length 9]"},
+        {"Y.1731 delay measurement, fields in hex", bytes{0x20, 47, 0, 4, 1, 2, 3, 4, 0},
+         "CFMv0 Delay Measurement Message, MD Level 1, length 9, Flags 0x00\n\t  0x0000:  0102 0304"},
+        {"a later version", bytes{0x01, 1, 0, 0}, "CFMv1 Continuity Check Message, MD Level 0, length 4"},
+    };
+    for (const row& r : lies) EXPECT_EQ(run(cfm_print, r.message, 1), r.expected) << r.what;
+}
+
+// ---- Cisco UDLD, VTP, DTP, VQP ---------------------------------------------
+
+bytes cisco_tlv(uint16_t type, const bytes& value) {
+    return builder().be16(type).be16(uint16_t(value.size() + 4)).raw(value);
+}
+
+TEST(CiscoLinkProtocols, Udld) {
+    const bytes probe = builder().u8(1 << 5 | 1).u8(0x01).be16(0x1234)
+                            .raw(cisco_tlv(1, builder().text("FOX123")))
+                            .raw(cisco_tlv(2, builder().text("Gi0/1")))
+                            .raw(cisco_tlv(3, builder().be32(1).be16(3).text("SW2").be16(5).text("Gi0/2")))
+                            .raw(cisco_tlv(4, {7}))
+                            .raw(cisco_tlv(5, {5}))
+                            .raw(cisco_tlv(6, builder().text("sw1")))
+                            .raw(cisco_tlv(7, {0, 0, 0, 42}));
+    EXPECT_EQ(run(udld_print, probe, 0),
+              "UDLDv1, Code Probe message (1), Flags [RT] (0x01), length 68, Device-ID 'FOX123', "
+              "Port-ID 'Gi0/1'");
+    EXPECT_EQ(run(udld_print, probe, 1),
+              "UDLDv1, Code Probe message (1), Flags [RT] (0x01), length 68"
+              "\n\tChecksum 0x1234 (unverified)"
+              "\n\tDevice-ID TLV (0x01), length 10: 'FOX123'"
+              "\n\tPort-ID TLV (0x02), length 9: 'Gi0/1'"
+              "\n\tEcho TLV (0x03), length 20: 1 pair: device 'SW2' port 'Gi0/2'"
+              "\n\tMessage Interval TLV (0x04), length 5: 7s"
+              "\n\tTimeout Interval TLV (0x05), length 5: 5s"
+              "\n\tDevice Name TLV (0x06), length 7: 'sw1'"
+              "\n\tSequence Number TLV (0x07), length 8: 42");
+    expect_truncations(udld_print, probe, "[|udld]", "UDLD ");
+    EXPECT_EQ(run(udld_print, builder().raw({0x21, 0, 0, 0}).be16(1).be16(30), 1),
+              "UDLDv1, Code Probe message (1), Flags [none] (0x00), length 8\n\tChecksum 0x0000 "
+              "(unverified)\n\tDevice-ID TLV (0x01), length 30 [bad TLV length 30]");
+}
+
+TEST(CiscoLinkProtocols, Vtp) {
+    builder summary;
+    summary.u8(1).u8(1).u8(0).u8(3).text("lab").zeros(29).be32(17).raw({192, 0, 2, 9})
+        .text("930301120000").zeros(16);
+    EXPECT_EQ(run(vtp_print, summary, 1),
+              "VTPv1, Message Summary advertisement (0x01), length 72, domain 'lab', followers 0, "
+              "config revision 17"
+              "\n\tupdater 192.0.2.9, timestamp '930301120000', MD5 digest "
+              "0x00000000000000000000000000000000");
+    expect_truncations(vtp_print, summary, "[|vtp]", "VTP ");
+    builder subset;
+    subset.u8(2).u8(2).u8(1).u8(3).text("lab").zeros(29).be32(17);
+    // VLAN 10 "users", Ethernet, operational, MTU 1500, SAID 100010, one TLV
+    subset.u8(24).u8(0).u8(1).u8(5).be16(10).be16(1500).be32(100010).text("users").zeros(3)
+        .u8(3).u8(1).be16(1);
+    EXPECT_EQ(run(vtp_print, subset, 1),
+              "VTPv2, Message Subset advertisement (0x02), length 64, domain 'lab', seq 1, config "
+              "revision 17"
+              "\n\t  VLAN 10, Ethernet, Operational, MTU 1500, SAID 0x000186aa, name 'users', "
+              "Spanning-Tree Protocol Type 1");
+    expect_truncations(vtp_print, subset, "[|vtp]", "VTP ");
+    subset.put_be16(40, 0x0800);  // a VLAN info length of 8 cannot hold the fixed fields
+    EXPECT_EQ(run(vtp_print, subset, 1),
+              "VTPv2, Message Subset advertisement (0x02), length 64, domain 'lab', seq 1, config "
+              "revision 17\n\t  [bad VLAN info length 8]");
+    const bytes request = builder().u8(1).u8(3).u8(0).u8(3).text("lab").zeros(29).be16(1);
+    EXPECT_EQ(run(vtp_print, request, 0),
+              "VTPv1, Message Advertisement request (0x03), length 38, domain 'lab', start VLAN 1");
+}
+
+TEST(CiscoLinkProtocols, Dtp) {
+    const bytes m = builder().u8(1)
+                        .raw(cisco_tlv(1, builder().text("lab").u8(0)))
+                        .raw(cisco_tlv(2, {0x03}))
+                        .raw(cisco_tlv(3, {0xa5}))
+                        .raw(cisco_tlv(4, {0x00, 0x11, 0x22, 0x33, 0x44, 0x55}));
+    EXPECT_EQ(run(dtp_print, m, 0),
+              "DTPv1, length 29, domain 'lab', status 0x03 (access/desirable), type 0xa5 "
+              "(operational 5, administrative 5), neighbor 00:11:22:33:44:55");
+    EXPECT_EQ(run(dtp_print, m, 1),
+              "DTPv1, length 29"
+              "\n\tDomain TLV (0x0001), length 8: 'lab'"
+              "\n\tStatus TLV (0x0002), length 5: 0x03 (access/desirable)"
+              "\n\tDTP type TLV (0x0003), length 5: 0xa5 (operational 5, administrative 5)"
+              "\n\tNeighbor TLV (0x0004), length 10: 00:11:22:33:44:55");
+    expect_truncations(dtp_print, m, "[|dtp]", "DTP ");
+}
+
+void vqp(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    vqp_print(o, p, length);
+}
+
+TEST(CiscoLinkProtocols, Vqp) {
+    const bytes join = builder().u8(1).u8(1).u8(0).u8(4).be32(0x1001)
+                           .be32(0x0c01).be16(4).raw({192, 0, 2, 5})
+                           .be32(0x0c02).be16(5).text("Fa0/1")
+                           .be32(0x0c04).be16(3).text("lab")
+                           .be32(0x0c08).be16(6).raw({0, 0x11, 0x22, 0x33, 0x44, 0x55});
+    EXPECT_EQ(run(vqp, join, 0), "VQPv1, Request, Join, error No error, seq 0x00001001, items 4, length 50");
+    EXPECT_EQ(run(vqp, join, 1),
+              "VQPv1, Request, Join, error No error, seq 0x00001001, items 4, length 50"
+              "\n\tClient IP address Object (0x00000c01), length 4: 192.0.2.5"
+              "\n\tPort Name Object (0x00000c02), length 5: 'Fa0/1'"
+              "\n\tVTP Domain Object (0x00000c04), length 3: 'lab'"
+              "\n\tMAC Address Object (0x00000c08), length 6: 00:11:22:33:44:55");
+    expect_truncations(vqp, join, "[|vqp]", "VQP ");
+    EXPECT_EQ(run(vqp, builder().raw({1, 2, 3, 1}).be32(1).be32(0x0c03).be16(20).text("v"), 1),
+              "VQPv1, Response, Join, error Access denied, seq 0x00000001, items 1, length 15"
+              "\n\tVLAN Name Object (0x00000c03), length 20 [bad object length 20]");
+}
+
+// ---- MPCP and RRCP ---------------------------------------------------------
+
+TEST(Mpcp, EveryMessage) {
+    struct row {
+        const char* what;
+        bytes message;
+        std::string expected;
+    };
+    const row rows[] = {
+        {"discovery gate", builder().be16(2).be32(1000).u8(0x19).be32(2000).be16(64).be16(16000),
+         "MPCP, Opcode Gate (0x0002), length 15, 1 grant, discovery, sync time 16000"
+         "\n\tTimestamp 1000 ticks\n\tGrant #1: start 2000, length 64, force report"},
+        {"report of two queues", builder().be16(3).be32(7).u8(1).u8(0x05).be16(100).be16(300),
+         "MPCP, Opcode Report (0x0003), length 12, 1 queue set\n\tTimestamp 7 ticks"
+         "\n\tQueue set #1, bitmap 0x05: Q0 100 Q2 300"},
+        {"register request", builder().be16(4).be32(7).u8(1).u8(4),
+         "MPCP, Opcode Register Request (0x0004), length 8, flags Register, pending grants 4\n\tTimestamp 7 ticks"},
+        {"register", builder().be16(5).be32(7).be16(0x11).u8(3).be16(16000).u8(4),
+         "MPCP, Opcode Register (0x0005), length 12, assigned port 17, flags ACK, sync time 16000, "
+         "echoed pending grants 4\n\tTimestamp 7 ticks"},
+        {"register ack", builder().be16(6).be32(7).u8(1).be16(0x11).be16(16000),
+         "MPCP, Opcode Register ACK (0x0006), length 11, flags ACK, echoed assigned port 17, echoed "
+         "sync time 16000\n\tTimestamp 7 ticks"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(run(mpcp_print, r.message, 1), r.expected) << r.what;
+        expect_truncations(mpcp_print, r.message, "[|mpcp]", "MPCP ");
+    }
+}
+
+TEST(Rrcp, QueriesAndReplies) {
+    struct row {
+        const char* what;
+        bytes message;
+        std::string expected;
+    };
+    const row rows[] = {
+        {"hello", bytes{0x01, 0x00, 0x79, 0x23}, "RRCP, hello query, authkey 0x2379, length 4"},
+        {"hello reply", builder().raw({0x01, 0x80, 0x79, 0x23, 3, 1, 0, 0x11, 0x22, 0x33, 0x44, 0x55})
+                            .le16(0x2316).le32(0x10ec8316),
+         "RRCP, hello reply, authkey 0x2379, downlink port 3, uplink port 1, uplink "
+         "00:11:22:33:44:55, chip 0x2316, vendor 0x10ec8316, length 18"},
+        {"get", bytes{0x01, 0x01, 0x79, 0x23, 0x00, 0x02}, "RRCP, get query, authkey 0x2379, register 0x0200, length 6"},
+        {"set", builder().raw({0x01, 0x02, 0x79, 0x23, 0x00, 0x02}).le32(0xff),
+         "RRCP, set query, authkey 0x2379, register 0x0200, value 0x000000ff, length 10"},
+        {"loop detection", bytes{0x03, 0x00}, "RRCP loop detection, length 2"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(run(rrcp_print, r.message, 0), r.expected) << r.what;
+        expect_truncations(rrcp_print, r.message, "[|rrcp]", "RRCP ", 0);
+    }
+}
+
 }  // namespace
 }  // namespace netsift

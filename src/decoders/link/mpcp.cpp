@@ -35,33 +35,38 @@ void mpcp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigne
     const unsigned opcode = h.be_u16<0>();
     ns_print(o, "MPCP, Opcode %s (0x%04x), length %u", code_to_name(opcode_names, "Unknown", opcode),
              opcode, length);
-    if (o->verbosity >= 1) ns_print(o, "\n\tTimestamp %u ticks", h.be_u32<2>());
+    // The message's identifying fields go on the first line; the timestamp
+    // and the per-grant and per-queue detail follow at -v.
+    auto timestamp = [&] {
+        if (o->verbosity >= 1) ns_print(o, "\n\tTimestamp %u ticks", h.be_u32<2>());
+    };
     switch (opcode) {
     case op_gate: {
         uint8_t info;
         if (!r.u8(info)) return trunc(o, "mpcp");
+        // At most seven grants fit the 3-bit count.
+        uint32_t starts[7];
+        uint16_t lengths[7];
         const unsigned grants = info & 7;
         const bool discovery = info & 0x08;
-        ns_print(o, ", %u grant%s%s", grants, grants == 1 ? "" : "s", discovery ? ", discovery" : "");
-        for (unsigned i = 0; i < grants; ++i) {
-            uint32_t start;
-            uint16_t grant_length;
-            if (!r.be_u32(start) || !r.be_u16(grant_length)) return trunc(o, "mpcp");
-            if (o->verbosity >= 1)
-                ns_print(o, "\n\tGrant #%u: start %u, length %u%s", i + 1, start, grant_length,
+        for (unsigned i = 0; i < grants; ++i)
+            if (!r.be_u32(starts[i]) || !r.be_u16(lengths[i])) return trunc(o, "mpcp");
+        uint16_t sync = 0;
+        if (discovery && !r.be_u16(sync)) return trunc(o, "mpcp");
+        ns_print(o, ", %u grant%s", grants, grants == 1 ? "" : "s");
+        if (discovery) ns_print(o, ", discovery, sync time %u", sync);
+        timestamp();
+        if (o->verbosity >= 1)
+            for (unsigned i = 0; i < grants; ++i)
+                ns_print(o, "\n\tGrant #%u: start %u, length %u%s", i + 1, starts[i], lengths[i],
                          (info >> (4 + i)) & 1 ? ", force report" : "");
-        }
-        if (discovery) {
-            uint16_t sync;
-            if (!r.be_u16(sync)) return trunc(o, "mpcp");
-            ns_print(o, ", sync time %u", sync);
-        }
         return;
     }
     case op_report: {
         uint8_t sets;
         if (!r.u8(sets)) return trunc(o, "mpcp");
         ns_print(o, ", %u queue set%s", sets, sets == 1 ? "" : "s");
+        timestamp();
         for (unsigned set = 0; set < sets; ++set) {
             uint8_t bitmap;
             if (!r.u8(bitmap)) return trunc(o, "mpcp");
@@ -80,7 +85,7 @@ void mpcp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigne
         if (!r.view(v)) return trunc(o, "mpcp");
         ns_print(o, ", flags %s, pending grants %u",
                  code_to_name(register_req_flag_names, "%u", v.u8<0>()), v.u8<1>());
-        return;
+        return timestamp();
     }
     case op_register: {
         fixed_view<6> v(nullptr);
@@ -88,7 +93,7 @@ void mpcp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigne
         ns_print(o, ", assigned port %u, flags %s, sync time %u, echoed pending grants %u",
                  v.be_u16<0>(), code_to_name(register_flag_names, "%u", v.u8<2>()), v.be_u16<3>(),
                  v.u8<5>());
-        return;
+        return timestamp();
     }
     case op_register_ack: {
         fixed_view<5> v(nullptr);
@@ -96,9 +101,10 @@ void mpcp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigne
         ns_print(o, ", flags %s, echoed assigned port %u, echoed sync time %u",
                  code_to_name(register_ack_flag_names, "%u", v.u8<0>()), v.be_u16<1>(),
                  v.be_u16<3>());
-        return;
+        return timestamp();
     }
     default:
+        timestamp();
         if (o->verbosity >= 1) print_unknown_data(o, r.pos(), "\n\t  ", int(length - 6));
     }
 }
