@@ -621,5 +621,122 @@ TEST(Rrcp, QueriesAndReplies) {
     }
 }
 
+
+// ---- the rows that lead to the decoders -------------------------------------
+
+const support::mac station = support::mac_addr("00:11:22:33:44:55");
+const support::mac group = support::mac_addr("01:80:c2:00:00:0e");
+
+// An IEEE 802.3 frame with the given LLC header and payload.
+bytes frame_802_3(const bytes& llc_and_payload) {
+    return support::ether_frame(group, station, uint16_t(llc_and_payload.size()), llc_and_payload);
+}
+bytes snap_frame(uint32_t oui, uint16_t pid, const bytes& payload) {
+    return frame_802_3(builder().raw({0xaa, 0xaa, 0x03}).be24(oui).be16(pid).raw(payload));
+}
+
+// The first words each row's frame prints.
+TEST(LinkManagementDispatch, EveryRowReachesItsDecoder) {
+    const bytes tcn = {0, 0, 0, 0x80};
+    struct row {
+        const char* what;
+        bytes frame;
+        std::string starts;
+    };
+    const row rows[] = {
+        {"LLDP", support::ether_frame(group, station, 0x88cc, lldp_message()), "LLDP, length 184"},
+        {"slow protocols", support::ether_frame(group, station, 0x8809, lacp_message()), "LACPv1, actor"},
+        {"MPCP", support::ether_frame(group, station, 0x8808, builder().be16(4).be32(1).u8(1).u8(0)),
+         "MPCP, Opcode Register Request"},
+        {"CFM", support::ether_frame(group, station, 0x8902, cfm_ccm()), "CFMv0 Continuity Check"},
+        {"CFM on its early EtherType", support::ether_frame(group, station, 0xabcd, cfm_ccm()),
+         "CFMv0 Continuity Check"},
+        {"RRCP", support::ether_frame(group, station, 0x8899, bytes{0x01, 0x00, 0x79, 0x23}),
+         "RRCP, hello query"},
+        {"STP on LLC", frame_802_3(builder().raw({0x42, 0x42, 0x03}).raw(tcn)), "STP 802.1d, Topology Change"},
+        {"CDP", snap_frame(0x00000c, 0x2000, cdp_message()), "CDPv2, ttl 180s"},
+        {"DTP", snap_frame(0x00000c, 0x2004, bytes{1}), "DTPv1, length 1"},
+        {"UDLD", snap_frame(0x00000c, 0x0111, bytes{0x21, 0, 0, 0}), "UDLDv1, Code Probe message"},
+        {"VTP", snap_frame(0x00000c, 0x2003, builder().u8(1).u8(3).u8(0).u8(0).zeros(34)), "VTPv1, Message Advertisement request"},
+        {"PVST+", snap_frame(0x00000c, 0x010b, builder(bpdu(0, 0, 0)).be16(0).be16(2).be16(7)), "PVST+ STP 802.1d, Config"},
+        {"Cisco VLAN bridge", snap_frame(0x00000c, 0x010c, tcn), "STP 802.1d, Topology Change"},
+        {"bridged BPDU", snap_frame(0x0080c2, 0x000e, tcn), "STP 802.1d, Topology Change"},
+        {"VQP", support::eth_ipv4_udp("192.0.2.1", "192.0.2.2", 1024, 1589, builder().raw({1, 2, 0, 0}).be32(9)),
+         "IP 192.0.2.1.1024 > 192.0.2.2.1589: VQPv1, Response, Join"},
+    };
+    for (const row& r : rows) {
+        decode_session s;
+        const std::string text = s.packet(DLT_EN10MB, r.frame);
+        EXPECT_EQ(text.substr(0, r.starts.size()), r.starts) << r.what << ": " << text;
+    }
+}
+
+// ---- Linux cooked capture v2 -------------------------------------------------
+
+bytes sll2(uint16_t protocol, uint32_t ifindex, uint8_t packet_type, const bytes& address,
+           const bytes& payload) {
+    builder b;
+    b.be16(protocol).be16(0).be32(ifindex).be16(1).u8(packet_type).u8(uint8_t(address.size()))
+        .raw(address).zeros(8 - address.size()).raw(payload);
+    return b;
+}
+
+TEST(CookedCaptureV2, HeaderAndPayload) {
+    const bytes mac = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+    const bytes udp = support::udp_datagram(support::addr(support::ip4("192.0.2.1")),
+                                            support::addr(support::ip4("192.0.2.2")), 1024, 1589,
+                                            builder().raw({1, 2, 0, 0}).be32(9));
+    const bytes ip = support::ipv4_packet(support::ip4("192.0.2.1"), support::ip4("192.0.2.2"), 17, udp);
+    struct row {
+        const char* what;
+        bytes frame;
+        bool e, q;
+        std::string expected;
+    };
+    const row rows[] = {
+        {"incoming IPv4 with -e", sll2(0x0800, 3, 0, mac, ip), true, false,
+         " In ifindex 3 00:11:22:33:44:55 ethertype IPv4 (0x0800), length 56: 192.0.2.1.1024 > "
+         "192.0.2.2.1589: VQPv1, Response, Join, error No error, seq 0x00000009, items 0, length 8"},
+        {"outgoing, without -e", sll2(0x0800, 7, 4, mac, ip), false, false,
+         "IP 192.0.2.1.1024 > 192.0.2.2.1589: VQPv1, Response, Join, error No error, seq "
+         "0x00000009, items 0, length 8"},
+        {"-e -q keeps only direction, interface and address", sll2(0x0800, 7, 4, mac, ip), true, true,
+         "Out ifindex 7 00:11:22:33:44:55 192.0.2.1.1024 > 192.0.2.2.1589: UDP"},
+        {"an address of another length is not shown", sll2(0x88cc, 1, 2, bytes{1, 2, 3, 4}, lldp_message()),
+         true, false,
+         "  M ifindex 1 ethertype LLDP (0x88cc), length 204: LLDP, length 184, chassis "
+         "00:11:22:33:44:55, port 'ge-0/0/1', ttl 120s, name 'sw1'"},
+        {"802.1Q tag in front of LLC", sll2(0x8100, 2, 1, mac, builder().be16(0x2005).be16(7).raw({0x42, 0x42, 0x03, 0, 0, 0, 0x80})),
+         true, false,
+         "  B ifindex 2 00:11:22:33:44:55 ethertype 802.1Q (0x8100), length 31: vlan 5, p 1, "
+         "ethertype Unknown, LLC, dsap STP (0x42) Individual, ssap STP (0x42) Command, ctrl 0x03: "
+         "STP 802.1d, Topology Change, length 4"},
+        {"unknown protocol without -e names the header", sll2(0x1234, 9, 0, mac, bytes{0xde, 0xad}), false, false,
+         " In ifindex 9 00:11:22:33:44:55 ethertype Unknown (0x1234), length 22: "
+         "\n\t0x0000:  dead                                     .."},
+        {"802.2 whose payload is not decoded", sll2(0x0004, 9, 3, mac, bytes{0xf0, 0xf0, 0x03, 1}), false, false,
+         "NetBeui Unnumbered, ui, Flags [Command], length 4"
+         "\n\t0x0000:  f0f0 0301                                ...."},
+    };
+    for (const row& r : rows) {
+        decode_session s;
+        s.opts.link_header = r.e;
+        s.opts.quiet = r.q;
+        const std::string text = s.packet(276, r.frame);
+        if (r.q)
+            EXPECT_EQ(text.substr(0, r.expected.size()), r.expected) << r.what;
+        else
+            EXPECT_EQ(text, r.expected) << r.what;
+    }
+    // A header cut short prints the link type's marker and no payload.
+    for (size_t cut = 0; cut < 20; ++cut) {
+        decode_session s;
+        s.opts.link_header = 1;
+        EXPECT_EQ(s.packet(276, sll2(0x0800, 3, 0, mac, ip), cut), "[|sll2]") << cut;
+    }
+    decode_session s;
+    EXPECT_EQ(s.packet(276, sll2(0x8100, 2, 1, mac, bytes{0x20})), "[|vlan]");
+}
+
 }  // namespace
 }  // namespace netsift
