@@ -147,6 +147,8 @@ std::vector<seed> ppp_seeds(const mac& a, const mac& b, const bytes& ip) {
                                    lcp_request}))});
     v.push_back({"ether-ppp", 1, ether_frame(a, b, 0x880b, join({ac, {0x00, 0x21}, ip}))});
     return v;
+}
+
 // NFS calls over UDP and TCP, each followed by its reply from the same
 // server, so the reply finds its call in the table when the seeds run in
 // order; and a version-2 exchange.
@@ -198,6 +200,8 @@ void add_nfs_seeds(std::vector<seed>& v) {
                               builder(rpc::record(rpc::nfs_call(0x6000, 3, 1, fh)))
                                   .raw(rpc::record(rpc::nfs_call(0x6001, 3, 4, builder(fh).be32(0x1f)))),
                               {.seq = 7, .ack = 1})});
+}
+
 // More 802.11 frames and radio headers: control frames, a QoS data frame
 // with mesh control, four-address EAPOL, management bodies with fixed fields,
 // and radiotap headers that use several present words, a vendor namespace,
@@ -680,6 +684,7 @@ std::vector<seed> seeds() {
         bytes ng = eth_ipv6_udp("fe80::1", "ff02::9", 521, 521, ripng);
         v.push_back({"ether-udp-ripng", 1, ng});
         v.push_back({"truncated-ripng-90", 1, ng, 90});
+    }
     // SNMP on both ports, every version, and cut inside the BER.
     {
         using namespace netsift::support::ber;
