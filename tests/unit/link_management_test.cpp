@@ -160,7 +160,7 @@ bytes cdp_tlv(uint16_t type, const bytes& value) {
 
 bytes cdp_message() {
     return builder()
-        .u8(2).u8(180).be16(0xb1e3)
+        .u8(2).u8(180).be16(0xccfd)
         .raw(cdp_tlv(0x01, builder().text("sw1.example")))
         .raw(cdp_tlv(0x02, builder().be32(2).raw({1, 1, 0xcc}).be16(4).raw({192, 0, 2, 1})
                                .raw({2, 8, 0xaa, 0xaa, 0x03, 0, 0, 0, 0x86, 0xdd}).be16(16)
@@ -187,7 +187,7 @@ TEST(Cdp, EveryTlvKind) {
     const bytes m = cdp_message();
     EXPECT_EQ(run(cdp_print, m, 0), "CDPv2, ttl 180s, length 200, Device-ID 'sw1.example', Port-ID 'Gi0/1'");
     EXPECT_EQ(run(cdp_print, m, 1),
-              "CDPv2, ttl 180s, checksum 0xb1e3, length 200"
+              "CDPv2, ttl 180s, checksum 0xccfd (correct), length 200"
               "\n\tDevice-ID (0x01) TLV (1), length 15: 'sw1.example'"
               "\n\tAddress (0x02) TLV (2), length 45: 2 addresses: IPv4 192.0.2.1, IPv6 2001:db8::1"
               "\n\tPort-ID (0x03) TLV (3), length 9: 'Gi0/1'"
@@ -208,7 +208,13 @@ TEST(Cdp, EveryTlvKind) {
               "\n\tunknown field type (0x99) TLV (153), length 5: "
               "\n\t  0x0000:  ab");
     EXPECT_NE(run(cdp_print, m, 2).find("\n\t  IOS 15.2\n\t  release"), std::string::npos);
-    expect_truncations(cdp_print, m, "[|cdp]");
+    // The checksum is judged only over a PDU that is all there.
+    bytes wrong = m;
+    wrong[3] ^= 1;
+    EXPECT_EQ(run(cdp_print, wrong, 1).substr(0, 71),
+              "CDPv2, ttl 180s, checksum 0xccfc (incorrect, should be 0xccfd), length ");
+    EXPECT_EQ(run(cdp_print, m, 1, 40).substr(0, 45), "CDPv2, ttl 180s, checksum 0xccfd, length 200\n");
+    expect_truncations(cdp_print, m, "[|cdp]", "", 0);
 }
 
 TEST(Cdp, LengthsThatLie) {
@@ -219,14 +225,14 @@ TEST(Cdp, LengthsThatLie) {
     };
     const row rows[] = {
         {"TLV length below its header", builder().raw({2, 180, 0, 0}).be16(1).be16(3),
-         "CDPv2, ttl 180s, checksum 0x0000, length 8\n\tDevice-ID (0x01) TLV (1), length 3 [bad TLV length 3]"},
+         "CDPv2, ttl 180s, checksum 0x0000 (incorrect, should be 0xfd47), length 8\n\tDevice-ID (0x01) TLV (1), length 3 [bad TLV length 3]"},
         {"TLV longer than the PDU", builder().raw({2, 180, 0, 0}).be16(3).be16(40).text("Gi"),
-         "CDPv2, ttl 180s, checksum 0x0000, length 10\n\tPort-ID (0x03) TLV (3), length 40 [bad TLV length 40]"},
+         "CDPv2, ttl 180s, checksum 0x0000 (incorrect, should be 0xb5b7), length 10\n\tPort-ID (0x03) TLV (3), length 40 [bad TLV length 40]"},
         {"address count larger than the list",
          builder().raw({2, 180, 0, 0}).raw(cdp_tlv(0x02, builder().be32(2).raw({1, 1, 0xcc}).be16(4).raw({192, 0, 2, 1}))),
-         "CDPv2, ttl 180s, checksum 0x0000, length 21\n\tAddress (0x02) TLV (2), length 17: 2 addresses: IPv4 192.0.2.1 [bad length 13]"},
+         "CDPv2, ttl 180s, checksum 0x0000 (incorrect, should be 0x2b72), length 21\n\tAddress (0x02) TLV (2), length 17: 2 addresses: IPv4 192.0.2.1 [bad length 13]"},
         {"capabilities of two bytes", builder().raw({1, 60, 0, 0}).raw(cdp_tlv(0x04, {0, 1})),
-         "CDPv1, ttl 60s, checksum 0x0000, length 10\n\tCapability (0x04) TLV (4), length 6: [bad length 2]"},
+         "CDPv1, ttl 60s, checksum 0x0000 (incorrect, should be 0xfeb8), length 10\n\tCapability (0x04) TLV (4), length 6: [bad length 2]"},
         {"header cut by its own length", bytes{2, 180, 0}, "CDP [length 3 < 4]"},
     };
     for (const row& r : rows) EXPECT_EQ(run(cdp_print, r.message, 1), r.expected) << r.what;

@@ -227,6 +227,22 @@ void print_value(dissector_options* o, unsigned type, byte_view v) {
     }
 }
 
+// The checksum Cisco computes: the Internet checksum (RFC 1071) of the PDU,
+// except that an odd last byte is added as the low-order byte of a word,
+// sign-extended.
+uint16_t cdp_checksum(byte_view pdu) {
+    uint32_t sum = 0;
+    const size_t n = pdu.size();
+    for (size_t at = 0; at + 1 < n; at += 2)
+        if (at != 2) sum += pdu.be_u16(at);  // the checksum field counts as 0
+    if (n & 1) {
+        const uint8_t last = pdu.u8(n - 1);
+        sum += (last & 0x80) ? 0xff00u | last : last;
+    }
+    while (sum >> 16) sum = (sum & 0xffff) + (sum >> 16);
+    return uint16_t(~sum);
+}
+
 }  // namespace
 
 void cdp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen) {
@@ -240,7 +256,17 @@ void cdp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned
     if (!r.view(h)) return trunc(o, "cdp");
     const unsigned version = h.u8<0>();
     ns_print(o, "CDPv%u, ttl %us", version, h.u8<1>());
-    if (o->verbosity >= 1) ns_print(o, ", checksum 0x%04x", h.be_u16<2>());
+    if (o->verbosity >= 1) {
+        ns_print(o, ", checksum 0x%04x", h.be_u16<2>());
+        // Verified only over a PDU that is all captured.
+        if (const byte_view pdu = captured_view(o, p).sub(0, length); pdu.size() == length) {
+            const uint16_t computed = cdp_checksum(pdu);
+            if (computed == h.be_u16<2>())
+                ns_print(o, " (correct)");
+            else
+                ns_print(o, " (incorrect, should be 0x%04x)", computed);
+        }
+    }
     ns_print(o, ", length %u", length);
     unsigned left = length - cdp_header_length;
     while (left > 0) {
