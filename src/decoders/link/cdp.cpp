@@ -76,10 +76,18 @@ const code_name cdp_tlv_names[] = {
 };
 
 const code_name capability_names[] = {
-    {0x0001, "Router"},           {0x0002, "Transparent Bridge"}, {0x0004, "Source Route Bridge"},
-    {0x0008, "Switch"},           {0x0010, "Host"},               {0x0020, "IGMP"},
-    {0x0040, "Repeater"},       {0x0080, "VoIP phone"},         {0x0100, "Remotely managed"},
-    {0x0200, "CVTA"},             {0x0400, "Two-port MAC relay"}, {0, nullptr},
+    {0x0001, "Router"},
+    {0x0002, "Transparent Bridge"},
+    {0x0004, "Source Route Bridge"},
+    {0x0008, "Switch"},
+    {0x0010, "Host"},
+    {0x0020, "IGMP"},
+    {0x0040, "Repeater"},
+    {0x0080, "VoIP phone"},
+    {0x0100, "Remotely managed"},
+    {0x0200, "CVTA"},
+    {0x0400, "Two-port MAC relay"},
+    {0, nullptr},
 };
 
 constexpr unsigned cdp_header_length = 4;
@@ -111,11 +119,13 @@ void print_addresses(dissector_options* o, byte_view v) {
         const unsigned protocol_length = v.u8(at + 1);
         const byte_view protocol = v.sub(at + 2, protocol_length);
         at += 2 + protocol_length;
-        if (protocol.size() != protocol_length || !v.has(at, 2)) return (void)ns_print(o, " [bad length %u]", unsigned(v.size()));
+        if (protocol.size() != protocol_length || !v.has(at, 2))
+            return (void)ns_print(o, " [bad length %u]", unsigned(v.size()));
         const unsigned address_length = v.be_u16(at);
         const byte_view address = v.sub(at + 2, address_length);
         at += 2 + address_length;
-        if (address.size() != address_length) return (void)ns_print(o, " [bad length %u]", unsigned(v.size()));
+        if (address.size() != address_length)
+            return (void)ns_print(o, " [bad length %u]", unsigned(v.size()));
         ns_print(o, i == 0 ? ": " : ", ");
         if (protocol_type == 1 && protocol_length == 1 && protocol.u8(0) == 0xcc &&
             address_length == 4) {
@@ -135,95 +145,96 @@ void print_addresses(dissector_options* o, byte_view v) {
 // Each TLV's minimum value length; 0 for free-form text.
 unsigned minimum_length(unsigned type) {
     switch (type) {
-    case tlv_address:
-    case tlv_management_address:
-    case tlv_capabilities:
-    case tlv_mtu:
-        return 4;
-    case tlv_native_vlan:
-    case tlv_power:
-        return 2;
-    case tlv_duplex:
-    case tlv_trust_bitmap:
-    case tlv_untrusted_cos:
-    case tlv_location:
-        return 1;
-    case tlv_voip_vlan_reply:
-        return 3;
-    case tlv_protocol_hello:
-        return 5;
-    default:
-        return 0;
+        case tlv_address:
+        case tlv_management_address:
+        case tlv_capabilities:
+        case tlv_mtu:
+            return 4;
+        case tlv_native_vlan:
+        case tlv_power:
+            return 2;
+        case tlv_duplex:
+        case tlv_trust_bitmap:
+        case tlv_untrusted_cos:
+        case tlv_location:
+            return 1;
+        case tlv_voip_vlan_reply:
+            return 3;
+        case tlv_protocol_hello:
+            return 5;
+        default:
+            return 0;
     }
 }
 
 void print_value(dissector_options* o, unsigned type, byte_view v) {
     if (v.size() < minimum_length(type)) return bad_length(o, v.size());
     switch (type) {
-    case tlv_device_id:
-    case tlv_port_id:
-    case tlv_version:
-    case tlv_platform:
-    case tlv_vtp_domain:
-    case tlv_system_name:
-    case tlv_external_port_id:
-        if (type == tlv_version && o->verbosity > 1) {
-            // Version strings run over several lines.
-            ns_print(o, "\n\t  ");
-            for (size_t i = 0; i < v.size(); ++i) {
-                if (v.u8(i) == '\n')
-                    ns_print(o, "\n\t  ");
-                else
-                    print_safe_char(o, v.u8(i));
+        case tlv_device_id:
+        case tlv_port_id:
+        case tlv_version:
+        case tlv_platform:
+        case tlv_vtp_domain:
+        case tlv_system_name:
+        case tlv_external_port_id:
+            if (type == tlv_version && o->verbosity > 1) {
+                // Version strings run over several lines.
+                ns_print(o, "\n\t  ");
+                for (size_t i = 0; i < v.size(); ++i) {
+                    if (v.u8(i) == '\n')
+                        ns_print(o, "\n\t  ");
+                    else
+                        print_safe_char(o, v.u8(i));
+                }
+                return;
             }
+            return print_text(o, v);
+        case tlv_address:
+        case tlv_management_address:
+            return print_addresses(o, v);
+        case tlv_capabilities:
+            ns_print(o, "(0x%08x): %s", v.be_u32(0),
+                     bits_to_names(capability_names, "none", v.be_u32(0)));
             return;
-        }
-        return print_text(o, v);
-    case tlv_address:
-    case tlv_management_address:
-        return print_addresses(o, v);
-    case tlv_capabilities:
-        ns_print(o, "(0x%08x): %s", v.be_u32(0), bits_to_names(capability_names, "none", v.be_u32(0)));
-        return;
-    case tlv_prefixes:
-        if (v.size() % 5) return bad_length(o, v.size());
-        for (size_t at = 0; at < v.size(); at += 5)
-            ns_print(o, "%s%s/%u", at ? ", " : "", getname(o, v.at(at, 4)), v.u8(at + 4));
-        return;
-    case tlv_protocol_hello:
-        ns_print(o, "OUI 0x%06x, protocol 0x%04x, %u bytes", v.be_u24(0), v.be_u16(3),
-                 unsigned(v.size() - 5));
-        return;
-    case tlv_native_vlan:
-        ns_print(o, "%u", v.be_u16(0));
-        return;
-    case tlv_duplex:
-        ns_print(o, "%s", v.u8(0) ? "full" : "half");
-        return;
-    case tlv_voip_vlan_reply:
-        ns_print(o, "appliance %u, VLAN %u", v.u8(0), v.be_u16(1));
-        return;
-    case tlv_power:
-        ns_print(o, "%u mW", v.be_u16(0));
-        return;
-    case tlv_mtu:
-        ns_print(o, "%u bytes", v.be_u32(0));
-        return;
-    case tlv_trust_bitmap:
-        ns_print(o, "0x%02x", v.u8(0));
-        return;
-    case tlv_untrusted_cos:
-        ns_print(o, "%u", v.u8(0));
-        return;
-    case tlv_location:
-        ns_print(o, "0x%02x/", v.u8(0));
-        return print_text(o, v.sub(1));
-    case tlv_system_oid:
-        ns_print(o, "0x");
-        for (size_t i = 0; i < v.size(); ++i) ns_print(o, "%02x", v.u8(i));
-        return;
-    default:
-        print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
+        case tlv_prefixes:
+            if (v.size() % 5) return bad_length(o, v.size());
+            for (size_t at = 0; at < v.size(); at += 5)
+                ns_print(o, "%s%s/%u", at ? ", " : "", getname(o, v.at(at, 4)), v.u8(at + 4));
+            return;
+        case tlv_protocol_hello:
+            ns_print(o, "OUI 0x%06x, protocol 0x%04x, %u bytes", v.be_u24(0), v.be_u16(3),
+                     unsigned(v.size() - 5));
+            return;
+        case tlv_native_vlan:
+            ns_print(o, "%u", v.be_u16(0));
+            return;
+        case tlv_duplex:
+            ns_print(o, "%s", v.u8(0) ? "full" : "half");
+            return;
+        case tlv_voip_vlan_reply:
+            ns_print(o, "appliance %u, VLAN %u", v.u8(0), v.be_u16(1));
+            return;
+        case tlv_power:
+            ns_print(o, "%u mW", v.be_u16(0));
+            return;
+        case tlv_mtu:
+            ns_print(o, "%u bytes", v.be_u32(0));
+            return;
+        case tlv_trust_bitmap:
+            ns_print(o, "0x%02x", v.u8(0));
+            return;
+        case tlv_untrusted_cos:
+            ns_print(o, "%u", v.u8(0));
+            return;
+        case tlv_location:
+            ns_print(o, "0x%02x/", v.u8(0));
+            return print_text(o, v.sub(1));
+        case tlv_system_oid:
+            ns_print(o, "0x");
+            for (size_t i = 0; i < v.size(); ++i) ns_print(o, "%02x", v.u8(i));
+            return;
+        default:
+            print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
     }
 }
 

@@ -43,16 +43,16 @@ const code_name opcode_names[] = {
 };
 
 const code_name ccm_interval_names[] = {
-    {0, "invalid"}, {1, "3.33ms"}, {2, "10ms"}, {3, "100ms"}, {4, "1s"},
+    {0, "invalid"}, {1, "3.33ms"}, {2, "10ms"},  {3, "100ms"}, {4, "1s"},
     {5, "10s"},     {6, "1min"},   {7, "10min"}, {0, nullptr},
 };
 const code_name md_name_format_names[] = {
-    {1, "none"}, {2, "DNS-like name"}, {3, "MAC address + 16Bit Integer"}, {4, "string"},
-    {0, nullptr},
+    {1, "none"},   {2, "DNS-like name"}, {3, "MAC address + 16Bit Integer"},
+    {4, "string"}, {0, nullptr},
 };
 const code_name ma_name_format_names[] = {
-    {1, "Primary VID"}, {2, "string"}, {3, "16Bit Integer"}, {4, "RFC2685 VPN ID"},
-    {32, "ICC-based"}, {0, nullptr},
+    {1, "Primary VID"},    {2, "string"},     {3, "16Bit Integer"},
+    {4, "RFC2685 VPN ID"}, {32, "ICC-based"}, {0, nullptr},
 };
 
 enum cfm_tlv : unsigned {
@@ -83,7 +83,7 @@ const code_name tlv_names[] = {
 };
 const code_name port_status_names[] = {{1, "Blocked"}, {2, "Up"}, {0, nullptr}};
 const code_name interface_status_names[] = {
-    {1, "Up"},      {2, "Down"},       {3, "Testing"},          {4, "Unknown"},
+    {1, "Up"},      {2, "Down"},        {3, "Testing"},          {4, "Unknown"},
     {5, "Dormant"}, {6, "not present"}, {7, "lower Layer down"}, {0, nullptr},
 };
 const code_name ingress_action_names[] = {
@@ -93,16 +93,21 @@ const code_name egress_action_names[] = {
     {1, "EgrOK"}, {2, "EgrDown"}, {3, "EgrBlocked"}, {4, "EgrVID"}, {0, nullptr},
 };
 const code_name relay_action_names[] = {
-    {1, "RlyHit"}, {2, "RlyFDB"}, {3, "RlyMPDB"}, {0, nullptr},
+    {1, "RlyHit"},
+    {2, "RlyFDB"},
+    {3, "RlyMPDB"},
+    {0, nullptr},
 };
 const code_name ltm_flag_names[] = {{0x80, "Use-FDB-only"}, {0, nullptr}};
 const code_name ltr_flag_names[] = {
-    {0x80, "Use-FDB-only"}, {0x40, "FwdYes"}, {0x20, "Terminal MEP"}, {0, nullptr},
+    {0x80, "Use-FDB-only"},
+    {0x40, "FwdYes"},
+    {0x20, "Terminal MEP"},
+    {0, nullptr},
 };
 const code_name chassis_subtype_names[] = {
-    {1, "Chassis component"}, {2, "Interface alias"}, {3, "Port component"},
-    {4, "MAC address"},       {5, "Network address"}, {6, "Interface name"},
-    {7, "Local"},             {0, nullptr},
+    {1, "Chassis component"}, {2, "Interface alias"}, {3, "Port component"}, {4, "MAC address"},
+    {5, "Network address"},   {6, "Interface name"},  {7, "Local"},          {0, nullptr},
 };
 
 constexpr unsigned common_header_length = 4;
@@ -123,8 +128,8 @@ void print_text(dissector_options* o, byte_view v) {
 void print_maid(dissector_options* o, byte_view maid) {
     size_t at = 0;
     const unsigned md_format = maid.u8(at++);
-    ns_print(o, "\n\tMD Name Format %s (%u)", code_to_name(md_name_format_names, "Unknown", md_format),
-             md_format);
+    ns_print(o, "\n\tMD Name Format %s (%u)",
+             code_to_name(md_name_format_names, "Unknown", md_format), md_format);
     if (md_format != 1) {
         const unsigned md_length = maid.u8(at++);
         const byte_view md = maid.sub(at, md_length);
@@ -142,8 +147,8 @@ void print_maid(dissector_options* o, byte_view maid) {
     const unsigned ma_format = maid.u8(at++);
     const unsigned ma_length = maid.u8(at++);
     const byte_view ma = maid.sub(at, ma_length);
-    ns_print(o, "\n\tMA Name-Format %s (%u)", code_to_name(ma_name_format_names, "Unknown", ma_format),
-             ma_format);
+    ns_print(o, "\n\tMA Name-Format %s (%u)",
+             code_to_name(ma_name_format_names, "Unknown", ma_format), ma_format);
     if (ma.size() != ma_length || ma_length == 0) {
         ns_print(o, " [bad MA name length %u]", ma_length);
         return;
@@ -178,7 +183,8 @@ void print_sender_id(dissector_options* o, byte_view v) {
     if (!domain_length) return;
     const byte_view domain = v.sub(at, domain_length);
     at += domain_length;
-    if (domain.size() != domain_length) return (void)ns_print(o, " [bad domain length %u]", domain_length);
+    if (domain.size() != domain_length)
+        return (void)ns_print(o, " [bad domain length %u]", domain_length);
     ns_print(o, "%sManagement Domain 0x", chassis_length ? ", " : "");
     print_hex_field(o, domain);
     if (!v.has(at, 1)) return;
@@ -215,8 +221,8 @@ void print_tlvs(dissector_options* o, reader& r, unsigned left) {
         if (left < 2) return (void)ns_print(o, " [%u trailing bytes]", left + 1);
         if (!r.be_u16(tlv_length)) return trunc(o, "cfm");
         left -= 2;
-        ns_print(o, "\n\t%s TLV (0x%02x), length %u", code_to_name(tlv_names, "Unknown", type), type,
-                 tlv_length);
+        ns_print(o, "\n\t%s TLV (0x%02x), length %u", code_to_name(tlv_names, "Unknown", type),
+                 type, tlv_length);
         if (tlv_length > left) return (void)ns_print(o, " [bad TLV length %u]", tlv_length);
         left -= tlv_length;
         byte_view v;
@@ -226,41 +232,44 @@ void print_tlvs(dissector_options* o, reader& r, unsigned left) {
         }
         ns_print(o, ": ");
         switch (type) {
-        case tlv_port_status:
-        case tlv_interface_status:
-            if (v.size() != 1) {
-                ns_print(o, "[bad length %u]", tlv_length);
+            case tlv_port_status:
+            case tlv_interface_status:
+                if (v.size() != 1) {
+                    ns_print(o, "[bad length %u]", tlv_length);
+                    break;
+                }
+                ns_print(o, "%s",
+                         code_to_name(
+                             type == tlv_port_status ? port_status_names : interface_status_names,
+                             "Unknown (%u)", v.u8(0)));
                 break;
-            }
-            ns_print(o, "%s", code_to_name(type == tlv_port_status ? port_status_names
-                                                                    : interface_status_names,
-                                           "Unknown (%u)", v.u8(0)));
-            break;
-        case tlv_sender_id:
-            print_sender_id(o, v);
-            break;
-        case tlv_reply_ingress:
-        case tlv_reply_egress:
-            print_reply_port(o, type, v);
-            break;
-        case tlv_ltm_egress_id:
-            if (v.size() != 8) ns_print(o, "[bad length %u]", tlv_length);
-            else ns_print(o, "id %u, MAC %s", v.be_u16(0), etheraddr_string(o, v.at(2, 6)));
-            break;
-        case tlv_ltr_egress_id:
-            if (v.size() != 16) {
-                ns_print(o, "[bad length %u]", tlv_length);
+            case tlv_sender_id:
+                print_sender_id(o, v);
                 break;
-            }
-            ns_print(o, "last id %u, MAC %s", v.be_u16(0), etheraddr_string(o, v.at(2, 6)));
-            ns_print(o, ", next id %u, MAC %s", v.be_u16(8), etheraddr_string(o, v.at(10, 6)));
-            break;
-        case tlv_organization:
-            if (v.size() >= 4) ns_print(o, "OUI 0x%06x, subtype %u", v.be_u24(0), v.u8(3));
-            print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
-            break;
-        default:
-            print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
+            case tlv_reply_ingress:
+            case tlv_reply_egress:
+                print_reply_port(o, type, v);
+                break;
+            case tlv_ltm_egress_id:
+                if (v.size() != 8)
+                    ns_print(o, "[bad length %u]", tlv_length);
+                else
+                    ns_print(o, "id %u, MAC %s", v.be_u16(0), etheraddr_string(o, v.at(2, 6)));
+                break;
+            case tlv_ltr_egress_id:
+                if (v.size() != 16) {
+                    ns_print(o, "[bad length %u]", tlv_length);
+                    break;
+                }
+                ns_print(o, "last id %u, MAC %s", v.be_u16(0), etheraddr_string(o, v.at(2, 6)));
+                ns_print(o, ", next id %u, MAC %s", v.be_u16(8), etheraddr_string(o, v.at(10, 6)));
+                break;
+            case tlv_organization:
+                if (v.size() >= 4) ns_print(o, "OUI 0x%06x, subtype %u", v.be_u24(0), v.u8(3));
+                print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
+                break;
+            default:
+                print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
         }
     }
 }
@@ -289,61 +298,63 @@ void cfm_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned
     // The opcode's own fields fill the space up to the first TLV.
     reader fields = r.sub(first_tlv_offset);
     switch (opcode) {
-    case op_ccm: {
-        constexpr unsigned ccm_fields = 4 + 2 + maid_length + 16;
-        fixed_view<4 + 2> id(nullptr);
-        if (first_tlv_offset < ccm_fields)
-            return (void)ns_print(o, " [first TLV offset %u < %u]", first_tlv_offset, ccm_fields);
-        if (!fields.view(id)) return trunc(o, "cfm");
-        ns_print(o, ", Flags [%s], interval %s, seq %u, MEP-ID %u", (flags & 0x80) ? "RDI" : "none",
-                 code_to_name(ccm_interval_names, "?", flags & 7), id.be_u32<0>(), id.be_u16<4>());
-        byte_view maid, y1731;
-        if (!fields.view_bytes(maid_length, maid)) return trunc(o, "cfm");
-        if (o->verbosity >= 1) print_maid(o, maid);
-        if (!fields.view_bytes(16, y1731)) return trunc(o, "cfm");
-        if (o->verbosity >= 1 && y1731.be_u64(0) | y1731.be_u64(8)) {
-            // Y.1731 frame loss counters: TxFCf, RxFCb, TxFCb.
-            ns_print(o, "\n\tTxFCf %u, RxFCb %u, TxFCb %u", y1731.be_u32(0), y1731.be_u32(4),
-                     y1731.be_u32(8));
+        case op_ccm: {
+            constexpr unsigned ccm_fields = 4 + 2 + maid_length + 16;
+            fixed_view<4 + 2> id(nullptr);
+            if (first_tlv_offset < ccm_fields)
+                return (void)ns_print(o, " [first TLV offset %u < %u]", first_tlv_offset,
+                                      ccm_fields);
+            if (!fields.view(id)) return trunc(o, "cfm");
+            ns_print(
+                o, ", Flags [%s], interval %s, seq %u, MEP-ID %u", (flags & 0x80) ? "RDI" : "none",
+                code_to_name(ccm_interval_names, "?", flags & 7), id.be_u32<0>(), id.be_u16<4>());
+            byte_view maid, y1731;
+            if (!fields.view_bytes(maid_length, maid)) return trunc(o, "cfm");
+            if (o->verbosity >= 1) print_maid(o, maid);
+            if (!fields.view_bytes(16, y1731)) return trunc(o, "cfm");
+            if (o->verbosity >= 1 && y1731.be_u64(0) | y1731.be_u64(8)) {
+                // Y.1731 frame loss counters: TxFCf, RxFCb, TxFCb.
+                ns_print(o, "\n\tTxFCf %u, RxFCb %u, TxFCb %u", y1731.be_u32(0), y1731.be_u32(4),
+                         y1731.be_u32(8));
+            }
+            break;
         }
-        break;
-    }
-    case op_lbm:
-    case op_lbr: {
-        uint32_t transaction;
-        if (first_tlv_offset < 4)
-            return (void)ns_print(o, " [first TLV offset %u < 4]", first_tlv_offset);
-        if (!fields.be_u32(transaction)) return trunc(o, "cfm");
-        ns_print(o, ", transaction %u", transaction);
-        break;
-    }
-    case op_ltm: {
-        fixed_view<17> f(nullptr);
-        if (first_tlv_offset < 17)
-            return (void)ns_print(o, " [first TLV offset %u < 17]", first_tlv_offset);
-        if (!fields.view(f)) return trunc(o, "cfm");
-        ns_print(o, ", Flags [%s], transaction %u, ttl %u, original %s",
-                 bits_to_names(ltm_flag_names, "none", flags), f.be_u32<0>(), f.u8<4>(),
-                 etheraddr_string(o, f.at<5, 6>()));
-        ns_print(o, ", target %s", etheraddr_string(o, f.at<11, 6>()));
-        break;
-    }
-    case op_ltr: {
-        fixed_view<6> f(nullptr);
-        if (first_tlv_offset < 6)
-            return (void)ns_print(o, " [first TLV offset %u < 6]", first_tlv_offset);
-        if (!fields.view(f)) return trunc(o, "cfm");
-        ns_print(o, ", Flags [%s], transaction %u, ttl %u, %s",
-                 bits_to_names(ltr_flag_names, "none", flags), f.be_u32<0>(), f.u8<4>(),
-                 code_to_name(relay_action_names, "relay action %u", f.u8<5>()));
-        break;
-    }
-    default:
-        // The Y.1731 messages: the header only, and their fields in hex.
-        ns_print(o, ", Flags 0x%02x", flags);
-        if (o->verbosity >= 1 && first_tlv_offset)
-            print_unknown_data(o, fields.pos(), "\n\t  ", int(first_tlv_offset));
-        return;
+        case op_lbm:
+        case op_lbr: {
+            uint32_t transaction;
+            if (first_tlv_offset < 4)
+                return (void)ns_print(o, " [first TLV offset %u < 4]", first_tlv_offset);
+            if (!fields.be_u32(transaction)) return trunc(o, "cfm");
+            ns_print(o, ", transaction %u", transaction);
+            break;
+        }
+        case op_ltm: {
+            fixed_view<17> f(nullptr);
+            if (first_tlv_offset < 17)
+                return (void)ns_print(o, " [first TLV offset %u < 17]", first_tlv_offset);
+            if (!fields.view(f)) return trunc(o, "cfm");
+            ns_print(o, ", Flags [%s], transaction %u, ttl %u, original %s",
+                     bits_to_names(ltm_flag_names, "none", flags), f.be_u32<0>(), f.u8<4>(),
+                     etheraddr_string(o, f.at<5, 6>()));
+            ns_print(o, ", target %s", etheraddr_string(o, f.at<11, 6>()));
+            break;
+        }
+        case op_ltr: {
+            fixed_view<6> f(nullptr);
+            if (first_tlv_offset < 6)
+                return (void)ns_print(o, " [first TLV offset %u < 6]", first_tlv_offset);
+            if (!fields.view(f)) return trunc(o, "cfm");
+            ns_print(o, ", Flags [%s], transaction %u, ttl %u, %s",
+                     bits_to_names(ltr_flag_names, "none", flags), f.be_u32<0>(), f.u8<4>(),
+                     code_to_name(relay_action_names, "relay action %u", f.u8<5>()));
+            break;
+        }
+        default:
+            // The Y.1731 messages: the header only, and their fields in hex.
+            ns_print(o, ", Flags 0x%02x", flags);
+            if (o->verbosity >= 1 && first_tlv_offset)
+                print_unknown_data(o, fields.pos(), "\n\t  ", int(first_tlv_offset));
+            return;
     }
     if (o->verbosity >= 1) print_tlvs(o, r, left - first_tlv_offset);
 }

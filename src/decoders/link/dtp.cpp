@@ -12,11 +12,8 @@ namespace {
 
 enum dtp_tlv : unsigned { tlv_domain = 1, tlv_status = 2, tlv_type = 3, tlv_neighbor = 4 };
 const code_name tlv_names[] = {
-    {tlv_domain, "Domain"},
-    {tlv_status, "Status"},
-    {tlv_type, "DTP type"},
-    {tlv_neighbor, "Neighbor"},
-    {0, nullptr},
+    {tlv_domain, "Domain"},     {tlv_status, "Status"}, {tlv_type, "DTP type"},
+    {tlv_neighbor, "Neighbor"}, {0, nullptr},
 };
 // Status: trunk operational status in the top bit, trunk administrative
 // status in the low bits.
@@ -52,34 +49,34 @@ void dtp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned
         if (!r.view_bytes(tlv_length - tlv_header_length, v)) return trunc(o, "dtp");
         const bool show = o->verbosity >= 1;
         switch (type) {
-        case tlv_domain:
-            ns_print(o, show ? ": '" : ", domain '");
-            (void)print_escaped_zp(o, v.data(), unsigned(v.size()), v.data() + v.size());
-            ns_print(o, "'");
-            break;
-        case tlv_status:
-            if (v.size() < 1) break;
-            ns_print(o, show ? ": " : ", status ");
-            ns_print(o, "0x%02x (%s/%s)", v.u8(0), (v.u8(0) & 0x80) ? "trunk" : "access",
-                     code_to_name(admin_status_names, "admin 0x%x", v.u8(0) & 0x07));
-            break;
-        case tlv_type:
-            if (v.size() < 1) break;
-            ns_print(o, show ? ": " : ", type ");
-            // Operational encapsulation in the top three bits, administrative
-            // in the low three.
-            ns_print(o, "0x%02x (operational %u, administrative %u)", v.u8(0), v.u8(0) >> 5,
-                     v.u8(0) & 0x07);
-            break;
-        case tlv_neighbor:
-            if (v.size() != 6) {
-                if (show) ns_print(o, " [bad length %u]", unsigned(v.size()));
+            case tlv_domain:
+                ns_print(o, show ? ": '" : ", domain '");
+                (void)print_escaped_zp(o, v.data(), unsigned(v.size()), v.data() + v.size());
+                ns_print(o, "'");
                 break;
-            }
-            ns_print(o, show ? ": %s" : ", neighbor %s", etheraddr_string(o, v.data()));
-            break;
-        default:
-            if (show) print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
+            case tlv_status:
+                if (v.size() < 1) break;
+                ns_print(o, show ? ": " : ", status ");
+                ns_print(o, "0x%02x (%s/%s)", v.u8(0), (v.u8(0) & 0x80) ? "trunk" : "access",
+                         code_to_name(admin_status_names, "admin 0x%x", v.u8(0) & 0x07));
+                break;
+            case tlv_type:
+                if (v.size() < 1) break;
+                ns_print(o, show ? ": " : ", type ");
+                // Operational encapsulation in the top three bits, administrative
+                // in the low three.
+                ns_print(o, "0x%02x (operational %u, administrative %u)", v.u8(0), v.u8(0) >> 5,
+                         v.u8(0) & 0x07);
+                break;
+            case tlv_neighbor:
+                if (v.size() != 6) {
+                    if (show) ns_print(o, " [bad length %u]", unsigned(v.size()));
+                    break;
+                }
+                ns_print(o, show ? ": %s" : ", neighbor %s", etheraddr_string(o, v.data()));
+                break;
+            default:
+                if (show) print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
         }
     }
 }

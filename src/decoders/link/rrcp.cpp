@@ -14,11 +14,14 @@ namespace {
 
 constexpr unsigned protocol_rrcp = 0x01, protocol_rep = 0x02;
 const code_name protocol_names[] = {
-    {protocol_rrcp, "RRCP"}, {protocol_rep, "RRCP-REP"}, {0x03, "RRCP loop detection"},
+    {protocol_rrcp, "RRCP"},
+    {protocol_rep, "RRCP-REP"},
+    {0x03, "RRCP loop detection"},
     {0, nullptr},
 };
 constexpr unsigned op_hello = 0, op_get = 1, op_set = 2;
-const code_name opcode_names[] = {{op_hello, "hello"}, {op_get, "get"}, {op_set, "set"}, {0, nullptr}};
+const code_name opcode_names[] = {
+    {op_hello, "hello"}, {op_get, "get"}, {op_set, "set"}, {0, nullptr}};
 constexpr unsigned reply_flag = 0x80;
 
 }  // namespace

@@ -13,10 +13,8 @@ namespace {
 
 constexpr unsigned subtype_lacp = 1, subtype_marker = 2, subtype_oam = 3, subtype_ossp = 10;
 const code_name subtype_names[] = {
-    {subtype_lacp, "LACP"},
-    {subtype_marker, "Marker"},
-    {subtype_oam, "OAM"},
-    {subtype_ossp, "Organization Specific"},
+    {subtype_lacp, "LACP"}, {subtype_marker, "Marker"},
+    {subtype_oam, "OAM"},   {subtype_ossp, "Organization Specific"},
     {0, nullptr},
 };
 
@@ -33,24 +31,31 @@ const code_name lacp_tlv_names[] = {
     {0, nullptr},
 };
 const code_name marker_tlv_names[] = {
-    {0x00, "Terminator"}, {0x01, "Marker Information"}, {0x02, "Marker Response Information"},
+    {0x00, "Terminator"},
+    {0x01, "Marker Information"},
+    {0x02, "Marker Response Information"},
     {0, nullptr},
 };
 const code_name lacp_state_names[] = {
-    {0x01, "Activity"},   {0x02, "Timeout"},    {0x04, "Aggregation"}, {0x08, "Synchronization"},
-    {0x10, "Collecting"}, {0x20, "Distributing"}, {0x40, "Defaulted"},   {0x80, "Expired"},
-    {0, nullptr},
+    {0x01, "Activity"},        {0x02, "Timeout"},    {0x04, "Aggregation"},
+    {0x08, "Synchronization"}, {0x10, "Collecting"}, {0x20, "Distributing"},
+    {0x40, "Defaulted"},       {0x80, "Expired"},    {0, nullptr},
 };
 
 const code_name oam_code_names[] = {
-    {0x00, "Information"},       {0x01, "Event Notification"}, {0x02, "Variable Request"},
-    {0x03, "Variable Response"}, {0x04, "Loopback Control"},   {0xfe, "Organization Specific"},
+    {0x00, "Information"},
+    {0x01, "Event Notification"},
+    {0x02, "Variable Request"},
+    {0x03, "Variable Response"},
+    {0x04, "Loopback Control"},
+    {0xfe, "Organization Specific"},
     {0, nullptr},
 };
 const code_name oam_flag_names[] = {
-    {0x0001, "Link Fault"},       {0x0002, "Dying Gasp"},    {0x0004, "Critical Event"},
-    {0x0008, "Local Evaluating"}, {0x0010, "Local Stable"},  {0x0020, "Remote Evaluating"},
-    {0x0040, "Remote Stable"},    {0, nullptr},
+    {0x0001, "Link Fault"},     {0x0002, "Dying Gasp"},
+    {0x0004, "Critical Event"}, {0x0008, "Local Evaluating"},
+    {0x0010, "Local Stable"},   {0x0020, "Remote Evaluating"},
+    {0x0040, "Remote Stable"},  {0, nullptr},
 };
 const code_name oam_info_tlv_names[] = {
     {0x00, "End"}, {0x01, "Local"}, {0x02, "Remote"}, {0xfe, "Organization Specific"}, {0, nullptr},
@@ -65,10 +70,13 @@ const code_name oam_event_tlv_names[] = {
     {0, nullptr},
 };
 const code_name oam_info_state_names[] = {
-    {0x00, "forward"}, {0x01, "loopback"}, {0x02, "discard"}, {0, nullptr},
+    {0x00, "forward"},
+    {0x01, "loopback"},
+    {0x02, "discard"},
+    {0, nullptr},
 };
 const code_name oam_config_names[] = {
-    {0x01, "Active"},      {0x02, "Unidirectional"}, {0x04, "Remote-Loopback"},
+    {0x01, "Active"},      {0x02, "Unidirectional"},     {0x04, "Remote-Loopback"},
     {0x08, "Link-Events"}, {0x10, "Variable-Retrieval"}, {0, nullptr},
 };
 const code_name oam_loopback_names[] = {{0x01, "Enable"}, {0x02, "Disable"}, {0, nullptr}};
@@ -85,10 +93,12 @@ void print_hex(dissector_options* o, byte_view v) {
 // The actor and partner records: system priority and id, key, port
 // priority and number, state.
 void print_lacp_peer(dissector_options* o, const char* who, byte_view v) {
-    ns_print(o, "%s system %u/%02x:%02x:%02x:%02x:%02x:%02x, key %u, port priority %u, port %u, "
-                "state 0x%02x [%s]",
+    ns_print(o,
+             "%s system %u/%02x:%02x:%02x:%02x:%02x:%02x, key %u, port priority %u, port %u, "
+             "state 0x%02x [%s]",
              who, v.be_u16(0), v.u8(2), v.u8(3), v.u8(4), v.u8(5), v.u8(6), v.u8(7), v.be_u16(8),
-             v.be_u16(10), v.be_u16(12), v.u8(14), bits_to_names(lacp_state_names, "none", v.u8(14)));
+             v.be_u16(10), v.be_u16(12), v.u8(14),
+             bits_to_names(lacp_state_names, "none", v.u8(14)));
 }
 
 // LACP and marker PDUs: a version and TLVs of (type, length counting the
@@ -108,8 +118,8 @@ bool lacp_marker_print(dissector_options* o, reader& r, unsigned left, unsigned 
         left -= 2;
         if (type == 0) break;  // terminator; the rest is padding
         if (o->verbosity >= 1)
-            ns_print(o, "\n\t%s TLV (0x%02x), length %u", code_to_name(names, "Unknown", type), type,
-                     tlv_length);
+            ns_print(o, "\n\t%s TLV (0x%02x), length %u", code_to_name(names, "Unknown", type),
+                     type, tlv_length);
         if (tlv_length < 2 || tlv_length - 2u > left) {
             ns_print(o, " [bad TLV length %u]", tlv_length);
             return false;
@@ -131,9 +141,9 @@ bool lacp_marker_print(dissector_options* o, reader& r, unsigned left, unsigned 
         }
         if (o->verbosity < 1) {
             if (peer) {
-                ns_print(o, ", %s %u/%02x:%02x:%02x:%02x:%02x:%02x key %u port %u", type == 1 ? "actor" : "partner",
-                         v.be_u16(0), v.u8(2), v.u8(3), v.u8(4), v.u8(5), v.u8(6), v.u8(7),
-                         v.be_u16(8), v.be_u16(12));
+                ns_print(o, ", %s %u/%02x:%02x:%02x:%02x:%02x:%02x key %u port %u",
+                         type == 1 ? "actor" : "partner", v.be_u16(0), v.u8(2), v.u8(3), v.u8(4),
+                         v.u8(5), v.u8(6), v.u8(7), v.be_u16(8), v.be_u16(12));
             } else if (marker) {
                 ns_print(o, ", %s port %u, transaction %u", type == 1 ? "request" : "response",
                          v.be_u16(0), v.be_u32(8));
@@ -159,9 +169,11 @@ bool lacp_marker_print(dissector_options* o, reader& r, unsigned left, unsigned 
 void print_oam_info(dissector_options* o, byte_view v) {
     // Version, revision, state, configuration, PDU configuration, OUI,
     // vendor specific information.
-    ns_print(o, "version %u, revision %u, state %s (parser %s), config [%s], max PDU %u, "
-                "OUI 0x%06x, vendor 0x%08x",
-             v.u8(0), v.be_u16(1), (v.u8(3) & 0x04) ? "multiplexer discarding" : "multiplexer forwarding",
+    ns_print(o,
+             "version %u, revision %u, state %s (parser %s), config [%s], max PDU %u, "
+             "OUI 0x%06x, vendor 0x%08x",
+             v.u8(0), v.be_u16(1),
+             (v.u8(3) & 0x04) ? "multiplexer discarding" : "multiplexer forwarding",
              code_to_name(oam_info_state_names, "reserved", v.u8(3) & 0x03),
              bits_to_names(oam_config_names, "none", v.u8(4)), v.be_u16(5) & 0x7ff, v.be_u24(7),
              v.be_u32(10));
@@ -177,7 +189,8 @@ void print_oam_event(dissector_options* o, unsigned type, byte_view v) {
         {0, 0, 0, 0, 0}, {40, 8, 8, 8, 8}, {26, 2, 4, 4, 8}, {28, 4, 4, 4, 8}, {18, 2, 2, 2, 4},
     };
     const widths w = layout[type];
-    if (v.size() + 2 != w.length) return (void)ns_print(o, " [bad TLV length %u]", unsigned(v.size() + 2));
+    if (v.size() + 2 != w.length)
+        return (void)ns_print(o, " [bad TLV length %u]", unsigned(v.size() + 2));
     auto field = [&](size_t at, unsigned n) -> uint64_t {
         return n == 8 ? v.be_u64(at) : n == 4 ? v.be_u32(at) : v.be_u16(at);
     };
@@ -192,8 +205,9 @@ void print_oam_event(dissector_options* o, unsigned type, byte_view v) {
     at += w.errors;
     const uint64_t total = field(at, w.total);
     at += w.total;
-    ns_print(o, "timestamp %u, window %llu, threshold %llu, errors %llu, running total %llu, "
-                "event running total %u",
+    ns_print(o,
+             "timestamp %u, window %llu, threshold %llu, errors %llu, running total %llu, "
+             "event running total %u",
              timestamp, (unsigned long long)window, (unsigned long long)threshold,
              (unsigned long long)errors, (unsigned long long)total, v.be_u32(at));
 }
@@ -275,17 +289,19 @@ void slow_print(dissector_options* o, const uint8_t* p, unsigned length, unsigne
     }
     ns_print(o, "%s", code_to_name(subtype_names, "Slow Protocols, unknown subtype %u", subtype));
     switch (subtype) {
-    case subtype_lacp:
-    case subtype_marker:
-    case subtype_oam: {
-        const bool whole = subtype == subtype_oam ? oam_print(o, r, length - 1)
-                                                  : lacp_marker_print(o, r, length - 1, subtype);
-        if (whole && (subtype == subtype_oam || o->verbosity < 1)) ns_print(o, ", length %u", length);
-        return;
-    }
-    default:
-        ns_print(o, ", length %u", length);
-        if (o->verbosity >= 1) print_hex(o, r.rest().sub(0, length - 1));
+        case subtype_lacp:
+        case subtype_marker:
+        case subtype_oam: {
+            const bool whole = subtype == subtype_oam
+                                   ? oam_print(o, r, length - 1)
+                                   : lacp_marker_print(o, r, length - 1, subtype);
+            if (whole && (subtype == subtype_oam || o->verbosity < 1))
+                ns_print(o, ", length %u", length);
+            return;
+        }
+        default:
+            ns_print(o, ", length %u", length);
+            if (o->verbosity >= 1) print_hex(o, r.rest().sub(0, length - 1));
     }
 }
 

@@ -31,11 +31,18 @@ const code_name version_names[] = {
     {0, nullptr},
 };
 const code_name type_names[] = {
-    {type_config, "Config"}, {type_rst, "Rapid STP"}, {type_tcn, "Topology Change"}, {0, nullptr},
+    {type_config, "Config"},
+    {type_rst, "Rapid STP"},
+    {type_tcn, "Topology Change"},
+    {0, nullptr},
 };
 const code_name flag_names[] = {
-    {0x01, "Topology change"}, {0x02, "Proposal"},      {0x10, "Learn"},
-    {0x20, "Forward"},         {0x40, "Agreement"},     {0x80, "Topology change ACK"},
+    {0x01, "Topology change"},
+    {0x02, "Proposal"},
+    {0x10, "Learn"},
+    {0x20, "Forward"},
+    {0x40, "Agreement"},
+    {0x80, "Topology change ACK"},
     {0, nullptr},
 };
 const code_name role_names[] = {
@@ -100,8 +107,9 @@ void print_mstp(dissector_options* o, reader& r, unsigned v3_length) {
         if (!r.view(msti)) return trunc(o, "stp");
         ns_print(o, "\n\tMSTI %u, ", msti.be_u16<1>() & 0x0fff);
         print_flags(o, msti.u8<0>(), true);
-        ns_print(o, ", regional root %s, internal cost %u, bridge priority %u, port priority %u, "
-                    "remaining hops %u",
+        ns_print(o,
+                 ", regional root %s, internal cost %u, bridge priority %u, port priority %u, "
+                 "remaining hops %u",
                  bridge_id_string(msti.at<1, 8>(), id, sizeof id), msti.be_u32<9>(),
                  unsigned(msti.u8<13>() >> 4) << 12, unsigned(msti.u8<14>() >> 4) << 4,
                  msti.u8<15>());
@@ -128,22 +136,23 @@ void bpdu_print(dissector_options* o, const uint8_t* p, unsigned length, bool pv
         ns_print(o, "STP, unknown protocol id 0x%04x, length %u", protocol, length);
         return;
     }
-    ns_print(o, "%s%s, %s", pvst ? "PVST+ " : "", code_to_name(version_names, "STP version %u", version),
+    ns_print(o, "%s%s, %s", pvst ? "PVST+ " : "",
+             code_to_name(version_names, "STP version %u", version),
              code_to_name(type_names, "unknown BPDU type 0x%02x", type));
     unsigned needed = 0;
     switch (type) {
-    case type_tcn:
-        ns_print(o, ", length %u", length);
-        return;
-    case type_config:
-        needed = config_bpdu_length;
-        break;
-    case type_rst:
-        needed = rst_bpdu_length;
-        break;
-    default:
-        ns_print(o, ", length %u", length);
-        return;
+        case type_tcn:
+            ns_print(o, ", length %u", length);
+            return;
+        case type_config:
+            needed = config_bpdu_length;
+            break;
+        case type_rst:
+            needed = rst_bpdu_length;
+            break;
+        default:
+            ns_print(o, ", length %u", length);
+            return;
     }
     if (length < needed) {
         ns_print(o, " [length %u < %u]", length, needed);

@@ -102,29 +102,29 @@ void udld_print(dissector_options* o, const uint8_t* p, unsigned length, unsigne
         }
         ns_print(o, ": ");
         switch (type) {
-        case tlv_device_id:
-        case tlv_port_id:
-        case tlv_device_name:
-            print_text(o, v);
-            break;
-        case tlv_echo:
-            print_echo(o, v);
-            break;
-        case tlv_message_interval:
-        case tlv_timeout_interval:
-            if (v.size() != 1)
-                ns_print(o, "[bad length %u]", unsigned(v.size()));
-            else
-                ns_print(o, "%us", v.u8(0));
-            break;
-        case tlv_sequence:
-            if (v.size() != 4)
-                ns_print(o, "[bad length %u]", unsigned(v.size()));
-            else
-                ns_print(o, "%u", v.be_u32(0));
-            break;
-        default:
-            print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
+            case tlv_device_id:
+            case tlv_port_id:
+            case tlv_device_name:
+                print_text(o, v);
+                break;
+            case tlv_echo:
+                print_echo(o, v);
+                break;
+            case tlv_message_interval:
+            case tlv_timeout_interval:
+                if (v.size() != 1)
+                    ns_print(o, "[bad length %u]", unsigned(v.size()));
+                else
+                    ns_print(o, "%us", v.u8(0));
+                break;
+            case tlv_sequence:
+                if (v.size() != 4)
+                    ns_print(o, "[bad length %u]", unsigned(v.size()));
+                else
+                    ns_print(o, "%u", v.be_u32(0));
+                break;
+            default:
+                print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
         }
     }
     if (left) ns_print(o, " [%u trailing bytes]", left);

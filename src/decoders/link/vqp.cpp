@@ -12,15 +12,12 @@ namespace netsift {
 namespace {
 
 const code_name message_names[] = {
-    {1, "Request, Join"},
-    {2, "Response, Join"},
-    {3, "Request, Reconfirm"},
-    {4, "Response, Reconfirm"},
-    {0, nullptr},
+    {1, "Request, Join"},       {2, "Response, Join"}, {3, "Request, Reconfirm"},
+    {4, "Response, Reconfirm"}, {0, nullptr},
 };
 const code_name error_names[] = {
-    {0, "No error"},          {3, "Access denied"}, {4, "Shutdown port"},
-    {5, "Wrong VTP domain"},  {0, nullptr},
+    {0, "No error"},         {3, "Access denied"}, {4, "Shutdown port"},
+    {5, "Wrong VTP domain"}, {0, nullptr},
 };
 enum vqp_object : uint32_t {
     object_client_ip = 0x0c01,
@@ -52,7 +49,8 @@ constexpr unsigned object_header_length = 6;
 void vqp_print(dissector_options* o, const uint8_t* p, unsigned length) {
     reader r(o, p);
     fixed_view<header_length> h(nullptr);
-    if (length < header_length) return (void)ns_print(o, "VQP [length %u < %u]", length, header_length);
+    if (length < header_length)
+        return (void)ns_print(o, "VQP [length %u < %u]", length, header_length);
     if (!r.view(h)) {
         ns_print(o, "VQP ");
         return trunc(o, "vqp");
@@ -71,9 +69,10 @@ void vqp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         const uint32_t type = oh.be_u32<0>();
         const unsigned object_length = oh.be_u16<4>();
         if (o->verbosity >= 1)
-            ns_print(o, "\n\t%s Object (0x%08x), length %u", code_to_name(object_names, "Unknown", type),
-                     type, object_length);
-        if (object_length > left) return (void)ns_print(o, " [bad object length %u]", object_length);
+            ns_print(o, "\n\t%s Object (0x%08x), length %u",
+                     code_to_name(object_names, "Unknown", type), type, object_length);
+        if (object_length > left)
+            return (void)ns_print(o, " [bad object length %u]", object_length);
         left -= object_length;
         byte_view v;
         if (!r.view_bytes(object_length, v)) {
@@ -83,24 +82,28 @@ void vqp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         if (o->verbosity < 1) continue;
         ns_print(o, ": ");
         switch (type) {
-        case object_client_ip:
-            if (v.size() == 4) ns_print(o, "%s", getname(o, v.data()));
-            else ns_print(o, "[bad length %u]", object_length);
-            break;
-        case object_port_name:
-        case object_vlan_name:
-        case object_vtp_domain:
-            ns_print(o, "'");
-            (void)print_escaped_n(o, v.data(), unsigned(v.size()), v.data() + v.size());
-            ns_print(o, "'");
-            break;
-        case object_mac_null:
-        case object_mac:
-            if (v.size() == 6) ns_print(o, "%s", etheraddr_string(o, v.data()));
-            else ns_print(o, "[bad length %u]", object_length);
-            break;
-        default:
-            print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
+            case object_client_ip:
+                if (v.size() == 4)
+                    ns_print(o, "%s", getname(o, v.data()));
+                else
+                    ns_print(o, "[bad length %u]", object_length);
+                break;
+            case object_port_name:
+            case object_vlan_name:
+            case object_vtp_domain:
+                ns_print(o, "'");
+                (void)print_escaped_n(o, v.data(), unsigned(v.size()), v.data() + v.size());
+                ns_print(o, "'");
+                break;
+            case object_mac_null:
+            case object_mac:
+                if (v.size() == 6)
+                    ns_print(o, "%s", etheraddr_string(o, v.data()));
+                else
+                    ns_print(o, "[bad length %u]", object_length);
+                break;
+            default:
+                print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
         }
     }
 }

@@ -82,8 +82,11 @@ bool print_vlans(dissector_options* o, reader& r, unsigned left) {
                 break;
             }
             ns_print(o, ", %s", code_to_name(vlan_tlv_names, "TLV 0x%02x", type));
-            if (words == 1) ns_print(o, " %u", value.be_u16(0));
-            else for (size_t k = 0; k < value.size(); ++k) ns_print(o, "%s%02x", k ? "" : " 0x", value.u8(k));
+            if (words == 1)
+                ns_print(o, " %u", value.be_u16(0));
+            else
+                for (size_t k = 0; k < value.size(); ++k)
+                    ns_print(o, "%s%02x", k ? "" : " 0x", value.u8(k));
             at += 2 + 2u * words;
         }
     }
@@ -95,7 +98,8 @@ bool print_vlans(dissector_options* o, reader& r, unsigned left) {
 void vtp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
     reader r(o, p);
     fixed_view<header_length> h(nullptr);
-    if (length < header_length) return (void)ns_print(o, "VTP [length %u < %u]", length, header_length);
+    if (length < header_length)
+        return (void)ns_print(o, "VTP [length %u < %u]", length, header_length);
     if (!r.view(h)) {
         ns_print(o, "VTP ");
         return trunc(o, "vtp");
@@ -106,36 +110,38 @@ void vtp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned
     print_domain(o, h);
     unsigned left = length - header_length;
     switch (code) {
-    case code_summary: {
-        fixed_view<summary_length> s(nullptr);
-        if (left < summary_length) return (void)ns_print(o, " [length %u < %u]", length, header_length + summary_length);
-        if (!r.view(s)) return trunc(o, "vtp");
-        ns_print(o, ", followers %u, config revision %u", h.u8<2>(), s.be_u32<0>());
-        if (o->verbosity >= 1) {
-            ns_print(o, "\n\tupdater %s, timestamp '", getname(o, s.at<4, 4>()));
-            (void)print_escaped_n(o, s.at<8, 12>(), 12, s.at<8, 12>() + 12);
-            ns_print(o, "', MD5 digest 0x");
-            for (unsigned i = 0; i < 16; ++i) ns_print(o, "%02x", s.at<20, 16>()[i]);
+        case code_summary: {
+            fixed_view<summary_length> s(nullptr);
+            if (left < summary_length)
+                return (void)ns_print(o, " [length %u < %u]", length,
+                                      header_length + summary_length);
+            if (!r.view(s)) return trunc(o, "vtp");
+            ns_print(o, ", followers %u, config revision %u", h.u8<2>(), s.be_u32<0>());
+            if (o->verbosity >= 1) {
+                ns_print(o, "\n\tupdater %s, timestamp '", getname(o, s.at<4, 4>()));
+                (void)print_escaped_n(o, s.at<8, 12>(), 12, s.at<8, 12>() + 12);
+                ns_print(o, "', MD5 digest 0x");
+                for (unsigned i = 0; i < 16; ++i) ns_print(o, "%02x", s.at<20, 16>()[i]);
+            }
+            return;
         }
-        return;
-    }
-    case code_subset: {
-        uint32_t revision;
-        if (left < 4) return (void)ns_print(o, " [no config revision]");
-        if (!r.be_u32(revision)) return trunc(o, "vtp");
-        ns_print(o, ", seq %u, config revision %u", h.u8<2>(), revision);
-        if (o->verbosity >= 1) (void)print_vlans(o, r, left - 4);
-        return;
-    }
-    case code_request: {
-        uint16_t start;
-        if (left < 2) return;
-        if (!r.be_u16(start)) return trunc(o, "vtp");
-        ns_print(o, ", start VLAN %u", start);
-        return;
-    }
-    default:
-        if (o->verbosity >= 1) print_unknown_data(o, r.pos(), "\n\t  ", int(left));
+        case code_subset: {
+            uint32_t revision;
+            if (left < 4) return (void)ns_print(o, " [no config revision]");
+            if (!r.be_u32(revision)) return trunc(o, "vtp");
+            ns_print(o, ", seq %u, config revision %u", h.u8<2>(), revision);
+            if (o->verbosity >= 1) (void)print_vlans(o, r, left - 4);
+            return;
+        }
+        case code_request: {
+            uint16_t start;
+            if (left < 2) return;
+            if (!r.be_u16(start)) return trunc(o, "vtp");
+            ns_print(o, ", start VLAN %u", start);
+            return;
+        }
+        default:
+            if (o->verbosity >= 1) print_unknown_data(o, r.pos(), "\n\t  ", int(left));
     }
 }
 
