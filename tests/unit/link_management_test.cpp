@@ -341,6 +341,11 @@ TEST(SpanningTree, EveryBpduKind) {
     };
     for (const row& r : rows)
         EXPECT_EQ(run(stp_print, r.message, r.verbosity), r.expected) << r.what;
+    EXPECT_NE(
+        run(stp_print, bpdu(0, 0, 0), 2)
+            .find("\n\troot priority 32768, system id extension 10, address 00:11:22:33:44:55"
+                  "\n\tbridge priority 36864, system id extension 10, address 00:66:77:88:99:aa"),
+        std::string::npos);
     bytes bad_v3 = mstp_bpdu();
     bad_v3[36] = 0;
     bad_v3[37] = 70;  // not 64 plus whole MSTI records

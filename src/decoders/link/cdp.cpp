@@ -127,6 +127,12 @@ void print_addresses(dissector_options* o, byte_view v) {
         if (address.size() != address_length)
             return (void)ns_print(o, " [bad length %u]", unsigned(v.size()));
         ns_print(o, i == 0 ? ": " : ", ");
+        if (o->verbosity >= 2)
+            ns_print(o, "(protocol type %s, protocol length %u, address length %u) ",
+                     protocol_type == 1   ? "NLPID"
+                     : protocol_type == 2 ? "802.2"
+                                          : "unknown",
+                     protocol_length, address_length);
         if (protocol_type == 1 && protocol_length == 1 && protocol.u8(0) == 0xcc &&
             address_length == 4) {
             ns_print(o, "IPv4 %s", getname(o, address.data()));

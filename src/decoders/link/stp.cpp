@@ -4,6 +4,7 @@
 // PVST+, the same BPDUs on SNAP (Cisco OUI, protocol ID 0x010b) followed by
 // a TLV that names the VLAN.
 #include <cstdio>
+#include <initializer_list>
 
 #include "core/print_helpers.h"
 #include "core/reader.h"
@@ -183,6 +184,17 @@ void bpdu_print(dissector_options* o, const uint8_t* p, unsigned length, bool pv
     ns_print(o, ", length %u", length);
     if (o->verbosity >= 1) {
         print_timers(o, b);
+        if (o->verbosity >= 2) {
+            // The identifiers apart: 4-bit priority, 12-bit system id
+            // extension (the VLAN or MSTI), MAC address.
+            for (const uint8_t* id : {b.at<5, 8>(), b.at<17, 8>()})
+                ns_print(o,
+                         "\n\t%s priority %u, system id extension %u, address "
+                         "%02x:%02x:%02x:%02x:%02x:%02x",
+                         id == b.at<5, 8>() ? "root" : "bridge", unsigned(id[0] >> 4) << 12,
+                         unsigned(id[0] & 0x0f) << 8 | id[1], id[2], id[3], id[4], id[5], id[6],
+                         id[7]);
+        }
         if (type == type_rst) ns_print(o, ", v1len %u", v1_length);
         if (mstis >= 0) {
             ns_print(o, ", v3len %u", v3_length);
