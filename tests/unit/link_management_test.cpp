@@ -586,13 +586,38 @@ TEST(Cfm, ContinuityLoopbackLinktrace) {
          "CFMv0 Loopback Message, MD Level 0, length 12, transaction 1\n\tData TLV (0x03), length "
          "9 "
          "[bad TLV length 9]"},
-        {"Y.1731 delay measurement, fields in hex", bytes{0x20, 47, 0, 4, 1, 2, 3, 4, 0},
-         "CFMv0 Delay Measurement Message, MD Level 1, length 9, Flags 0x00\n\t  0x0000:  0102 "
-         "0304"},
+        {"Y.1731 delay measurement",
+         builder().raw({0x20, 47, 0, 32}).be32(100).be32(5).zeros(24).u8(0),
+         "CFMv0 Delay Measurement Message, MD Level 1, length 37, TxTimeStampf 100.000000005, "
+         "RxTimeStampf 0.000000000, TxTimeStampb 0.000000000, RxTimeStampb 0.000000000"},
+        {"Y.1731 one-way delay whose offset cannot hold its stamps",
+         bytes{0x20, 45, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0},
+         "CFMv0 One-way Delay Measurement, MD Level 1, length 12 [first TLV offset 8 < 16]"},
+        {"Y.1731 loss measurement",
+         builder().raw({0x20, 43, 0, 12}).be32(10).be32(20).be32(30).u8(0),
+         "CFMv0 Loss Measurement Message, MD Level 1, length 17, TxFCf 10, RxFCf 20, TxFCb 30"},
+        {"Y.1731 synthetic loss reply",
+         builder().raw({0x20, 54, 0, 16}).be16(1).be16(2).be32(3).be32(4).be32(5).u8(0),
+         "CFMv0 Synthetic Loss Reply, MD Level 1, length 21, source MEP 1, responder MEP 2, test "
+         "id "
+         "3, TxFCf 4, TxFCb 5"},
+        {"Y.1731 alarm indication", bytes{0xe0, 33, 0x06, 0, 0},
+         "CFMv0 Alarm Indication Signal, MD Level 7, length 5, period 1min"},
+        {"Y.1731 test signal with its Test TLV",
+         builder().raw({0x20, 37, 0, 4}).be32(8).u8(32).be16(3).raw({1, 0xaa, 0xbb}).u8(0),
+         "CFMv0 Test Signal, MD Level 1, length 15, seq 8\n\tTest TLV (0x20), length 3: pattern "
+         "Null signal with CRC-32\n\t  0x0000:  01aa bb"},
+        {"Y.1731 ring protection, fields in hex", bytes{0x20, 40, 0, 4, 1, 2, 3, 4, 0},
+         "CFMv0 Ring Automatic Protection Switching, MD Level 1, length 9, Flags 0x00\n\t  0x0000: "
+         " 0102 0304"},
         {"a later version", bytes{0x01, 1, 0, 0},
          "CFMv1 Continuity Check Message, MD Level 0, length 4"},
     };
     for (const row& r : lies) EXPECT_EQ(run(cfm_print, r.message, 1), r.expected) << r.what;
+    expect_truncations(
+        cfm_print,
+        builder().raw({0x20, 47, 0, 32}).be32(100).be32(5).zeros(24).raw({3, 0, 1, 7, 0}), "[|cfm]",
+        "CFM ");
 }
 
 // ---- Cisco UDLD, VTP, DTP, VQP ---------------------------------------------

@@ -14,6 +14,9 @@ namespace netsift {
 namespace {
 
 constexpr unsigned op_ccm = 1, op_lbr = 2, op_lbm = 3, op_ltr = 4, op_ltm = 5;
+// ITU-T Y.1731 opcodes with fields of their own.
+constexpr unsigned op_ais = 33, op_lck = 35, op_tst = 37, op_lmr = 42, op_lmm = 43, op_1dm = 45,
+                   op_dmr = 46, op_dmm = 47, op_slr = 54, op_slm = 55;
 const code_name opcode_names[] = {
     {op_ccm, "Continuity Check Message"},
     {op_lbr, "Loopback Reply"},
@@ -79,6 +82,13 @@ const code_name tlv_names[] = {
     {tlv_ltr_egress_id, "LTR Egress Identifier"},
     {tlv_organization, "Organization Specific"},
     {32, "Test"},
+    {0, nullptr},
+};
+const code_name test_pattern_names[] = {
+    {0, "Null signal without CRC-32"},
+    {1, "Null signal with CRC-32"},
+    {2, "PRBS 2^31-1 without CRC-32"},
+    {3, "PRBS 2^31-1 with CRC-32"},
     {0, nullptr},
 };
 const code_name port_status_names[] = {{1, "Blocked"}, {2, "Up"}, {0, nullptr}};
@@ -264,6 +274,12 @@ void print_tlvs(dissector_options* o, reader& r, unsigned left) {
                 ns_print(o, "last id %u, MAC %s", v.be_u16(0), etheraddr_string(o, v.at(2, 6)));
                 ns_print(o, ", next id %u, MAC %s", v.be_u16(8), etheraddr_string(o, v.at(10, 6)));
                 break;
+            case 32:
+                // Y.1731 Test TLV: the pattern type, then the pattern.
+                if (v.size() >= 1)
+                    ns_print(o, "pattern %s", code_to_name(test_pattern_names, "type %u", v.u8(0)));
+                print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
+                break;
             case tlv_organization:
                 if (v.size() >= 4) ns_print(o, "OUI 0x%06x, subtype %u", v.be_u24(0), v.u8(3));
                 print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));
@@ -349,8 +365,63 @@ void cfm_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned
                      code_to_name(relay_action_names, "relay action %u", f.u8<5>()));
             break;
         }
+        case op_ais:
+        case op_lck:
+            // ITU-T Y.1731 7.4 and 7.6: the period in the flags, no fields.
+            ns_print(o, ", period %s", code_to_name(ccm_interval_names, "?", flags & 7));
+            break;
+        case op_tst: {
+            uint32_t sequence;
+            if (first_tlv_offset < 4)
+                return (void)ns_print(o, " [first TLV offset %u < 4]", first_tlv_offset);
+            if (!fields.be_u32(sequence)) return trunc(o, "cfm");
+            ns_print(o, ", seq %u", sequence);
+            break;
+        }
+        case op_lmm:
+        case op_lmr: {
+            // Y.1731 8.1: TxFCf, RxFCf, TxFCb.
+            fixed_view<12> f(nullptr);
+            if (first_tlv_offset < 12)
+                return (void)ns_print(o, " [first TLV offset %u < 12]", first_tlv_offset);
+            if (!fields.view(f)) return trunc(o, "cfm");
+            ns_print(o, ", TxFCf %u, RxFCf %u, TxFCb %u", f.be_u32<0>(), f.be_u32<4>(),
+                     f.be_u32<8>());
+            break;
+        }
+        case op_1dm:
+        case op_dmm:
+        case op_dmr: {
+            // Y.1731 8.2: IEEE 1588 time stamps (seconds and nanoseconds):
+            // TxTimeStampf, RxTimeStampf and, for DMM/DMR, TxTimeStampb and
+            // RxTimeStampb.
+            const unsigned stamps = opcode == op_1dm ? 2 : 4;
+            if (first_tlv_offset < 8 * stamps)
+                return (void)ns_print(o, " [first TLV offset %u < %u]", first_tlv_offset,
+                                      8 * stamps);
+            static const char* const stamp_names[] = {"TxTimeStampf", "RxTimeStampf",
+                                                      "TxTimeStampb", "RxTimeStampb"};
+            for (unsigned i = 0; i < stamps; ++i) {
+                uint32_t seconds, nanoseconds;
+                if (!fields.be_u32(seconds) || !fields.be_u32(nanoseconds)) return trunc(o, "cfm");
+                ns_print(o, ", %s %u.%09u", stamp_names[i], seconds, nanoseconds);
+            }
+            break;
+        }
+        case op_slm:
+        case op_slr: {
+            // Y.1731 8.4: source and responder MEP ids, test id, TxFCf, TxFCb.
+            fixed_view<16> f(nullptr);
+            if (first_tlv_offset < 16)
+                return (void)ns_print(o, " [first TLV offset %u < 16]", first_tlv_offset);
+            if (!fields.view(f)) return trunc(o, "cfm");
+            ns_print(o, ", source MEP %u, responder MEP %u, test id %u, TxFCf %u, TxFCb %u",
+                     f.be_u16<0>(), f.be_u16<2>(), f.be_u32<4>(), f.be_u32<8>(), f.be_u32<12>());
+            break;
+        }
         default:
-            // The Y.1731 messages: the header only, and their fields in hex.
+            // The other Y.1731 messages (APS, R-APS, MCC, vendor and
+            // experimental ones): the header, and their fields in hex.
             ns_print(o, ", Flags 0x%02x", flags);
             if (o->verbosity >= 1 && first_tlv_offset)
                 print_unknown_data(o, fields.pos(), "\n\t  ", int(first_tlv_offset));
