@@ -164,7 +164,7 @@ bytes cdp_message() {
     return builder()
         .u8(2)
         .u8(180)
-        .be16(0xccfd)
+        .be16(0xa32d)
         .raw(cdp_tlv(0x01, builder().text("sw1.example")))
         .raw(cdp_tlv(0x02, builder()
                                .be32(2)
@@ -191,15 +191,17 @@ bytes cdp_message() {
         .raw(cdp_tlv(0x13, {0}))
         .raw(cdp_tlv(0x14, builder().text("sw1")))
         .raw(cdp_tlv(0x16, builder().be32(1).raw({1, 1, 0xcc}).be16(4).raw({198, 51, 100, 7})))
+        .raw(cdp_tlv(0x19, builder().be16(1).be16(2).be32(15400).be32(7000)))
+        .raw(cdp_tlv(0x1a, builder().be16(1).be16(2).be32(15400).be32(15400)))
         .raw(cdp_tlv(0x99, {0xab}));
 }
 
 TEST(Cdp, EveryTlvKind) {
     const bytes m = cdp_message();
     EXPECT_EQ(run(cdp_print, m, 0),
-              "CDPv2, ttl 180s, length 200, Device-ID 'sw1.example', Port-ID 'Gi0/1'");
+              "CDPv2, ttl 180s, length 232, Device-ID 'sw1.example', Port-ID 'Gi0/1'");
     EXPECT_EQ(run(cdp_print, m, 1),
-              "CDPv2, ttl 180s, checksum 0xccfd (correct), length 200"
+              "CDPv2, ttl 180s, checksum 0xa32d (correct), length 232"
               "\n\tDevice-ID (0x01) TLV (1), length 15: 'sw1.example'"
               "\n\tAddress (0x02) TLV (2), length 45: 2 addresses: IPv4 192.0.2.1, IPv6 2001:db8::1"
               "\n\tPort-ID (0x03) TLV (3), length 9: 'Gi0/1'"
@@ -217,6 +219,10 @@ TEST(Cdp, EveryTlvKind) {
               "\n\tAVVID untrusted ports CoS (0x13) TLV (19), length 5: 0"
               "\n\tsysName (0x14) TLV (20), length 7: 'sw1'"
               "\n\tManagement Addresses (0x16) TLV (22), length 17: 1 address: IPv4 198.51.100.7"
+              "\n\tPower Requested (0x19) TLV (25), length 16: request id 1, management id 2, "
+              "requested 15400 mW 7000 mW"
+              "\n\tPower Available (0x1a) TLV (26), length 16: request id 1, management id 2, "
+              "available 15400 mW, management level 15400 mW"
               "\n\tunknown field type (0x99) TLV (153), length 5: "
               "\n\t  0x0000:  ab");
     EXPECT_NE(run(cdp_print, m, 2).find("\n\t  IOS 15.2\n\t  release"), std::string::npos);
@@ -224,9 +230,9 @@ TEST(Cdp, EveryTlvKind) {
     bytes wrong = m;
     wrong[3] ^= 1;
     EXPECT_EQ(run(cdp_print, wrong, 1).substr(0, 71),
-              "CDPv2, ttl 180s, checksum 0xccfc (incorrect, should be 0xccfd), length ");
+              "CDPv2, ttl 180s, checksum 0xa32c (incorrect, should be 0xa32d), length ");
     EXPECT_EQ(run(cdp_print, m, 1, 40).substr(0, 45),
-              "CDPv2, ttl 180s, checksum 0xccfd, length 200\n");
+              "CDPv2, ttl 180s, checksum 0xa32d, length 232\n");
     expect_truncations(cdp_print, m, "[|cdp]", "", 0);
 }
 

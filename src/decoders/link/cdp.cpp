@@ -160,6 +160,7 @@ unsigned minimum_length(unsigned type) {
         case tlv_power:
             return 2;
         case tlv_duplex:
+        case tlv_port_unidirectional:
         case tlv_trust_bitmap:
         case tlv_untrusted_cos:
         case tlv_location:
@@ -238,6 +239,22 @@ void print_value(dissector_options* o, unsigned type, byte_view v) {
         case tlv_system_oid:
             ns_print(o, "0x");
             for (size_t i = 0; i < v.size(); ++i) ns_print(o, "%02x", v.u8(i));
+            return;
+        case tlv_power_requested:
+            // Request id, management id, then the levels asked for in mW.
+            if (v.size() < 4 || v.size() % 4) return bad_length(o, v.size());
+            ns_print(o, "request id %u, management id %u, requested", v.be_u16(0), v.be_u16(2));
+            for (size_t at = 4; at < v.size(); at += 4) ns_print(o, " %u mW", v.be_u32(at));
+            return;
+        case tlv_power_available:
+            // Request id, management id, then the power granted and the
+            // management power level, in mW.
+            if (v.size() < 12) return bad_length(o, v.size());
+            ns_print(o, "request id %u, management id %u, available %u mW, management level %u mW",
+                     v.be_u16(0), v.be_u16(2), v.be_u32(4), v.be_u32(8));
+            return;
+        case tlv_port_unidirectional:
+            ns_print(o, "0x%02x", v.u8(0));
             return;
         default:
             print_unknown_data(o, v.data(), "\n\t  ", int(v.size()));

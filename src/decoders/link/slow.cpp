@@ -155,6 +155,10 @@ bool lacp_marker_print(dissector_options* o, reader& r, unsigned left, unsigned 
             print_lacp_peer(o, type == 1 ? "Actor" : "Partner", v);
         } else if (collector) {
             ns_print(o, "max delay %u", v.be_u16(0));
+        } else if (subtype == subtype_lacp && type == 4 && v.size() == 4) {
+            // LACPv2 (802.1AX-2014 6.4.2.4.2): the port algorithm, an OUI and
+            // a type.
+            ns_print(o, "algorithm OUI 0x%06x, type %u", v.be_u24(0), v.u8(3));
         } else if (marker) {
             ns_print(o, "requester port %u, system %02x:%02x:%02x:%02x:%02x:%02x, transaction %u",
                      v.be_u16(0), v.u8(2), v.u8(3), v.u8(4), v.u8(5), v.u8(6), v.u8(7),
