@@ -1004,6 +1004,10 @@ std::vector<seed> seeds() {
                      ether_frame(nearest, a, 0xabcd,
                                  builder().u8(7 << 5).u8(4).u8(0x60).u8(6).be32(5).u8(63).u8(1)
                                      .u8(5).be16(7).u8(1).raw({0, 0x16, 0x3e, 1, 2, 3}).u8(0))});
+        v.push_back({"ether-cfm-dmm", 1,
+                     ether_frame(nearest, a, 0x8902,
+                                 builder().u8(1 << 5).u8(47).u8(0).u8(32).be32(100).be32(5).zeros(24)
+                                     .u8(32).be16(3).raw({1, 0xaa, 0xbb}).u8(0))});
         const bytes peer = builder().be16(32768).raw({0, 0x1b, 0x21, 0x3c, 0x4d, 0x5e}).be16(13)
                                .be16(0x80).be16(5).u8(0x3d).zeros(3);
         v.push_back({"ether-lacp", 1,
