@@ -1368,6 +1368,116 @@ std::vector<seed> seeds() {
         v.push_back({"pktap-lying-length", 258, join({pktap(4000, 1), eth})});
     }
 
+    // Link management: LLDP, CDP, spanning tree, Cisco's UDLD/VTP/DTP/VQP,
+    // CFM, slow protocols, MPCP, RRCP, and Linux cooked capture v2.
+    {
+        const mac nearest = mac_addr("01:80:c2:00:00:0e");
+        auto lldp_tlv = [](unsigned type, const bytes& value) {
+            return bytes(builder().be16(uint16_t(type << 9 | value.size())).raw(value));
+        };
+        auto tlv16 = [](uint16_t type, const bytes& value) {
+            return bytes(builder().be16(type).be16(uint16_t(value.size() + 4)).raw(value));
+        };
+        auto llc_frame = [&](const bytes& llc) {
+            return ether_frame(nearest, a, uint16_t(llc.size()), llc);
+        };
+        auto snap = [&](uint32_t oui, uint16_t pid, const bytes& payload) {
+            return llc_frame(builder().raw({0xaa, 0xaa, 0x03}).be24(oui).be16(pid).raw(payload));
+        };
+        const bytes lldp = builder()
+                               .raw(lldp_tlv(1, {4, 0, 0x1b, 0x21, 0x3c, 0x4d, 0x5e}))
+                               .raw(lldp_tlv(2, builder().u8(5).text("eth0")))
+                               .raw(lldp_tlv(3, {0, 120}))
+                               .raw(lldp_tlv(5, builder().text("sw1")))
+                               .raw(lldp_tlv(7, {0, 0x14, 0, 0x04}))
+                               .raw(lldp_tlv(8, {5, 1, 192, 0, 2, 1, 2, 0, 0, 0, 7, 0}))
+                               .raw(lldp_tlv(127, {0x00, 0x80, 0xc2, 3, 0, 10, 3, 'v', 'l', '1'}))
+                               .raw(lldp_tlv(127, {0x00, 0x12, 0x0f, 1, 3, 0x6c, 0x01, 0, 30}))
+                               .raw(lldp_tlv(127, {0x00, 0x12, 0xbb, 2, 1, 0x40, 0x14, 0xae}))
+                               .raw(lldp_tlv(0, {}));
+        v.push_back({"ether-lldp", 1, ether_frame(nearest, a, 0x88cc, lldp)});
+        const bytes cdp = builder()
+                              .raw({2, 180, 0, 0})
+                              .raw(tlv16(1, builder().text("sw1")))
+                              .raw(tlv16(2, builder().be32(1).raw({1, 1, 0xcc}).be16(4).raw({192, 0, 2, 1})))
+                              .raw(tlv16(3, builder().text("Gi0/1")))
+                              .raw(tlv16(4, {0, 0, 0, 0x29}))
+                              .raw(tlv16(7, {192, 0, 2, 0, 24}));
+        v.push_back({"snap-cdp", 1, snap(0x00000c, 0x2000, cdp)});
+        const bytes config_bpdu = builder().be16(0).u8(0).u8(0).u8(0x01)
+                                      .raw({0x80, 0, 0, 0x1b, 0x21, 0x3c, 0x4d, 0x5e}).be32(4)
+                                      .raw({0x80, 0, 0, 0x16, 0x3e, 0x01, 0x02, 0x03}).be16(0x8001)
+                                      .be16(0).be16(5120).be16(512).be16(3840);
+        v.push_back({"llc-stp-config", 1, llc_frame(builder().raw({0x42, 0x42, 0x03}).raw(config_bpdu))});
+        builder mstp(config_bpdu);
+        mstp.raw({0}).be16(80).u8(0).text("region").zeros(26).be16(1).zeros(16).be32(0)
+            .raw({0x80, 0, 0, 0x16, 0x3e, 0x01, 0x02, 0x03}).u8(20)
+            .u8(0x3c).raw({0x60, 0x05, 0, 0x16, 0x3e, 0x01, 0x02, 0x03}).be32(10).u8(0x80).u8(0x80).u8(19);
+        bytes mstp_bytes = mstp;
+        mstp_bytes[2] = 3, mstp_bytes[3] = 2;
+        v.push_back({"llc-mstp", 1, llc_frame(builder().raw({0x42, 0x42, 0x03}).raw(mstp_bytes))});
+        v.push_back({"snap-pvst", 1, snap(0x00000c, 0x010b, builder(config_bpdu).be16(0).be16(2).be16(10))});
+        v.push_back({"snap-udld", 1,
+                     snap(0x00000c, 0x0111,
+                          builder().raw({0x21, 0x01, 0, 0}).raw(tlv16(1, builder().text("FOX1")))
+                              .raw(tlv16(3, builder().be32(1).be16(2).text("s2").be16(2).text("p2")))
+                              .raw(tlv16(7, {0, 0, 0, 1})))});
+        v.push_back({"snap-vtp-subset", 1,
+                     snap(0x00000c, 0x2003,
+                          builder().raw({2, 2, 1, 3}).text("lab").zeros(29).be32(5)
+                              .raw({20, 0, 1, 4}).be16(10).be16(1500).be32(100010).text("vl10")
+                              .raw({3, 1, 0, 1}))});
+        v.push_back({"snap-dtp", 1,
+                     snap(0x00000c, 0x2004,
+                          builder().u8(1).raw(tlv16(1, builder().text("lab").u8(0))).raw(tlv16(2, {0x03}))
+                              .raw(tlv16(4, {0, 0x1b, 0x21, 0x3c, 0x4d, 0x5e})))});
+        v.push_back({"ether-vqp", 1,
+                     eth_ipv4_udp("192.0.2.1", "192.0.2.2", 1024, 1589,
+                                  builder().raw({1, 1, 0, 2}).be32(7).be32(0x0c01).be16(4)
+                                      .raw({192, 0, 2, 5}).be32(0x0c02).be16(5).text("Fa0/1"))});
+        v.push_back({"ether-cfm-ccm", 1,
+                     ether_frame(nearest, a, 0x8902,
+                                 builder().u8(5 << 5).u8(1).u8(0x84).u8(70).be32(1).be16(17)
+                                     .u8(4).u8(3).text("op1").u8(1).u8(2).be16(100).zeros(39).zeros(16)
+                                     .raw({2, 0, 1, 2, 1, 0, 9, 6, 4, 0, 0x1b, 0x21, 0x3c, 0x4d, 0x5e, 0, 0}))});
+        v.push_back({"ether-cfm-ltr", 1,
+                     ether_frame(nearest, a, 0xabcd,
+                                 builder().u8(7 << 5).u8(4).u8(0x60).u8(6).be32(5).u8(63).u8(1)
+                                     .u8(5).be16(7).u8(1).raw({0, 0x16, 0x3e, 1, 2, 3}).u8(0))});
+        v.push_back({"ether-cfm-dmm", 1,
+                     ether_frame(nearest, a, 0x8902,
+                                 builder().u8(1 << 5).u8(47).u8(0).u8(32).be32(100).be32(5).zeros(24)
+                                     .u8(32).be16(3).raw({1, 0xaa, 0xbb}).u8(0))});
+        const bytes peer = builder().be16(32768).raw({0, 0x1b, 0x21, 0x3c, 0x4d, 0x5e}).be16(13)
+                               .be16(0x80).be16(5).u8(0x3d).zeros(3);
+        v.push_back({"ether-lacp", 1,
+                     ether_frame(mac_addr("01:80:c2:00:00:02"), a, 0x8809,
+                                 builder().raw({1, 1, 1, 20}).raw(peer).raw({2, 20}).raw(peer)
+                                     .raw({3, 16}).be16(50).zeros(12).raw({0, 0}))});
+        v.push_back({"ether-oam-event", 1,
+                     ether_frame(mac_addr("01:80:c2:00:00:02"), a, 0x8809,
+                                 builder().u8(3).be16(1).u8(1).be16(12).u8(1).u8(40).be16(1)
+                                     .be64(10).be64(1).be64(3).be64(40).be32(2).raw({0, 0}))});
+        v.push_back({"ether-mpcp-gate", 1,
+                     ether_frame(nearest, a, 0x8808,
+                                 builder().be16(2).be32(1000).u8(0x1a).be32(1).be16(64).be32(2)
+                                     .be16(64).be16(16000))});
+        v.push_back({"ether-rrcp-hello-reply", 1,
+                     ether_frame(b, a, 0x8899,
+                                 builder().raw({1, 0x80, 0x79, 0x23, 3, 1, 0, 0x1b, 0x21, 0x3c, 0x4d,
+                                                0x5e, 0x16, 0x23, 0x16, 0x83, 0xec, 0x10}))});
+        const bytes cooked_ip = ipv4_packet(ip4("192.0.2.1"), ip4("192.0.2.2"), 17,
+                                            udp_datagram(addr(ip4("192.0.2.1")), addr(ip4("192.0.2.2")),
+                                                         1024, 514, text_bytes("<13>hello")));
+        v.push_back({"sll2-ipv4-syslog", 276,
+                     builder().be16(0x0800).be16(0).be32(2).be16(1).u8(4).u8(6)
+                         .raw({0, 0x1b, 0x21, 0x3c, 0x4d, 0x5e, 0, 0}).raw(cooked_ip)});
+        v.push_back({"sll2-vlan-llc", 276,
+                     builder().be16(0x8100).be16(0).be32(3).be16(1).u8(1).u8(6)
+                         .raw({0, 0x1b, 0x21, 0x3c, 0x4d, 0x5e, 0, 0}).be16(5).be16(7)
+                         .raw({0x42, 0x42, 0x03, 0, 0, 0, 0x80})});
+    }
+
     // Tunnels: VXLAN, VXLAN-GPE with NSH, Geneve with an option, OTV, LISP,
     // L2TP control and data, PPTP and LSP ping, each on its port.
     {

@@ -430,10 +430,10 @@ TEST(Ieee80211, DataFrames) {
          "Data IV:302010 Pad 0 KeyID 1"},
         {"protected data without an IV", data(0, 0x41, {0x10, 0x20}), {}, "Data[|802.11]"},
         {"undecoded LLC payload",
-         data(0, 0x01, {0x42, 0x42, 0x03, 1, 2, 3}),
+         data(0, 0x01, {0xf0, 0xf0, 0x03, 1, 2, 3}),
          {},
          sta_s + " > " + bcast_s +
-             " STP Unnumbered, ui, Flags [Command], length 6[payload 6 from 42]"},
+             " NetBeui Unnumbered, ui, Flags [Command], length 6[payload 6 from f0]"},
     };
     check(rows, std::size(rows));
     // Data frames count the LLC header as link header.
@@ -454,17 +454,17 @@ TEST(Ieee80211, PaddingAndFcs) {
 
     // The FCS is never handed to the payload.
     const bytes frame =
-        builder().raw(data(0, 0x01, {0x42, 0x42, 0x03, 9, 9, 9})).raw({0xde, 0xad, 0xbe, 0xef});
+        builder().raw(data(0, 0x01, {0xf0, 0xf0, 0x03, 9, 9, 9})).raw({0xde, 0xad, 0xbe, 0xef});
     EXPECT_EQ(run(frame, {}, size_t(-1), false, 4).text,
               sta_s + " > " + bcast_s +
-                  " STP Unnumbered, ui, Flags [Command], length 6[payload 6 from 42]");
+                  " NetBeui Unnumbered, ui, Flags [Command], length 6[payload 6 from f0]");
     EXPECT_EQ(run(frame).text,
               sta_s + " > " + bcast_s +
-                  " STP Unnumbered, ui, Flags [Command], length 10[payload 10 from 42]");
+                  " NetBeui Unnumbered, ui, Flags [Command], length 10[payload 10 from f0]");
     // A capture that stops inside the FCS, or a wire length below it.
     EXPECT_EQ(run(frame, {}, frame.size() - 2, false, 4).text,
               sta_s + " > " + bcast_s +
-                  " STP Unnumbered, ui, Flags [Command], length 6[payload 6 from 42]");
+                  " NetBeui Unnumbered, ui, Flags [Command], length 6[payload 6 from f0]");
     EXPECT_EQ(run(bytes{0x08, 0x01, 0}, {}, size_t(-1), false, 4).text, "[|802.11]");
 }
 

@@ -240,20 +240,20 @@ TEST(Radiotap, HeaderErrorsConsumeTheCapture) {
 }
 
 TEST(Radiotap, FlagsAnnounceFcsAndPadding) {
-    const bytes llc_payload = {0x42, 0x42, 0x03, 9, 9, 9};
+    const bytes llc_payload = {0xf0, 0xf0, 0x03, 9, 9, 9};
     const bytes data = builder()
                            .raw({0x08, 0x01, 0, 0})
                            .raw(bytes(ap.begin(), ap.end()))
                            .raw(bytes(sta.begin(), sta.end()))
                            .raw(bytes(ap.begin(), ap.end()))
                            .le16(0);
-    const std::string stp = sta_s + " > " + ap_s + " STP Unnumbered, ui, Flags [Command], length ";
+    const std::string netbeui = sta_s + " > " + ap_s + " NetBeui Unnumbered, ui, Flags [Command], length ";
     const bytes fcs = {0xde, 0xad, 0xbe, 0xef};
     run_result got =
         radio(builder().raw(radiotap({0x2}, {0x10})).raw(data).raw(llc_payload).raw(fcs));
-    EXPECT_EQ(got.text, stp + "6[payload 6 from 42]");
+    EXPECT_EQ(got.text, netbeui + "6[payload 6 from f0]");
     got = radio(builder().raw(radiotap({0x2}, {0x00})).raw(data).raw(llc_payload).raw(fcs));
-    EXPECT_EQ(got.text, stp + "10[payload 10 from 42]");
+    EXPECT_EQ(got.text, netbeui + "10[payload 10 from f0]");
 
     // A 26-byte QoS data header padded to 28.
     const bytes qos = builder()

@@ -7,6 +7,7 @@
 #include "core/reader.h"
 #include "decoders/link/eap.h"
 #include "decoders/link/link.h"
+#include "decoders/link/link_management.h"
 #include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
 #include "decoders/routing/osi.h"
@@ -56,6 +57,12 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x8848, without_caplen<mpls_print>},  // MPLS multicast
     {0xfefe, isoclns_ether_print},
     {0x888e, without_caplen<eapol_print>},  // IEEE 802.1X
+    {0x8808, mpcp_print},
+    {0x8809, slow_print},
+    {0x88cc, lldp_print},
+    {0x8899, rrcp_print},
+    {0x8902, cfm_print},
+    {0xabcd, cfm_print},
 };
 // clang-format on
 

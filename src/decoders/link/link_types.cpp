@@ -7,6 +7,7 @@
 #include "decoders/link/ieee802_11.h"
 #include "decoders/link/link.h"
 #include "decoders/link/link_types.h"
+#include "decoders/link/link_management.h"
 #include "decoders/link/ppp.h"
 
 namespace netsift {
@@ -24,6 +25,7 @@ const link_decoder_entry link_decoder_table[] = {
     {228, raw_link_print},                      // DLT_IPV4
     {229, raw_link_print},                      // DLT_IPV6
     {113, sll_link_print},                      // DLT_LINUX_SLL
+    {276, sll2_link_print},                     // DLT_LINUX_SLL2
     {9, ppp_link_print},                        // DLT_PPP
     {50, ppp_serial_link_print},                // DLT_PPP_SERIAL
     {51, pppoe_link_print},                     // DLT_PPP_ETHER

@@ -5,6 +5,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/link/link.h"
+#include "decoders/link/link_management.h"
 #include "decoders/network/network.h"
 #include "decoders/routing/osi.h"
 #include "names/names.h"
@@ -92,11 +93,12 @@ const code_name* pid_names_of(uint32_t oui) {
 }
 
 // Payload decoders behind a UI frame, by SAP (DSAP = SSAP). SNAP is handled
-// apart because its header is consumed too. The spanning tree (0x42) and IPX
-// 802.2 (0xe0) decoders do not exist yet: those frames are described like any
-// other LLC frame and their payload is shown raw.
+// apart because its header is consumed too. The IPX 802.2 (0xe0) decoder
+// does not exist yet: those frames are described like any other LLC frame
+// and their payload is shown raw.
 constexpr dispatch_row<link_payload_decoder> ui_sap_table[] = {
     {0x06, without_caplen<ip_print>},
+    {0x42, stp_print},
     {0xfe, isoclns_print},
 };
 
@@ -134,18 +136,33 @@ int snap_bridged_ether(dissector_options* o, uint16_t, const uint8_t* p, unsigne
     return 1;
 }
 
+// A SNAP row for a decoder of the link payload form; it always decodes.
+template <void (*decode)(dissector_options*, const uint8_t*, unsigned, unsigned)>
+int snap_payload(dissector_options* o, uint16_t, const uint8_t* p, unsigned length, unsigned caplen,
+                 unsigned) {
+    decode(o, p, length, caplen);
+    return 1;
+}
+
 // Rows by OUI; the row's argument is the protocol ID it needs, or any_pid.
 constexpr int32_t any_pid = -1;
 
-// Cisco's CDP, DTP, UDLD, VTP and PVST, bridged token ring and FDDI frames
-// and bridged BPDUs have no decoder yet and are shown as undecoded SNAP.
+// Bridged token ring and FDDI frames have no decoder yet and are shown as
+// undecoded SNAP.
 // clang-format off
 constexpr dispatch_row<snap_decoder> snap_table[] = {
     {oui_encap_ether, snap_ethertype, 0, any_pid},
     {oui_bridge_tunnel, snap_ethertype, 0, any_pid},
     {oui_appletalk, snap_ethertype, 0, 0x809b},
+    {oui_cisco, snap_payload<cdp_print>, 0, 0x2000},
+    {oui_cisco, snap_payload<dtp_print>, 0, 0x2004},
+    {oui_cisco, snap_payload<udld_print>, 0, 0x0111},
+    {oui_cisco, snap_payload<vtp_print>, 0, 0x2003},
+    {oui_cisco, snap_payload<pvst_print>, 0, 0x010b},
+    {oui_cisco, snap_payload<stp_print>, 0, 0x010c},
     {oui_rfc2684, snap_bridged_ether, 0, 0x01},
     {oui_rfc2684, snap_bridged_ether, 0, 0x07},
+    {oui_rfc2684, snap_payload<stp_print>, 0, 0x0e},
 };
 // clang-format on
 

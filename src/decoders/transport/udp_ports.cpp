@@ -6,6 +6,7 @@
 #include "decoders/application/sunrpc.h"
 #include "decoders/routing/routing.h"
 #include "decoders/other/tunnels.h"
+#include "decoders/link/link_management.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -104,7 +105,7 @@ constexpr transport_row udp_port_table[] = {
     {3784, bfd_row, row_destination_only},
     {3785, bfd_row, row_destination_only},
     {701, payload_only<lmp_print>},
-    {1589, nullptr},  // VQP
+    {1589, payload_only<vqp_print>},
     {6343, nullptr},  // sFlow
     // LWAPP control, with a flag that is 1 when the destination port is 12223.
     {12223, nullptr},
