@@ -1478,6 +1478,25 @@ std::vector<seed> seeds() {
                          .raw({0x42, 0x42, 0x03, 0, 0, 0, 0x80})});
     }
 
+    // Ethernet loopback, ATA over Ethernet and the Marvell EDSA tag.
+    {
+        const bytes ip4_frame = ipv4_packet(ip4("192.0.2.1"), ip4("192.0.2.2"), 17,
+                                            udp_datagram(addr(ip4("192.0.2.1")),
+                                                         addr(ip4("192.0.2.2")), 1, 2, {9}));
+        v.push_back({"ether-loopback", 1,
+                     ether_frame(b, a, 0x9000, builder().le16(0).le16(2).raw({2, 0, 0, 0, 0, 9}))});
+        v.push_back({"ether-aoe-config", 1,
+                     ether_frame(b, a, 0x88a2,
+                                 builder().u8(0x18).u8(0).be16(1).u8(2).u8(1).be32(5).be16(16)
+                                     .be16(0x4000).u8(2).u8(0x10).be16(3).text("abc"))});
+        v.push_back({"ether-aoe-macmask", 1,
+                     ether_frame(b, a, 0x88a2,
+                                 builder().u8(0x10).u8(0).be16(1).u8(2).u8(2).be32(5).u8(0).u8(1)
+                                     .u8(0).u8(2).u8(0).u8(1).raw({2, 0, 0, 0, 0, 7}))});
+        v.push_back({"ether-medsa-ipv4", 1,
+                     ether_frame(b, a, 0xdada,
+                                 builder().be16(0).be32(0xE3280064u).be16(0x0800).raw(ip4_frame))});
+    }
     // Tunnels: VXLAN, VXLAN-GPE with NSH, Geneve with an option, OTV, LISP,
     // L2TP control and data, PPTP and LSP ping, each on its port.
     {

@@ -62,6 +62,9 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x88cc, lldp_print},
     {0x8899, rrcp_print},
     {0x8902, cfm_print},
+    {0x88a2, aoe_print},
+    {0x9000, loopback_print},
+    {0xdada, medsa_print},
     {0xabcd, cfm_print},
 };
 // clang-format on

@@ -33,4 +33,10 @@ void vqp_print(dissector_options* o, const uint8_t* p, unsigned length);
 // Linux cooked capture v2 (DLT_LINUX_SLL2, 276): 20-byte header.
 unsigned sll2_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8_t* p);
 
+// Ethernet loopback (EtherType 0x9000), ATA over Ethernet (0x88a2) and the
+// Marvell extended DSA tag (0xdada), as link_payload_decoder rows.
+void loopback_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen);
+void aoe_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen);
+void medsa_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen);
+
 }  // namespace netsift
