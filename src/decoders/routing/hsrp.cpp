@@ -111,7 +111,8 @@ void hsrp2_print(dissector_options* o, reader& r, unsigned length, bool cut_pack
                 break;
             }
             default:
-                ns_print(o, " TLV %u length %u", type, tlv_length);
+                ns_print(o, " %s length %u", code_to_name(hsrp2_tlv_names, "TLV %u", type),
+                         unsigned(tlv_length));
                 if (o->verbosity >= 1) print_unknown_data(o, v.pos(), "\n\t  ", int(v.remaining()));
                 break;
         }
