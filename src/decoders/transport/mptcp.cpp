@@ -16,6 +16,16 @@ constexpr code_name mptcp_subtype_names[] = {
     {5, "prio"},    {6, "fail"}, {7, "fast-close"}, {8, "tcprst"},   {0, nullptr},
 };
 
+// MP_CAPABLE flags A to H (RFC 8684 3.1): A checksum required, B
+// extensibility, C no further subflows to this address, H HMAC-SHA256.
+constexpr code_name capable_flag_names[] = {
+    {0x80, "A"}, {0x40, "B"}, {0x20, "C"}, {0x10, "D"}, {0x08, "E"},
+    {0x04, "F"}, {0x02, "G"}, {0x01, "H"}, {0, nullptr},
+};
+constexpr code_name tcprst_flag_names[] = {
+    {0x08, "U"}, {0x04, "V"}, {0x02, "W"}, {0x01, "T"}, {0, nullptr},
+};
+
 bool one_of(unsigned v, std::initializer_list<unsigned> allowed) {
     for (unsigned a : allowed)
         if (v == a) return true;
@@ -63,22 +73,43 @@ bool valid_length(unsigned subtype, unsigned length, const byte_view& v) {
 }  // namespace
 
 bool mptcp_print(dissector_options* o, const uint8_t* option, unsigned length, uint8_t tcp_flags) {
-    (void)tcp_flags;
     // The caller has checked that all `length` bytes are captured.
     byte_view v;
     if (length < 3 || !reader(o, option).view_bytes(length, v)) return false;
     const unsigned subtype = v.u8(2) >> 4;
     if (!valid_length(subtype, length, v)) return false;
+    // The forms are told apart by their lengths alone, so an option a
+    // middlebox moved to another segment still decodes.
+    (void)tcp_flags;
     ns_print(o, " %s", code_to_name(mptcp_subtype_names, "subtype-%u", subtype));
     switch (subtype) {
-        case 0:  // version in the low nibble, then the sender's (and receiver's) key
+        case 0: {
+            // MP_CAPABLE (3.1): version in the low nibble, flags A to H, then
+            // the sender's key (SYN/ACK, ACK) and the receiver's (ACK), and
+            // on the first data the data-level length and checksum.
             ns_print(o, " v%u", v.u8(2) & 0x0f);
+            if (v.u8(3)) ns_print(o, " flags %s", bits_to_names_nosep(capable_flag_names, "", v.u8(3)));
             if (length >= 12) ns_print(o, " key 0x%016" PRIx64, v.be_u64(4));
+            if (length >= 20) ns_print(o, " receiver-key 0x%016" PRIx64, v.be_u64(12));
+            if (length >= 22) ns_print(o, " len %u", unsigned(v.be_u16(20)));
+            if (length == 24) ns_print(o, " csum 0x%04x", unsigned(v.be_u16(22)));
             break;
+        }
         case 1:
-            if (length == 24) break;  // the third ACK carries only the HMAC
-            ns_print(o, " id %u", v.u8(3));
+            // MP_JOIN (3.2): the SYN carries the receiver's token and the
+            // sender's random number, the SYN/ACK a truncated HMAC and the
+            // random number, the third ACK the whole 160-bit HMAC.
+            if (length == 24) {
+                ns_print(o, " hmac 0x");
+                for (unsigned i = 4; i < 24; i++) ns_print(o, "%02x", v.u8(i));
+                break;
+            }
             if (v.u8(2) & 0x01) ns_print(o, " backup");
+            ns_print(o, " id %u", v.u8(3));
+            if (length == 12)
+                ns_print(o, " token 0x%08x nonce 0x%08x", v.be_u32(4), v.be_u32(8));
+            else
+                ns_print(o, " hmac 0x%016" PRIx64 " nonce 0x%08x", v.be_u64(4), v.be_u32(12));
             break;
         case 2: {
             const uint8_t flags = v.u8(3);
@@ -92,17 +123,25 @@ bool mptcp_print(dissector_options* o, const uint8_t* option, unsigned length, u
                 q += (flags & dss_dsn8) ? 8 : 4;
                 ns_print(o, " seq %" PRIu64 " subseq %u len %u", dsn, v.be_u32(q),
                          unsigned(v.be_u16(q + 4)));
+                if (length == q + 8) ns_print(o, " csum 0x%04x", unsigned(v.be_u16(q + 6)));
             }
             if (flags & dss_fin) ns_print(o, " fin");
             break;
         }
         case 3: {
-            // The length tells the address family, a port and an HMAC.
-            const bool v4 = length < 20;
+            // ADD_ADDR: RFC 8684 3.4.1 has the echo bit in the low nibble and
+            // an HMAC unless it echoes; RFC 6824 had the IP version there.
+            const unsigned nibble = v.u8(2) & 0x0f;
+            const bool v0 = nibble == 4 || nibble == 6;
+            const bool echo = !v0 && (nibble & 0x01);
+            const bool v4 = v0 ? nibble == 4 : length < 20;
             const unsigned base = v4 ? 8 : 20;
+            const bool hmac = !v0 && !echo;
+            if (echo) ns_print(o, " echo");
             ns_print(o, " id %u %s", v.u8(3), v4 ? getname(o, v.at(4, 4)) : getname6(o, v.at(4, 16)));
-            if (length == base + 2 || length == base + 10)
-                ns_print(o, ":%u", unsigned(v.be_u16(base)));
+            const unsigned rest = length - base;
+            if (rest == 2 || rest == 10) ns_print(o, ":%u", unsigned(v.be_u16(base)));
+            if (hmac && rest >= 8) ns_print(o, " hmac 0x%016" PRIx64, v.be_u64(length - 8));
             break;
         }
         case 4:
@@ -120,6 +159,9 @@ bool mptcp_print(dissector_options* o, const uint8_t* option, unsigned length, u
             ns_print(o, " key 0x%016" PRIx64, v.be_u64(4));
             break;
         case 8:
+            // MP_TCPRST (3.6): flags U, V, W and T, and the reason code.
+            if (v.u8(2) & 0x0f)
+                ns_print(o, " flags %s", bits_to_names_nosep(tcprst_flag_names, "", v.u8(2) & 0x0f));
             ns_print(o, " reason %u", v.u8(3));
             break;
     }

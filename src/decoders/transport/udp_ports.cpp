@@ -1,6 +1,7 @@
 // The UDP port table and the -T forced types: which decoder a datagram's
 // payload goes to.
 #include "decoders/application/application.h"
+#include "decoders/application/stacks.h"
 #include "decoders/application/sunrpc.h"
 #include "decoders/transport/transport.h"
 
@@ -20,6 +21,11 @@ void rtp_row(dissector_options* o, const transport_payload& d) {
 }
 void rtcp_row(dissector_options* o, const transport_payload& d) {
     rtcp_print(o, d.payload, d.length, d.transport_header);
+}
+// NetFlow v9 and IPFIX keep their templates per exporter: the IP header
+// and the source port tell the exporter.
+void cnfp_row(dissector_options* o, const transport_payload& d) {
+    cnfp_print(o, d.payload, d.paylen, d.ip_header, d.sport);
 }
 // Sun RPC: the direction word chooses the call or reply printer, which
 // print their own address line.
@@ -56,8 +62,8 @@ constexpr transport_row udp_port_table[] = {
     {2104, nullptr},
     {key_range{7000, 7009}, nullptr},  // AFS RX, with ports and IP header
     {521, payload_only<ripng_print>},
-    {546, nullptr},  // DHCPv6
-    {547, nullptr},
+    {546, payload_only<dhcp6_print>},  // DHCPv6
+    {547, payload_only<dhcp6_print>},
     {5359, nullptr},  // AHCP
     {6696, nullptr},  // Babel
     {6697, nullptr},
@@ -79,7 +85,7 @@ constexpr transport_row udp_port_table[] = {
     {3785, nullptr, row_destination_only},
     {701, nullptr},  // LMP
     {1589, nullptr},  // VQP
-    {6343, nullptr},  // sFlow
+    {6343, payload_only<sflow_print>},  // sFlow
     // LWAPP control, with a flag that is 1 when the destination port is 12223.
     {12223, nullptr},
     {12222, nullptr},  // LWAPP data
@@ -105,7 +111,7 @@ constexpr transport_row forced_type_table[] = {
     {PT_RTP, rtp_row},
     {PT_RTCP, rtcp_row},
     {PT_SNMP, payload_only<snmp_print>},
-    {PT_CNFP, nullptr},  // NetFlow
+    {PT_CNFP, cnfp_row},  // NetFlow and IPFIX
     {PT_TFTP, payload_only<tftp_print>},
     {PT_AODV, nullptr},  // AODV, with the IPv6 flag
     {PT_RADIUS, nullptr},
