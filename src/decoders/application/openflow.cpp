@@ -415,9 +415,16 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
             if (v10) {  // STATS_REQUEST, STATS_REPLY
                 uint16_t st, flags;
                 if (!r.be_u16(st) || !r.be_u16(flags)) return cut();
-                ns_print(o, " %s flags 0x%04x", code_to_name(stats_names, "stats %u", st), flags);
+                if (st == 0xffff) ns_print(o, " vendor flags 0x%04x", flags);
+                else ns_print(o, " %s flags 0x%04x", code_to_name(stats_names, "stats %u", st), flags);
             }
             return;
+        case 4: {  // VENDOR (1.0), EXPERIMENTER: the vendor's id
+            uint32_t id;
+            if (!r.be_u32(id)) return cut();
+            ns_print(o, " %s 0x%08x", v10 ? "vendor" : "experimenter", id);
+            return;
+        }
         case 18:
         case 19:
             if (!v10) {  // STATS/MULTIPART_REQUEST and _REPLY

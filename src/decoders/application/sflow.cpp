@@ -8,6 +8,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/stacks.h"
+#include "decoders/link/link.h"
 #include "names/names.h"
 
 namespace netsift {
@@ -33,7 +34,7 @@ constexpr code_name flow_record_names[] = {
 };
 
 constexpr code_name counter_record_names[] = {
-    {1, "generic interface"}, {2, "ethernet"},     {3, "token ring"},
+    {1, "generic interface"}, {2, "ethernet"},     {3, "token ring"}, {7, "LAG port"},
     {4, "100BaseVG"},         {5, "VLAN"},         {1001, "processor"},
     {1004, "OpenFlow port"},  {1005, "port name"}, {2000, "host description"},
     {2001, "host adapters"},  {2003, "host cpu"},  {2004, "host memory"},
@@ -72,13 +73,13 @@ bool print_address(dissector_options* o, reader& r) {
 void print_interface(dissector_options* o, const char* what, uint32_t v) {
     switch (v >> 30) {
         case 0:
-            ns_print(o, " %s %u", what, v);
+            ns_print(o, ", %s %u", what, v);
             return;
         case 1:
-            ns_print(o, " %s discarded reason %u", what, v & 0x3fffffff);
+            ns_print(o, ", %s discarded reason %u", what, v & 0x3fffffff);
             return;
         default:
-            ns_print(o, " %s multiple %u", what, v & 0x3fffffff);
+            ns_print(o, ", %s multiple %u", what, v & 0x3fffffff);
             return;
     }
 }
@@ -90,9 +91,18 @@ void print_flow_record(dissector_options* o, uint32_t format, const byte_view& v
             ns_print(o, ", protocol %s, frame length %u, stripped %u, header length %u",
                      code_to_name(header_protocol_names, "%u", v.be_u32(0)), v.be_u32(4),
                      v.be_u32(8), v.be_u32(12));
-            if (o->verbosity > 1)
-                print_unknown_data(o, v.data() + 16, "\n\t\t  ",
-                                   int(std::min<size_t>(v.be_u32(12), v.size() - 16)));
+            if (o->verbosity > 1) {
+                const unsigned n = unsigned(std::min<size_t>(v.be_u32(12), v.size() - 16));
+                if (v.be_u32(0) == 1) {
+                    // The sampled Ethernet frame, decoded as far as it was kept.
+                    ns_print(o, "\n\t\t  ");
+                    snap_end_guard guard(o);
+                    guard.lower_to(v.data() + 16, n);
+                    ether_print(o, v.data() + 16, v.be_u32(4), n, nullptr, nullptr);
+                } else {
+                    print_unknown_data(o, v.data() + 16, "\n\t\t  ", int(n));
+                }
+            }
             return;
         case 2:  // ethernet frame data: MACs padded to 8 bytes
             if (v.size() != 24) break;
