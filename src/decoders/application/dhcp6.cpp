@@ -213,27 +213,38 @@ void print_duid(dissector_options* o, const byte_view& v) {
 }
 
 // Domain names in the uncompressed wire form of RFC 1035 3.1, each ending
-// in the root label; false when a label runs past the data.
+// in the root label (RFC 4704 also allows one partial name without it).
+// Checked whole first, so a bad name prints nothing but the remark.
+bool domains_valid(const byte_view& v, bool many) {
+    size_t q = 0;
+    while (q < v.size()) {
+        for (;;) {
+            if (q >= v.size()) return !many;
+            const unsigned n = v.u8(q++);
+            if (n == 0) break;
+            if (n > 63 || !v.has(q, n)) return false;
+            q += n;
+        }
+        if (!many) return q == v.size();
+    }
+    return true;
+}
+
 bool print_domains(dissector_options* o, const byte_view& v, bool many) {
+    if (!domains_valid(v, many)) return false;
     size_t q = 0;
     while (q < v.size()) {
         ns_print(o, " ");
         bool first = true;
-        for (;;) {
-            if (q >= v.size()) {
-                // RFC 4704 allows a partial name without the root label.
-                return !many;
-            }
+        while (q < v.size()) {
             const unsigned n = v.u8(q++);
             if (n == 0) break;
-            if (n > 63 || !v.has(q, n)) return false;
             if (!first) ns_print(o, ".");
             print_escaped_n(o, v.at(q, n), n, v.at(q, n) + n);
             q += n;
             first = false;
         }
-        ns_print(o, first ? "." : ".");
-        if (!many) return q == v.size();
+        ns_print(o, ".");
     }
     return true;
 }
@@ -250,8 +261,11 @@ void print_option_data(dissector_options* o, const option_def* d, const byte_vie
     auto bad = [&] { ns_print(o, " [bad length %zu]", n); };
     switch (d ? d->shape : form::raw) {
         case form::raw:
-            if (o->verbosity > 1 || !d) print_unknown_data(o, v.data(), indent, int(n));
-            else if (n) {
+            if (o->verbosity > 1 || !d) {
+                char dump_indent[40];
+                snprintf(dump_indent, sizeof dump_indent, "%s  ", indent);
+                print_unknown_data(o, v.data(), dump_indent, int(n));
+            } else if (n) {
                 ns_print(o, " ");
                 print_hex(o, v);
             }
@@ -437,6 +451,8 @@ void print_options(dissector_options* o, reader r, bool complete, unsigned depth
         }
         print_option_data(o, d, v, depth, deeper);
     }
+    // The capture ended on an option boundary before the container did.
+    if (!complete) ns_print(o, " "), trunc(o, "dhcp6");
 }
 
 void print_message(dissector_options* o, reader r, unsigned length, unsigned depth,
@@ -463,7 +479,10 @@ void print_message(dissector_options* o, reader r, unsigned length, unsigned dep
     }
     ns_print(o, ", length %u", length);
     if (o->verbosity == 0 && depth == 0 && !r.empty()) ns_print(o, ":");
-    print_options(o, r, complete, depth, indent);
+    // A relayed message's options are indented below its own line.
+    char inner[32];
+    snprintf(inner, sizeof inner, "%s%s", indent, depth ? "  " : "");
+    print_options(o, r, complete, depth, inner);
 }
 
 }  // namespace

@@ -440,13 +440,11 @@ bool print_record(dissector_options* o, reader& r, const flow_template& t) {
     return true;
 }
 
-// The fixed size of a template's record, or 0 with variable-length fields.
+// The smallest record of a template: a variable-length field takes at
+// least its length byte. Less than that left in a set is padding.
 size_t record_size(const flow_template& t) {
     size_t n = 0;
-    for (const template_field& f : t.fields) {
-        if (f.length == 65535) return 0;
-        n += f.length;
-    }
+    for (const template_field& f : t.fields) n += f.length == 65535 ? 1 : f.length;
     return n;
 }
 
@@ -457,27 +455,22 @@ void print_data_set(dissector_options* o, reader r, uint16_t id, unsigned length
                  length);
         return;
     }
-    const size_t fixed = record_size(*t);
+    const size_t smallest = record_size(*t);
     unsigned records = 0;
     if (o->verbosity > 0) ns_print(o, "\n\t  data %u, length %u", id, length);
-    for (;;) {
-        // What is left is padding when it cannot hold another record.
-        if (r.empty() || (fixed && r.remaining() < fixed)) break;
-        if (!fixed && t->fields.empty()) break;
+    // What is left is padding when it cannot hold another record; a
+    // template of no fields has no records.
+    while (smallest && r.remaining() >= smallest) {
         if (o->verbosity > 0) ns_print(o, "\n\t    record %u:", records + 1);
-        reader before = r;
         if (!print_record(o, r, *t)) {
-            if (last_set_cut) return ns_print(o, " "), trunc(o, marker);
-            // A variable-length record that runs past its set.
-            if (before.remaining() < 4 || o->verbosity == 0)
-                break;  // padding of up to 3 bytes
+            if (last_set_cut) return;  // the caller marks the cut
+            // A variable-length field that runs past its set.
             ns_print(o, " [record exceeds set]");
             return;
         }
         records++;
     }
     if (o->verbosity == 0) ns_print(o, ", data %u (%u record%s)", id, records, records == 1 ? "" : "s");
-    if (last_set_cut && r.remaining() == 0 && fixed) return;
 }
 
 // Version 9 (RFC 3954) and IPFIX (RFC 7011) sets.
@@ -513,6 +506,8 @@ void print_sets(dissector_options* o, reader r, bool ipfix, exporter* e, bool co
             if (cut) return ns_print(o, " "), trunc(o, marker);
         }
     }
+    // The capture ended between two sets.
+    if (!complete) ns_print(o, " "), trunc(o, marker);
 }
 
 // The fixed records of versions 1, 5, 6 and 7.

@@ -486,6 +486,8 @@ void openflow_print(dissector_options* o, const uint8_t* p, unsigned length) {
         if (o->verbosity > 0) print_body(o, version, type, body);
         if (!whole) return ns_print(o, " "), trunc(o, marker);
     }
+    // The capture ended between two messages.
+    if (!captured) ns_print(o, " "), trunc(o, marker);
 }
 
 }  // namespace netsift
