@@ -213,15 +213,18 @@ TEST(Openflow, MessagesByVersion) {
          of(5, 14, 11,
             cat({builder().be64(1).be64(0).u8(2).u8(3).be16(10).be16(20).be16(100).be32(0xffffffff)
                      .be32(0xfffffffd).be32(0xffffffff).be16(1).be16(9).get(),
-                 oxm_in_port})),
+                 oxm_in_port,
+                 builder().be16(4).be16(24).zeros(4).be16(0).be16(16).be32(3).be16(0).zeros(6).get(),
+                 builder().be16(1).be16(8).u8(5).zeros(3).get()})),
          1,
-         ": OpenFlow\n\t1.4 FLOW_MOD, xid 0x0000000b, length 64 delete table 2 cookie "
+         ": OpenFlow\n\t1.4 FLOW_MOD, xid 0x0000000b, length 96 delete table 2 cookie "
          "0x0000000000000001/0x0000000000000000 idle 10 hard 20 priority 100 buffer 0xffffffff "
-         "out_port controller out_group 0xffffffff flags 0x0001 importance 9 match in_port=7"},
+         "out_port controller out_group 0xffffffff flags 0x0001 importance 9 match in_port=7 "
+         "apply_actions actions [output 3] goto_table 5"},
         {"1.5 packet-out with its match", proto::openflow,
          of(6, 13, 12, cat({builder().be32(0xffffffff).be16(0).zeros(2).get(), oxm_in_port, {1, 2}})), 1,
          ": OpenFlow\n\t1.5 PACKET_OUT, xid 0x0000000c, length 34 buffer 0xffffffff match in_port=7 "
-         "actions_len 0 data 2"},
+         "actions_len 0 actions [] data 2"},
         {"a message the segment holds only the start of", proto::openflow,
          builder().u8(4).u8(0).be16(16).be32(1).zeros(2).get(), 0,
          ": OpenFlow 1.3 HELLO, xid 0x00000001, length 16 [10 of 16 bytes in this segment]"},

@@ -9,6 +9,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/stacks.h"
+#include "decoders/link/link.h"
 #include "names/names.h"
 
 namespace netsift {
@@ -163,6 +164,133 @@ void print_port(dissector_options* o, uint32_t port, bool wide) {
     else ns_print(o, "%u", port);
 }
 
+constexpr code_name action_names_10[] = {
+    {0, "output"},     {1, "set_vlan_vid"}, {2, "set_vlan_pcp"}, {3, "strip_vlan"},
+    {4, "set_dl_src"}, {5, "set_dl_dst"},   {6, "set_nw_src"},   {7, "set_nw_dst"},
+    {8, "set_nw_tos"}, {9, "set_tp_src"},   {10, "set_tp_dst"},  {11, "enqueue"},
+    {0xffff, "vendor"}, {0, nullptr},
+};
+constexpr code_name action_names[] = {
+    {0, "output"},        {11, "copy_ttl_out"}, {12, "copy_ttl_in"}, {15, "set_mpls_ttl"},
+    {16, "dec_mpls_ttl"}, {17, "push_vlan"},    {18, "pop_vlan"},    {19, "push_mpls"},
+    {20, "pop_mpls"},     {21, "set_queue"},    {22, "group"},       {23, "set_nw_ttl"},
+    {24, "dec_nw_ttl"},   {25, "set_field"},    {26, "push_pbb"},    {27, "pop_pbb"},
+    {0xffff, "experimenter"}, {0, nullptr},
+};
+constexpr code_name instruction_names[] = {
+    {1, "goto_table"}, {2, "write_metadata"}, {3, "write_actions"}, {4, "apply_actions"},
+    {5, "clear_actions"}, {6, "meter"}, {7, "stat_trigger"}, {0xffff, "experimenter"},
+    {0, nullptr},
+};
+
+void print_oxm_fields(dissector_options* o, reader& m);
+
+// An action list (ofp_action_header: type, length, body); the output
+// action names its port, the others their values where short.
+void print_actions(dissector_options* o, unsigned version, reader r) {
+    const bool v10 = version == 1;
+    ns_print(o, " actions [");
+    bool first = true;
+    while (!r.empty()) {
+        uint16_t type, length;
+        if (!r.be_u16(type) || !r.be_u16(length)) return ns_print(o, "]"), trunc(o, marker);
+        if (length < 8 || length % 8) {
+            ns_print(o, "%s[action length %u]]", first ? "" : ", ", length);
+            return;
+        }
+        reader a = r.sub(length - 4u);
+        if (a.remaining() < length - 4u) return ns_print(o, "]"), trunc(o, marker);
+        ns_print(o, "%s%s", first ? "" : ", ",
+                 code_to_name(v10 ? action_names_10 : action_names, "action %u", type));
+        first = false;
+        if (type == 0) {
+            uint32_t port;
+            uint16_t port16, max_len;
+            if (v10 ? !(a.be_u16(port16) && a.be_u16(max_len)) : !(a.be_u32(port) && a.be_u16(max_len))) continue;
+            ns_print(o, " ");
+            print_port(o, v10 ? port16 : port, !v10);
+            if (max_len) ns_print(o, " max_len %u", max_len);
+        } else if (!v10 && type == 25) {
+            print_oxm_fields(o, a);
+        } else if (!v10 && (type == 21 || type == 22)) {
+            uint32_t id;
+            if (a.be_u32(id)) ns_print(o, " %u", id);
+        } else if (!v10 && (type == 15 || type == 23)) {
+            uint8_t ttl;
+            if (a.u8(ttl)) ns_print(o, " %u", ttl);
+        } else if (!v10 && (type == 17 || type == 19 || type == 20 || type == 26)) {
+            uint16_t ethertype;
+            if (a.be_u16(ethertype)) ns_print(o, " 0x%04x", ethertype);
+        } else if (v10 && (type == 1 || type == 9 || type == 10)) {
+            uint16_t value;
+            if (a.be_u16(value)) ns_print(o, " %u", value);
+        } else if (v10 && (type == 2 || type == 8)) {
+            uint8_t value;
+            if (a.u8(value)) ns_print(o, " %u", value);
+        } else if (v10 && (type == 4 || type == 5)) {
+            const uint8_t* mac;
+            if (a.bytes(6, mac)) ns_print(o, " %s", etheraddr_string(o, mac));
+        } else if (v10 && (type == 6 || type == 7)) {
+            const uint8_t* ip;
+            if (a.bytes(4, ip)) ns_print(o, " %s", getname(o, ip));
+        }
+    }
+    ns_print(o, "]");
+}
+
+// Instructions of 1.1 on (type, length, body).
+void print_instructions(dissector_options* o, unsigned version, reader r) {
+    while (!r.empty()) {
+        uint16_t type, length;
+        if (!r.be_u16(type) || !r.be_u16(length)) return ns_print(o, " "), trunc(o, marker);
+        if (length < 8) {
+            ns_print(o, " [instruction length %u]", length);
+            return;
+        }
+        reader in = r.sub(length - 4u);
+        if (in.remaining() < length - 4u) return ns_print(o, " "), trunc(o, marker);
+        ns_print(o, " %s", code_to_name(instruction_names, "instruction %u", type));
+        if (type == 1) {
+            uint8_t table;
+            if (in.u8(table)) ns_print(o, " %u", table);
+        } else if (type == 2) {
+            uint64_t metadata, mask;
+            if (in.skip(4) && in.be_u64(metadata) && in.be_u64(mask))
+                ns_print(o, " 0x%016" PRIx64 "/0x%016" PRIx64, metadata, mask);
+        } else if (type == 3 || type == 4) {
+            if (in.skip(4)) print_actions(o, version, in);
+        } else if (type == 6) {
+            uint32_t meter;
+            if (in.be_u32(meter)) ns_print(o, " %u", meter);
+        }
+    }
+}
+
+// The physical ports of a 1.0 features reply (48 bytes each) and the
+// port descriptions of 1.1 to 1.3 (64 bytes): number, address, name.
+void print_ports(dissector_options* o, unsigned version, reader r) {
+    const bool v10 = version == 1;
+    while (!r.empty()) {
+        uint32_t number;
+        uint16_t number16;
+        const uint8_t *mac, *name;
+        if (v10) {
+            if (!r.be_u16(number16) || !r.bytes(6, mac) || !r.bytes(16, name) || !r.skip(24))
+                return ns_print(o, " "), trunc(o, marker);
+            number = number16;
+        } else {
+            if (!r.be_u32(number) || !r.skip(4) || !r.bytes(6, mac) || !r.skip(2) || !r.bytes(16, name) ||
+                !r.skip(32))
+                return ns_print(o, " "), trunc(o, marker);
+        }
+        ns_print(o, "\n\t  port ");
+        print_port(o, number, !v10);
+        ns_print(o, " %s \"", etheraddr_string(o, mac));
+        print_escaped_zp(o, name, 16, name + 16);
+        ns_print(o, "\"");
+    }
+}
+
 // An OXM match (1.2 on, ofp_match of type 1): TLVs, padded to 8 bytes.
 // Returns false when the match does not fit.
 bool print_oxm_match(dissector_options* o, reader& r) {
@@ -177,17 +305,22 @@ bool print_oxm_match(dissector_options* o, reader& r) {
         ns_print(o, " type %u", type);
         return true;
     }
-    bool any = false;
+    if (m.empty()) ns_print(o, " any");
+    print_oxm_fields(o, m);
+    return true;
+}
+
+// OXM TLVs: class, field, mask bit and length, then the value (and mask).
+void print_oxm_fields(dissector_options* o, reader& m) {
     while (!m.empty()) {
         uint32_t header;
         byte_view v;
         if (!m.be_u32(header) || !m.view_bytes(header & 0xff, v)) {
             ns_print(o, " [bad oxm]");
-            return true;
+            return;
         }
         const unsigned oxm_class = header >> 16, field = (header >> 9) & 0x7f;
         const bool mask = header & 0x100;
-        any = true;
         if (oxm_class != 0x8000) {
             ns_print(o, " class 0x%04x field %u=", oxm_class, field);
             print_hex(o, v);
@@ -214,8 +347,6 @@ bool print_oxm_match(dissector_options* o, reader& r) {
             print_hex(o, byte_view(v.data() + n, v.size() - n));
         }
     }
-    if (!any) ns_print(o, " any");
-    return true;
 }
 
 // The 40-byte match of OpenFlow 1.0: wildcards, then the fields.
@@ -228,6 +359,18 @@ void print_match_10(dissector_options* o, const fixed_view<40>& m) {
     ns_print(o, " nw_src %s", getname(o, m.at<28, 4>()));
     ns_print(o, " nw_dst %s tp_src %u tp_dst %u", getname(o, m.at<32, 4>()), m.be_u16<36>(),
              m.be_u16<38>());
+}
+
+// The Ethernet frame a packet-in or packet-out carries: its length, and at
+// -vv its decoding.
+void print_frame(dissector_options* o, reader& r) {
+    const size_t n = r.remaining();
+    ns_print(o, " data %zu", n);
+    if (o->verbosity < 2 || n == 0) return;
+    ns_print(o, "\n\t  ");
+    snap_end_guard guard(o);
+    guard.lower_to(r.pos(), n);
+    ether_print(o, r.pos(), unsigned(n), unsigned(n), nullptr, nullptr);
 }
 
 // The body of one message whose bytes are all in r; nothing past them.
@@ -279,7 +422,10 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
             if (version >= 4) ns_print(o, " auxiliary %u", h.u8<13>());
             ns_print(o, " capabilities 0x%08x", h.be_u32<16>());
             if (v10) ns_print(o, " actions 0x%08x", h.be_u32<20>());
-            if (version <= 3 && !r.empty()) ns_print(o, " ports %zu", r.remaining() / (v10 ? 48 : 64));
+            if (version <= 3 && !r.empty()) {
+                ns_print(o, " ports %zu", r.remaining() / (v10 ? 48 : 64));
+                print_ports(o, version, r);
+            }
             return;
         }
         case 8:
@@ -318,7 +464,7 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
                 if (!print_oxm_match(o, r)) return cut();
                 if (!r.skip(2)) return cut();
             }
-            ns_print(o, " data %zu", r.remaining());
+            print_frame(o, r);
             return;
         }
         case 11: {  // FLOW_REMOVED
@@ -376,8 +522,10 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
                 return cut();
             }
             ns_print(o, " actions_len %u", actions_len);
-            if (!r.skip(actions_len)) return ns_print(o, " [actions_len %u > %zu]", actions_len, r.remaining()), void();
-            ns_print(o, " data %zu", r.remaining());
+            if (actions_len > r.remaining())
+                return ns_print(o, " [actions_len %u > %zu]", actions_len, r.remaining()), void();
+            print_actions(o, version, r.sub(actions_len));
+            print_frame(o, r);
             return;
         }
         case 14: {  // FLOW_MOD
@@ -407,7 +555,7 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
             ns_print(o, " out_group 0x%08x flags 0x%04x", f.be_u32<32>(), f.be_u16<36>());
             if (version >= 5) ns_print(o, " importance %u", f.be_u16<38>());
             if (version >= 3 && !print_oxm_match(o, r)) return cut();
-            if (!r.empty()) ns_print(o, " instructions %zu", r.remaining());
+            print_instructions(o, version, r);
             return;
         }
         case 16:
