@@ -154,6 +154,12 @@ TEST(Dhcp6, MessagesAndOptions) {
         {"an option longer than its message, brief", proto::dhcp6,
          cat({builder().u8(1).be24(1).get(), builder().be16(1).be16(20).raw({1, 2, 3, 4}).get()}), 0,
          "DHCPv6 solicit, xid 0x000001, length 12: client-ID [length 20 > 4]"},
+        {"NTP server sub-options", proto::dhcp6,
+         cat({builder().u8(7).be24(3).get(),
+              opt(56, cat({opt(1, addr6_1), opt(3, builder().u8(3).text("ntp").u8(0).get())}))}),
+         1,
+         "DHCPv6 reply, xid 0x000003, length 37"
+         "\n\t  NTP-server (56), length 29: server 2001:db8:1::10d fqdn ntp."},
         {"fixed options of the wrong size", proto::dhcp6,
          cat({builder().u8(2).be24(2).get(), opt(3, {0, 0, 0, 1}), opt(8, {1}),
               opt(24, {9, 'a'})}),
@@ -317,6 +323,16 @@ TEST(Netflow, TemplatesAndData) {
          "\n\t    template 256, 2 fields: protocolIdentifier/1 octetDeltaCount/4"
          "\n\t  data 256, length 12"
          "\n\t    record 1: protocolIdentifier 17, octetDeltaCount 999"},
+        {"version 9 options template and its record", proto::cnfp,
+         cat({builder().be16(9).be16(2).be32(0).be32(0).be32(1).be32(7).get(),
+              set(1, builder().be16(257).be16(4).be16(4).be16(2).be16(4).be16(34).be16(4).get()),
+              set(257, builder().be32(3).be32(100).get())}),
+         1,
+         "NetFlow v9, 2 records, uptime 0.000s, time 0, seq 1, source id 7"
+         "\n\t  options templates, length 18"
+         "\n\t    options template 257, 2 fields (1 scope): scope Interface/4 samplingInterval/4"
+         "\n\t  data 257, length 12"
+         "\n\t    record 1: scope Interface 3, samplingInterval 100"},
         {"a set shorter than its header", proto::cnfp, ipfix(4, builder().be16(300).be16(2).get()), 0,
          "IPFIX, length 20, export time 1700000000, seq 4, domain 3 [set 300 length 2 < 4]"},
         {"a set longer than its message", proto::cnfp, ipfix(5, builder().be16(300).be16(40).zeros(4).get()), 0,

@@ -71,6 +71,7 @@ enum class form {
     linklayer,  // hardware type and link-layer address (RFC 6939)
     pd_exclude, // prefix length and the excluded prefix bits (RFC 6603)
     ero,        // requested option codes (RFC 4994)
+    ntp,        // NTP server sub-options (RFC 5908)
 };
 
 struct option_def {
@@ -126,7 +127,16 @@ constexpr option_def option_defs[] = {
     {46, "CLT-time", form::u32},
     {47, "leasequery-relay-data", form::raw},
     {48, "leasequery-client-link", form::addrs},
-    {56, "NTP-server", form::raw},
+    {49, "MIP6-home-network-id-FQDN", form::domain},
+    {50, "MIP6-visited-home-network-info", form::raw},
+    {51, "LoST-server", form::domain},
+    {52, "CAPWAP-AC", form::addrs},
+    {53, "relay-ID", form::duid},
+    {54, "IPv6-address-MoS", form::raw},
+    {55, "IPv6-FQDN-MoS", form::raw},
+    {56, "NTP-server", form::ntp},
+    {57, "V6-access-domain", form::domain},
+    {58, "SIP-UA-CS-list", form::domains},
     {59, "bootfile-URL", form::text},
     {60, "bootfile-param", form::classes},
     {61, "client-arch-type", form::arch},
@@ -136,8 +146,14 @@ constexpr option_def option_defs[] = {
     {66, "relay-supplied-options", form::raw},
     {67, "PD-exclude", form::pd_exclude},
     {79, "client-linklayer-address", form::linklayer},
+    {80, "link-address", form::addr},
+    {81, "radius", form::raw},
     {82, "SOL_MAX_RT", form::u32},
     {83, "INF_MAX_RT", form::u32},
+    {88, "DHCPv4-o-DHCPv6-server", form::addrs},
+    {103, "captive-portal", form::text},
+    {112, "MUD-URL", form::text},
+    {136, "F_SERVER_STATE", form::raw},
     {0, nullptr, form::raw},
 };
 
@@ -398,6 +414,25 @@ void print_option_data(dissector_options* o, const option_def* d, const byte_vie
             if (n < 2) return bad();
             ns_print(o, " hardware %u", v.be_u16(0));
             print_link_address(o, v.be_u16(0), v, 2);
+            return;
+        case form::ntp:
+            // RFC 5908: sub-options 1 server address, 2 multicast address,
+            // 3 server FQDN.
+            for (size_t q = 0; q < n;) {
+                const unsigned code = v.be_u16(q), len = v.be_u16(q + 2);
+                if (!v.has(q, 4) || !v.has(q + 4, len)) return ns_print(o, " [bad sub-option]"), void();
+                const byte_view sub(v.data() + q + 4, len);
+                if ((code == 1 || code == 2) && len == 16)
+                    ns_print(o, " %s %s", code == 1 ? "server" : "multicast", getname6(o, sub.at(0, 16)));
+                else if (code == 3) {
+                    ns_print(o, " fqdn");
+                    if (!print_domains(o, sub, false)) ns_print(o, " [bad name]");
+                } else {
+                    ns_print(o, " sub-option %u ", code);
+                    print_hex(o, sub);
+                }
+                q += 4 + len;
+            }
             return;
         case form::pd_exclude:
             if (n < 1) return bad();

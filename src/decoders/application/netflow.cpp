@@ -234,6 +234,7 @@ struct template_field {
 struct flow_template {
     uint16_t id;
     uint16_t scope_count;  // options templates: leading scope fields
+    bool v9;               // version 9 scope fields have types of their own
     std::vector<template_field> fields;
 };
 
@@ -345,7 +346,16 @@ void print_value(dissector_options* o, const template_field& f, const byte_view&
     }
 }
 
-void print_field_name(dissector_options* o, const template_field& f) {
+// The scope field types of version 9 options templates (RFC 3954 6.1).
+constexpr code_name v9_scope_names[] = {
+    {1, "System"}, {2, "Interface"}, {3, "Line Card"}, {4, "Cache"}, {5, "Template"}, {0, nullptr},
+};
+
+void print_field_name(dissector_options* o, const template_field& f, bool v9_scope = false) {
+    if (v9_scope) {
+        ns_print(o, "scope %s", code_to_name(v9_scope_names, "%u", f.type));
+        return;
+    }
     if (f.pen) {
         ns_print(o, "%u.%u", f.pen, f.type);
         return;
@@ -385,7 +395,7 @@ void print_template_set(dissector_options* o, reader r, bool ipfix, bool options
             if (total) ns_print(o, ":");
         }
         first = false;
-        flow_template t{id, scope, {}};
+        flow_template t{id, scope, !ipfix, {}};
         bool ok = true;
         for (unsigned i = 0; i < total; i++) {
             uint16_t type, length;
@@ -398,7 +408,7 @@ void print_template_set(dissector_options* o, reader r, bool ipfix, bool options
             template_field f{type, length, pen};
             if (o->verbosity > 0) {
                 ns_print(o, " ");
-                print_field_name(o, f);
+                print_field_name(o, f, !ipfix && i < scope);
                 if (length == 65535) ns_print(o, "/var");
                 else ns_print(o, "/%u", length);
             }
@@ -433,8 +443,10 @@ bool print_record(dissector_options* o, reader& r, const flow_template& t) {
         if (!r.view_bytes(length, v)) return false;
         if (o->verbosity > 0) {
             ns_print(o, "%s", i ? ", " : " ");
-            print_field_name(o, f);
-            print_value(o, f, v);
+            const bool v9_scope = t.v9 && i < t.scope_count;
+            print_field_name(o, f, v9_scope);
+            if (v9_scope) print_value(o, template_field{0, f.length, 1}, v);
+            else print_value(o, f, v);
         }
     }
     return true;
