@@ -403,6 +403,13 @@ TEST(Sflow, FlowAndCounterSamples) {
          "\n\texpanded counter sample, length 88, seq 8, source 0:5, 2 records"
          "\n\t    VLAN, length 28, vlan 10, octets 5000, unicast 1, multicast 2, broadcast 3, discards 4"
          "\n\t    processor, length 28, cpu 5s 5% 1m 10% 5m 15%, memory 1024 free 512"},
+        {"Open vSwitch datapath counters", proto::sflow,
+         sflow(1, record(2, cat({builder().be32(4).be32(0x02000001).be32(1).get(),
+                                 record(2207, builder().be32(10).be32(2).be32(0).be32(7).be32(3).be32(1).get())}))),
+         1,
+         "sFlow v5, agent 192.0.2.1, sub-agent 0, seq 9, uptime 60.000s, 1 sample, length 80"
+         "\n\tcounter sample, length 44, seq 4, source 2:1, 1 record"
+         "\n\t    OVS datapath, length 24, hits 10, misses 2, lost 0, mask hits 7, flows 3, masks 1"},
         {"brief", proto::sflow, sflow(1, counters), 0,
          "sFlow v5, agent 192.0.2.1, sub-agent 0, seq 9, uptime 60.000s, 1 sample, length 124"},
         {"an enterprise sample", proto::sflow, sflow(1, unknown), 2,

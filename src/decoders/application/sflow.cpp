@@ -38,6 +38,7 @@ constexpr code_name counter_record_names[] = {
     {4, "100BaseVG"},         {5, "VLAN"},         {1001, "processor"},
     {1004, "OpenFlow port"},  {1005, "port name"}, {2000, "host description"},
     {2001, "host adapters"},  {2003, "host cpu"},  {2004, "host memory"},
+    {2203, "app resources"},  {2207, "OVS datapath"},
     {0, nullptr},
 };
 
@@ -185,12 +186,34 @@ void print_counter_record(dissector_options* o, uint32_t format, const byte_view
             ns_print(o, ", cpu 5s %u%% 1m %u%% 5m %u%%, memory %" PRIu64 " free %" PRIu64,
                      v.be_u32(0), v.be_u32(4), v.be_u32(8), v.be_u64(12), v.be_u64(20));
             return;
+        case 7:  // LAG port (IEEE 802.3ad): the LACP systems, state and PDU counts
+            if (v.size() != 56) break;
+            ns_print(o, ", actor %s, partner ", etheraddr_string(o, v.at(0, 6)));
+            ns_print(o, "%s, aggregator %u, state 0x%08x", etheraddr_string(o, v.at(8, 6)), v.be_u32(16),
+                     v.be_u32(20));
+            ns_print(o, "\n\t\t  LACPDUs in %u, marker in %u, marker responses in %u, unknown in %u,"
+                        " illegal in %u, LACPDUs out %u, marker out %u, marker responses out %u",
+                     v.be_u32(24), v.be_u32(28), v.be_u32(32), v.be_u32(36), v.be_u32(40), v.be_u32(44),
+                     v.be_u32(48), v.be_u32(52));
+            return;
+        case 2203:  // application resources
+            if (v.size() != 40) break;
+            ns_print(o, ", user %ums, system %ums, memory %" PRIu64 " of %" PRIu64
+                        ", files %u of %u, connections %u of %u",
+                     v.be_u32(0), v.be_u32(4), v.be_u64(8), v.be_u64(16), v.be_u32(24), v.be_u32(28),
+                     v.be_u32(32), v.be_u32(36));
+            return;
+        case 2207:  // Open vSwitch datapath statistics
+            if (v.size() != 24) break;
+            ns_print(o, ", hits %u, misses %u, lost %u, mask hits %u, flows %u, masks %u", v.be_u32(0),
+                     v.be_u32(4), v.be_u32(8), v.be_u32(12), v.be_u32(16), v.be_u32(20));
+            return;
         case 1004:  // OpenFlow port
             if (v.size() != 12) break;
             ns_print(o, ", datapath 0x%016" PRIx64 ", port %u", v.be_u64(0), v.be_u32(8));
             return;
         case 1005:  // port name: an XDR string
-        case 2000: {
+        case 2000: {  // host description: its host name first
             const uint32_t n = v.be_u32(0);
             if (v.size() < 4 || n > v.size() - 4) break;
             ns_print(o, ", \"");
