@@ -271,8 +271,8 @@ void print_instructions(dissector_options* o, unsigned version, reader r) {
 void print_ports(dissector_options* o, unsigned version, reader r) {
     const bool v10 = version == 1;
     while (!r.empty()) {
-        uint32_t number;
-        uint16_t number16;
+        uint32_t number = 0;
+        uint16_t number16 = 0;
         const uint8_t *mac, *name;
         if (v10) {
             if (!r.be_u16(number16) || !r.bytes(6, mac) || !r.bytes(16, name) || !r.skip(24))
@@ -359,6 +359,76 @@ void print_match_10(dissector_options* o, const fixed_view<40>& m) {
     ns_print(o, " nw_src %s", getname(o, m.at<28, 4>()));
     ns_print(o, " nw_dst %s tp_src %u tp_dst %u", getname(o, m.at<32, 4>()), m.be_u16<36>(),
              m.be_u16<38>());
+}
+
+// The body of a statistics (1.0 to 1.2) or multipart (1.3 on) reply, at
+// -vv: the switch description, table and port counters, port descriptions.
+void print_stats_body(dissector_options* o, unsigned version, unsigned st, reader r) {
+    const bool v10 = version == 1;
+    auto text = [&](const char* what, size_t n) {
+        const uint8_t* t;
+        if (!r.bytes(n, t)) return false;
+        ns_print(o, "\n\t  %s \"", what);
+        print_escaped_zp(o, t, unsigned(n), t + n);
+        ns_print(o, "\"");
+        return true;
+    };
+    switch (st) {
+        case 0:  // desc
+            if (!text("manufacturer", 256) || !text("hardware", 256) || !text("software", 256) ||
+                !text("serial", 32) || !text("datapath", 256))
+                return ns_print(o, " "), trunc(o, marker);
+            return;
+        case 3:  // table
+            while (!r.empty()) {
+                uint8_t id;
+                uint32_t active;
+                uint64_t lookups, matched;
+                if (v10) {
+                    const uint8_t* name;
+                    uint32_t wildcards, max_entries;
+                    if (!r.u8(id) || !r.skip(3) || !r.bytes(32, name) || !r.be_u32(wildcards) ||
+                        !r.be_u32(max_entries) || !r.be_u32(active) || !r.be_u64(lookups) ||
+                        !r.be_u64(matched))
+                        return ns_print(o, " "), trunc(o, marker);
+                    ns_print(o, "\n\t  table %u \"", id);
+                    print_escaped_zp(o, name, 32, name + 32);
+                    ns_print(o, "\" max %u", max_entries);
+                } else if (version >= 4) {
+                    if (!r.u8(id) || !r.skip(3) || !r.be_u32(active) || !r.be_u64(lookups) ||
+                        !r.be_u64(matched))
+                        return ns_print(o, " "), trunc(o, marker);
+                    ns_print(o, "\n\t  table %u", id);
+                } else {
+                    return;  // 1.1 and 1.2 table statistics carry the match capabilities
+                }
+                ns_print(o, " active %u lookups %" PRIu64 " matched %" PRIu64, active, lookups, matched);
+            }
+            return;
+        case 4:  // port
+            while (!r.empty()) {
+                uint32_t port = 0;
+                uint16_t port16 = 0;
+                uint64_t c[12];
+                if (v10 ? !(r.be_u16(port16) && r.skip(6)) : !(r.be_u32(port) && r.skip(4)))
+                    return ns_print(o, " "), trunc(o, marker);
+                for (uint64_t& x : c)
+                    if (!r.be_u64(x)) return ns_print(o, " "), trunc(o, marker);
+                if (version >= 4 && !r.skip(8)) return ns_print(o, " "), trunc(o, marker);
+                ns_print(o, "\n\t  port ");
+                print_port(o, v10 ? port16 : port, !v10);
+                ns_print(o,
+                         " rx %" PRIu64 " packets %" PRIu64 " bytes, tx %" PRIu64 " packets %" PRIu64
+                         " bytes, dropped %" PRIu64 "/%" PRIu64 ", errors %" PRIu64 "/%" PRIu64,
+                         c[0], c[2], c[1], c[3], c[4], c[5], c[6], c[7]);
+            }
+            return;
+        case 13:  // port_desc (1.3 on)
+            if (version >= 4) print_ports(o, version, r);
+            return;
+        default:
+            return;
+    }
 }
 
 // The Ethernet frame a packet-in or packet-out carries: its length, and at
@@ -565,6 +635,7 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
                 if (!r.be_u16(st) || !r.be_u16(flags)) return cut();
                 if (st == 0xffff) ns_print(o, " vendor flags 0x%04x", flags);
                 else ns_print(o, " %s flags 0x%04x", code_to_name(stats_names, "stats %u", st), flags);
+                if (type == 17 && o->verbosity > 1) print_stats_body(o, version, st, r);
             }
             return;
         case 4: {  // VENDOR (1.0), EXPERIMENTER: the vendor's id
@@ -579,6 +650,7 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
                 uint16_t st, flags;
                 if (!r.be_u16(st) || !r.be_u16(flags)) return cut();
                 ns_print(o, " %s flags 0x%04x", code_to_name(stats_names, "stats %u", st), flags);
+                if (type == 19 && o->verbosity > 1 && r.skip(4)) print_stats_body(o, version, st, r);
             }
             return;
         case 24:
