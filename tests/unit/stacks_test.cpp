@@ -215,6 +215,10 @@ TEST(Openflow, MessagesByVersion) {
          ": OpenFlow\n\t1.3 ROLE_REQUEST, xid 0x00000009, length 24 role master generation 42"},
         {"1.3 multipart request", proto::openflow, of(4, 18, 10, builder().be16(13).be16(0).zeros(4).get()), 1,
          ": OpenFlow\n\t1.3 MULTIPART_REQUEST, xid 0x0000000a, length 16 port_desc flags 0x0000"},
+        {"1.3 multipart reply of table statistics, at -vv", proto::openflow,
+         of(4, 19, 10, builder().be16(3).be16(0).zeros(4).u8(0).zeros(3).be32(4).be64(6).be64(5).get()), 2,
+         ": OpenFlow\n\t1.3 MULTIPART_REPLY, xid 0x0000000a, length 40 table flags 0x0000"
+         "\n\t  table 0 active 4 lookups 6 matched 5"},
         {"1.4 flow-mod with its importance", proto::openflow,
          of(5, 14, 11,
             cat({builder().be64(1).be64(0).u8(2).u8(3).be16(10).be16(20).be16(100).be32(0xffffffff)
