@@ -278,6 +278,15 @@ TEST(Netflow, FixedRecordVersions) {
          "\n\t  10.0.0.1:1024 > 10.0.0.2:80 proto 6 tos 16 flags [S, .], 10 packets 1500 bytes"
          "\n\t    next hop 10.0.0.254, interfaces 1 > 2, first 1000 last 2000, AS 65001 > 65002, masks "
          "/24 > /16, flags 0x00 0x0000, router shortcut 192.0.2.7"},
+        {"v6 with encapsulation sizes and the peer next hop", proto::cnfp,
+         cat({builder().be16(6).be16(1).be32(1000).be32(2).be32(3).be32(4).u8(0).u8(1).be16(0).get(),
+              builder(v5_record()).put_be16(46, 0x0408).get(), {192, 0, 2, 8}}),
+         1,
+         "NetFlow v6, 1 flow, uptime 1.000s, time 2.000000003, seq 4, engine 0/1, sampling mode 0 "
+         "interval 0"
+         "\n\t  10.0.0.1:1024 > 10.0.0.2:80 proto 6 tos 16 flags [S, .], 10 packets 1500 bytes"
+         "\n\t    next hop 10.0.0.254, interfaces 1 > 2, first 1000 last 2000, AS 65001 > 65002, masks "
+         "/24 > /16, encapsulation 4 > 8, peer next hop 192.0.2.8"},
         {"a count the packet does not hold", proto::cnfp,
          cat({builder().be16(5).be16(3).be32(0).be32(0).be32(0).be32(0).zeros(4).get(), v5_record()}), 0,
          "NetFlow v5, 3 flows, uptime 0.000s, time 0.000000000, seq 0, engine 0/0, sampling mode 0 "
