@@ -353,6 +353,18 @@ TEST(StacksRealTraffic, MultipathTcpOptions) {
     }, true);
 }
 
+TEST(StacksRealTraffic, MultipathTcpTokensFromTheKeys) {
+    // At -v each MP_CAPABLE key shows the token its SHA-256 gives, the one
+    // the joins of the other subflows carry.
+    const decoded_capture d = decode("mptcp.pcap", 1);
+    EXPECT_EQ(count(d, "key 0x0fe6f76b2d255215 (token 0x49cd1b36)"), 1u);
+    EXPECT_EQ(count(d, "key 0x797be4102dba9b7a (token 0xf3beb6ed) receiver-key 0x0fe6f76b2d255215 "
+                       "(token 0x49cd1b36)"),
+              1u);
+    EXPECT_EQ(count(d, "join id 0 token 0x49cd1b36"), 1u);
+    EXPECT_EQ(count(d, "join id 1 token 0x49cd1b36"), 1u);
+}
+
 TEST(StacksRealTraffic, FlowExportFromOpenVswitch) {
     // sFlow by its port, NetFlow and IPFIX by -T cnfp.
     auto cnfp = [](const support::bytes& f) { return udp_destination(f) != 6343; };
