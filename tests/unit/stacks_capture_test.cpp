@@ -357,7 +357,7 @@ TEST(StacksRealTraffic, MultipathTcpTokensFromTheKeys) {
     // At -v each MP_CAPABLE key shows the token its SHA-256 gives, the one
     // the joins of the other subflows carry.
     const decoded_capture d = decode("mptcp.pcap", 1);
-    EXPECT_EQ(count(d, "key 0x0fe6f76b2d255215 (token 0x49cd1b36)"), 1u);
+    EXPECT_EQ(count(d, "flags H key 0x0fe6f76b2d255215 (token 0x49cd1b36)"), 1u);
     EXPECT_EQ(count(d, "key 0x797be4102dba9b7a (token 0xf3beb6ed) receiver-key 0x0fe6f76b2d255215 "
                        "(token 0x49cd1b36)"),
               1u);
