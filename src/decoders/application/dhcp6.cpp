@@ -43,35 +43,35 @@ constexpr code_name dhcp6_message_names[] = {
 
 // How an option's data is shown.
 enum class form {
-    raw,        // hex dump at -v
-    duid,       // DUID (RFC 8415 11)
-    ia,         // IAID, T1, T2, then options (IA_NA, IA_PD)
-    ia_ta,      // IAID, then options
-    iaaddr,     // address, preferred and valid lifetime, then options
-    iaprefix,   // lifetimes, prefix length, prefix, then options
-    oro,        // list of option codes
-    u8,         // one byte
-    u16,        // 16-bit value
-    elapsed,    // hundredths of a second
-    u32,        // 32-bit seconds
-    relay_msg,  // an enclosed DHCPv6 message
-    auth,       // authentication (RFC 8415 21.11)
-    addr,       // one IPv6 address
-    addrs,      // a list of IPv6 addresses
-    status,     // status code and message
-    empty,      // no data
-    text,       // printable text
-    domains,    // a list of uncompressed domain names (RFC 1035 3.1)
-    domain,     // one domain name
-    classes,    // length-prefixed opaque data items (user class)
-    vendor,     // enterprise number and data
-    fqdn,       // flags and a domain name (RFC 4704)
-    reconf,     // reconfigure message type
-    arch,       // client architecture types (RFC 5970)
-    linklayer,  // hardware type and link-layer address (RFC 6939)
-    pd_exclude, // prefix length and the excluded prefix bits (RFC 6603)
-    ero,        // requested option codes (RFC 4994)
-    ntp,        // NTP server sub-options (RFC 5908)
+    raw,         // hex dump at -v
+    duid,        // DUID (RFC 8415 11)
+    ia,          // IAID, T1, T2, then options (IA_NA, IA_PD)
+    ia_ta,       // IAID, then options
+    iaaddr,      // address, preferred and valid lifetime, then options
+    iaprefix,    // lifetimes, prefix length, prefix, then options
+    oro,         // list of option codes
+    u8,          // one byte
+    u16,         // 16-bit value
+    elapsed,     // hundredths of a second
+    u32,         // 32-bit seconds
+    relay_msg,   // an enclosed DHCPv6 message
+    auth,        // authentication (RFC 8415 21.11)
+    addr,        // one IPv6 address
+    addrs,       // a list of IPv6 addresses
+    status,      // status code and message
+    empty,       // no data
+    text,        // printable text
+    domains,     // a list of uncompressed domain names (RFC 1035 3.1)
+    domain,      // one domain name
+    classes,     // length-prefixed opaque data items (user class)
+    vendor,      // enterprise number and data
+    fqdn,        // flags and a domain name (RFC 4704)
+    reconf,      // reconfigure message type
+    arch,        // client architecture types (RFC 5970)
+    linklayer,   // hardware type and link-layer address (RFC 6939)
+    pd_exclude,  // prefix length and the excluded prefix bits (RFC 6603)
+    ero,         // requested option codes (RFC 4994)
+    ntp,         // NTP server sub-options (RFC 5908)
 };
 
 struct option_def {
@@ -170,10 +170,14 @@ const char* option_name(uint16_t code, char* buf, size_t n) {
 }
 
 constexpr code_name status_names[] = {
-    {0, "Success"},      {1, "UnspecFail"},    {2, "NoAddrsAvail"},   {3, "NoBinding"},
-    {4, "NotOnLink"},    {5, "UseMulticast"},  {6, "NoPrefixAvail"},  {7, "UnknownQueryType"},
-    {8, "MalformedQuery"}, {9, "NotConfigured"}, {10, "NotAllowed"}, {11, "QueryTerminated"},
-    {12, "DataMissing"}, {13, "CatchUpComplete"}, {14, "NotSupported"}, {15, "TLSConnectionRefused"},
+    {0, "Success"},        {1, "UnspecFail"},
+    {2, "NoAddrsAvail"},   {3, "NoBinding"},
+    {4, "NotOnLink"},      {5, "UseMulticast"},
+    {6, "NoPrefixAvail"},  {7, "UnknownQueryType"},
+    {8, "MalformedQuery"}, {9, "NotConfigured"},
+    {10, "NotAllowed"},    {11, "QueryTerminated"},
+    {12, "DataMissing"},   {13, "CatchUpComplete"},
+    {14, "NotSupported"},  {15, "TLSConnectionRefused"},
     {0, nullptr},
 };
 
@@ -182,8 +186,8 @@ constexpr code_name duid_type_names[] = {
 };
 
 constexpr code_name auth_protocol_names[] = {
-    {0, "configuration-token"}, {1, "delayed"}, {2, "delayed-obsolete"}, {3, "reconfigure-key"},
-    {0, nullptr},
+    {0, "configuration-token"}, {1, "delayed"}, {2, "delayed-obsolete"},
+    {3, "reconfigure-key"},     {0, nullptr},
 };
 
 constexpr unsigned max_relay_depth = 8;  // RFC 8415 7.6 HOP_COUNT_LIMIT is 8
@@ -420,10 +424,12 @@ void print_option_data(dissector_options* o, const option_def* d, const byte_vie
             // 3 server FQDN.
             for (size_t q = 0; q < n;) {
                 const unsigned code = v.be_u16(q), len = v.be_u16(q + 2);
-                if (!v.has(q, 4) || !v.has(q + 4, len)) return ns_print(o, " [bad sub-option]"), void();
+                if (!v.has(q, 4) || !v.has(q + 4, len))
+                    return ns_print(o, " [bad sub-option]"), void();
                 const byte_view sub(v.data() + q + 4, len);
                 if ((code == 1 || code == 2) && len == 16)
-                    ns_print(o, " %s %s", code == 1 ? "server" : "multicast", getname6(o, sub.at(0, 16)));
+                    ns_print(o, " %s %s", code == 1 ? "server" : "multicast",
+                             getname6(o, sub.at(0, 16)));
                 else if (code == 3) {
                     ns_print(o, " fqdn");
                     if (!print_domains(o, sub, false)) ns_print(o, " [bad name]");
@@ -459,15 +465,16 @@ void print_options(dissector_options* o, reader r, bool complete, unsigned depth
         if (o->verbosity == 0) {
             ns_print(o, " %s", option_name(code, buf, sizeof buf));
             if (len > r.remaining()) {
-                if (complete) ns_print(o, " [length %u > %zu]", len, r.remaining());
-                else ns_print(o, " "), trunc(o, "dhcp6");
+                if (complete)
+                    ns_print(o, " [length %u > %zu]", len, r.remaining());
+                else
+                    ns_print(o, " "), trunc(o, "dhcp6");
                 return;
             }
             if (!r.skip(len)) return;
             continue;
         }
-        ns_print(o, "%s%s (%u), length %u", deeper, option_name(code, buf, sizeof buf), code,
-                 len);
+        ns_print(o, "%s%s (%u), length %u", deeper, option_name(code, buf, sizeof buf), code, len);
         const size_t left = r.remaining();
         reader body = r.sub(len);
         byte_view v;

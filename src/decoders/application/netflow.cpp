@@ -220,7 +220,7 @@ const element* find_element(uint16_t id) {
 }
 
 constexpr code_name tcp_flag_bits[] = {
-    {0x01, "F"}, {0x02, "S"}, {0x04, "R"}, {0x08, "P"}, {0x10, "."},
+    {0x01, "F"}, {0x02, "S"}, {0x04, "R"}, {0x08, "P"},  {0x10, "."},
     {0x20, "U"}, {0x40, "E"}, {0x80, "W"}, {0, nullptr},
 };
 
@@ -241,7 +241,7 @@ struct flow_template {
 // An exporter's templates (RFC 7011 8: templates are scoped by the
 // transport session and the observation domain).
 struct exporter {
-    uint8_t version;     // 9 or 10
+    uint8_t version;  // 9 or 10
     uint8_t address[16];
     uint16_t port;
     uint32_t domain;
@@ -299,8 +299,10 @@ void exporter_address(dissector_options* o, const uint8_t* ip, uint8_t out[16]) 
     std::memset(out, 0, 16);
     if (!ip) return;
     byte_view v = captured_view(o, ip);
-    if ((v.u8(0) >> 4) == 4 && v.has(12, 4)) std::memcpy(out, v.at(12, 4), 4);
-    else if ((v.u8(0) >> 4) == 6 && v.has(8, 16)) std::memcpy(out, v.at(8, 16), 16);
+    if ((v.u8(0) >> 4) == 4 && v.has(12, 4))
+        std::memcpy(out, v.at(12, 4), 4);
+    else if ((v.u8(0) >> 4) == 6 && v.has(8, 16))
+        std::memcpy(out, v.at(8, 16), 16);
 }
 
 void print_hex(dissector_options* o, const byte_view& v) {
@@ -322,7 +324,8 @@ void print_value(dissector_options* o, const template_field& f, const byte_view&
             for (size_t i = 0; i < n; i++) x = x << 8 | v.u8(i);
             if (form == shape::flags)
                 ns_print(o, " [%s]", bits_to_names(tcp_flag_bits, "none", uint32_t(x & 0xff)));
-            else ns_print(o, " %" PRIu64, x);
+            else
+                ns_print(o, " %" PRIu64, x);
             return;
         }
         case shape::ipv4:
@@ -361,8 +364,10 @@ void print_field_name(dissector_options* o, const template_field& f, bool v9_sco
         return;
     }
     const element* e = find_element(f.type);
-    if (e) ns_print(o, "%s", e->name);
-    else ns_print(o, "element-%u", f.type);
+    if (e)
+        ns_print(o, "%s", e->name);
+    else
+        ns_print(o, "element-%u", f.type);
 }
 
 // A template or options template set; version 9 and IPFIX differ in the
@@ -409,18 +414,24 @@ void print_template_set(dissector_options* o, reader r, bool ipfix, bool options
             if (o->verbosity > 0) {
                 ns_print(o, " ");
                 print_field_name(o, f, !ipfix && i < scope);
-                if (length == 65535) ns_print(o, "/var");
-                else ns_print(o, "/%u", length);
+                if (length == 65535)
+                    ns_print(o, "/var");
+                else
+                    ns_print(o, "/%u", length);
             }
-            if (t.fields.size() < max_fields_per_template) t.fields.push_back(f);
-            else ok = false;
+            if (t.fields.size() < max_fields_per_template)
+                t.fields.push_back(f);
+            else
+                ok = false;
         }
         if (id < 256) {
             ns_print(o, " [bad template id %u]", id);
             continue;
         }
-        if (!ok) ns_print(o, " [too many fields]");
-        else if (!learn(e, std::move(t))) ns_print(o, " [template table full]");
+        if (!ok)
+            ns_print(o, " [too many fields]");
+        else if (!learn(e, std::move(t)))
+            ns_print(o, " [template table full]");
     }
 }
 
@@ -445,8 +456,10 @@ bool print_record(dissector_options* o, reader& r, const flow_template& t) {
             ns_print(o, "%s", i ? ", " : " ");
             const bool v9_scope = t.v9 && i < t.scope_count;
             print_field_name(o, f, v9_scope);
-            if (v9_scope) print_value(o, template_field{0, f.length, 1}, v);
-            else print_value(o, f, v);
+            if (v9_scope)
+                print_value(o, template_field{0, f.length, 1}, v);
+            else
+                print_value(o, f, v);
         }
     }
     return true;
@@ -482,7 +495,8 @@ void print_data_set(dissector_options* o, reader r, uint16_t id, unsigned length
         }
         records++;
     }
-    if (o->verbosity == 0) ns_print(o, ", data %u (%u record%s)", id, records, records == 1 ? "" : "s");
+    if (o->verbosity == 0)
+        ns_print(o, ", data %u (%u record%s)", id, records, records == 1 ? "" : "s");
 }
 
 // Version 9 (RFC 3954) and IPFIX (RFC 7011) sets.
@@ -536,15 +550,17 @@ void print_fixed_records(dissector_options* o, reader& r, unsigned version, unsi
             if (!r.view(h48)) return ns_print(o, "\n\t  "), trunc(o, marker);
             p = h48.data();
         }
-        // The first 48 bytes are laid out alike but for bytes 36 to 47.
+        // The first 48 bytes are laid out alike but for bytes 36 to 47:
+        // version 1 keeps the TCP flags after the protocol and type of
+        // service, the later versions before them.
         fixed_view<48> f(p);
-        const unsigned proto = version == 1 ? f.u8<38>() : f.u8<38>();
+        const unsigned proto = f.u8<38>();
         const unsigned tos = f.u8<39>();
         const unsigned flags = version == 1 ? f.u8<40>() : f.u8<37>();
         ns_print(o, "\n\t  %s:%u > ", getname(o, f.at<0, 4>()), f.be_u16<32>());
-        ns_print(o, "%s:%u proto %u tos %u flags [%s], %u packets %u bytes", getname(o, f.at<4, 4>()),
-                 f.be_u16<34>(), proto, tos, bits_to_names(tcp_flag_bits, "none", flags),
-                 f.be_u32<16>(), f.be_u32<20>());
+        ns_print(o, "%s:%u proto %u tos %u flags [%s], %u packets %u bytes",
+                 getname(o, f.at<4, 4>()), f.be_u16<34>(), proto, tos,
+                 bits_to_names(tcp_flag_bits, "none", flags), f.be_u32<16>(), f.be_u32<20>());
         if (o->verbosity == 0) continue;
         ns_print(o, "\n\t    next hop %s, interfaces %u > %u, first %u last %u",
                  getname(o, f.at<8, 4>()), f.be_u16<12>(), f.be_u16<14>(), f.be_u32<24>(),
@@ -612,17 +628,18 @@ void cnfp_print(dissector_options* o, const uint8_t* p, unsigned length, const u
             } else {
                 if (!r.be_u32(uptime) || !r.be_u32(secs) || !r.be_u32(seq) || !r.be_u32(domain))
                     return ns_print(o, "NetFlow v9 "), trunc(o, marker);
-                ns_print(o, "NetFlow v9, %u record%s, uptime %u.%03us, time %u, seq %u, source id %u",
-                         count, count == 1 ? "" : "s", uptime / 1000, uptime % 1000, secs, seq,
-                         domain);
+                ns_print(
+                    o, "NetFlow v9, %u record%s, uptime %u.%03us, time %u, seq %u, source id %u",
+                    count, count == 1 ? "" : "s", uptime / 1000, uptime % 1000, secs, seq, domain);
             }
             uint8_t address[16];
             exporter_address(o, ip, address);
-            exporter* e = o->context->state<flow_templates>().find(uint8_t(version), address,
-                                                                   sport, domain, true);
+            exporter* e = o->context->state<flow_templates>().find(uint8_t(version), address, sport,
+                                                                   domain, true);
             if (ipfix) {
                 // The message length bounds the sets (RFC 7011 3.1).
-                if (message_length < 16) return ns_print(o, " [length %u < 16]", message_length), void();
+                if (message_length < 16)
+                    return ns_print(o, " [length %u < 16]", message_length), void();
                 if (message_length > length) {
                     ns_print(o, " [length %u > %u]", message_length, length);
                     return;

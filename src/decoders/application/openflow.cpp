@@ -96,56 +96,85 @@ const char* type_name(unsigned version, unsigned type) {
 }
 
 constexpr code_name packet_in_reason_names[] = {
-    {0, "no_match"}, {1, "action"}, {2, "invalid_ttl"}, {3, "action_set"}, {4, "group"},
-    {5, "packet_out"}, {0, nullptr},
+    {0, "no_match"}, {1, "action"},     {2, "invalid_ttl"}, {3, "action_set"},
+    {4, "group"},    {5, "packet_out"}, {0, nullptr},
 };
 constexpr code_name flow_mod_command_names[] = {
-    {0, "add"}, {1, "modify"}, {2, "modify_strict"}, {3, "delete"}, {4, "delete_strict"},
-    {0, nullptr},
+    {0, "add"},    {1, "modify"},        {2, "modify_strict"},
+    {3, "delete"}, {4, "delete_strict"}, {0, nullptr},
 };
 constexpr code_name port_reason_names[] = {
-    {0, "add"}, {1, "delete"}, {2, "modify"}, {0, nullptr},
+    {0, "add"},
+    {1, "delete"},
+    {2, "modify"},
+    {0, nullptr},
 };
 constexpr code_name flow_removed_reason_names[] = {
     {0, "idle_timeout"}, {1, "hard_timeout"}, {2, "delete"}, {3, "group_delete"},
-    {4, "meter_delete"}, {5, "eviction"}, {0, nullptr},
+    {4, "meter_delete"}, {5, "eviction"},     {0, nullptr},
 };
 constexpr code_name role_names[] = {
     {0, "nochange"}, {1, "equal"}, {2, "master"}, {3, "slave"}, {0, nullptr},
 };
 // Statistics (1.0 to 1.2) and multipart (1.3 on) body types.
 constexpr code_name stats_names[] = {
-    {0, "desc"},  {1, "flow"},     {2, "aggregate"}, {3, "table"},   {4, "port"},
-    {5, "queue"}, {6, "group"},    {7, "group_desc"}, {8, "group_features"},
-    {9, "meter"}, {10, "meter_config"}, {11, "meter_features"}, {12, "table_features"},
-    {13, "port_desc"}, {14, "table_desc"}, {15, "queue_desc"}, {16, "flow_monitor"},
-    {17, "flow_desc"}, {0xffff, "experimenter"}, {0, nullptr},
+    {0, "desc"},
+    {1, "flow"},
+    {2, "aggregate"},
+    {3, "table"},
+    {4, "port"},
+    {5, "queue"},
+    {6, "group"},
+    {7, "group_desc"},
+    {8, "group_features"},
+    {9, "meter"},
+    {10, "meter_config"},
+    {11, "meter_features"},
+    {12, "table_features"},
+    {13, "port_desc"},
+    {14, "table_desc"},
+    {15, "queue_desc"},
+    {16, "flow_monitor"},
+    {17, "flow_desc"},
+    {0xffff, "experimenter"},
+    {0, nullptr},
 };
 constexpr code_name error_type_names[] = {
-    {0, "hello_failed"},    {1, "bad_request"},   {2, "bad_action"},   {3, "bad_instruction"},
-    {4, "bad_match"},       {5, "flow_mod_failed"}, {6, "group_mod_failed"},
-    {7, "port_mod_failed"}, {8, "table_mod_failed"}, {9, "queue_op_failed"},
-    {10, "switch_config_failed"}, {11, "role_request_failed"}, {12, "meter_mod_failed"},
-    {13, "table_features_failed"}, {0xffff, "experimenter"}, {0, nullptr},
+    {0, "hello_failed"},
+    {1, "bad_request"},
+    {2, "bad_action"},
+    {3, "bad_instruction"},
+    {4, "bad_match"},
+    {5, "flow_mod_failed"},
+    {6, "group_mod_failed"},
+    {7, "port_mod_failed"},
+    {8, "table_mod_failed"},
+    {9, "queue_op_failed"},
+    {10, "switch_config_failed"},
+    {11, "role_request_failed"},
+    {12, "meter_mod_failed"},
+    {13, "table_features_failed"},
+    {0xffff, "experimenter"},
+    {0, nullptr},
 };
 // OpenFlow 1.0 reuses the first numbers with other meanings.
 constexpr code_name error_type_names_10[] = {
-    {0, "hello_failed"}, {1, "bad_request"}, {2, "bad_action"}, {3, "flow_mod_failed"},
+    {0, "hello_failed"},    {1, "bad_request"},     {2, "bad_action"}, {3, "flow_mod_failed"},
     {4, "port_mod_failed"}, {5, "queue_op_failed"}, {0, nullptr},
 };
 // OXM fields of class OFPXMC_OPENFLOW_BASIC (0x8000).
 constexpr code_name oxm_names[] = {
-    {0, "in_port"},     {1, "in_phy_port"}, {2, "metadata"},  {3, "eth_dst"},
-    {4, "eth_src"},     {5, "eth_type"},    {6, "vlan_vid"},  {7, "vlan_pcp"},
-    {8, "ip_dscp"},     {9, "ip_ecn"},      {10, "ip_proto"}, {11, "ipv4_src"},
-    {12, "ipv4_dst"},   {13, "tcp_src"},    {14, "tcp_dst"},  {15, "udp_src"},
-    {16, "udp_dst"},    {17, "sctp_src"},   {18, "sctp_dst"}, {19, "icmpv4_type"},
-    {20, "icmpv4_code"}, {21, "arp_op"},    {22, "arp_spa"},  {23, "arp_tpa"},
-    {24, "arp_sha"},    {25, "arp_tha"},    {26, "ipv6_src"}, {27, "ipv6_dst"},
-    {28, "ipv6_flabel"}, {29, "icmpv6_type"}, {30, "icmpv6_code"}, {31, "ipv6_nd_target"},
-    {32, "ipv6_nd_sll"}, {33, "ipv6_nd_tll"}, {34, "mpls_label"}, {35, "mpls_tc"},
-    {36, "mpls_bos"},   {37, "pbb_isid"},   {38, "tunnel_id"}, {39, "ipv6_exthdr"},
-    {41, "pbb_uca"},    {42, "tcp_flags"},  {43, "actset_output"}, {44, "packet_type"},
+    {0, "in_port"},      {1, "in_phy_port"},  {2, "metadata"},       {3, "eth_dst"},
+    {4, "eth_src"},      {5, "eth_type"},     {6, "vlan_vid"},       {7, "vlan_pcp"},
+    {8, "ip_dscp"},      {9, "ip_ecn"},       {10, "ip_proto"},      {11, "ipv4_src"},
+    {12, "ipv4_dst"},    {13, "tcp_src"},     {14, "tcp_dst"},       {15, "udp_src"},
+    {16, "udp_dst"},     {17, "sctp_src"},    {18, "sctp_dst"},      {19, "icmpv4_type"},
+    {20, "icmpv4_code"}, {21, "arp_op"},      {22, "arp_spa"},       {23, "arp_tpa"},
+    {24, "arp_sha"},     {25, "arp_tha"},     {26, "ipv6_src"},      {27, "ipv6_dst"},
+    {28, "ipv6_flabel"}, {29, "icmpv6_type"}, {30, "icmpv6_code"},   {31, "ipv6_nd_target"},
+    {32, "ipv6_nd_sll"}, {33, "ipv6_nd_tll"}, {34, "mpls_label"},    {35, "mpls_tc"},
+    {36, "mpls_bos"},    {37, "pbb_isid"},    {38, "tunnel_id"},     {39, "ipv6_exthdr"},
+    {41, "pbb_uca"},     {42, "tcp_flags"},   {43, "actset_output"}, {44, "packet_type"},
     {0, nullptr},
 };
 
@@ -156,31 +185,47 @@ void print_hex(dissector_options* o, const byte_view& v) {
 // A port number; the reserved ones of 1.1 on (0xfffffff8 and up) and of
 // 1.0 (0xfff8 and up) by name.
 void print_port(dissector_options* o, uint32_t port, bool wide) {
-    static constexpr const char* reserved[] = {"in_port", "table", "normal", "flood",
-                                               "all",     "controller", "local", "any"};
+    static constexpr const char* reserved[] = {"in_port", "table",      "normal", "flood",
+                                               "all",     "controller", "local",  "any"};
     const uint32_t base = wide ? 0xfffffff8u : 0xfff8u;
-    if (!wide && port == 0xffff) ns_print(o, "none");  // OFPP_NONE of 1.0
-    else if (port >= base) ns_print(o, "%s", reserved[port - base]);
-    else ns_print(o, "%u", port);
+    if (!wide && port == 0xffff)
+        ns_print(o, "none");  // OFPP_NONE of 1.0
+    else if (port >= base)
+        ns_print(o, "%s", reserved[port - base]);
+    else
+        ns_print(o, "%u", port);
 }
 
 constexpr code_name action_names_10[] = {
-    {0, "output"},     {1, "set_vlan_vid"}, {2, "set_vlan_pcp"}, {3, "strip_vlan"},
-    {4, "set_dl_src"}, {5, "set_dl_dst"},   {6, "set_nw_src"},   {7, "set_nw_dst"},
-    {8, "set_nw_tos"}, {9, "set_tp_src"},   {10, "set_tp_dst"},  {11, "enqueue"},
+    {0, "output"},      {1, "set_vlan_vid"}, {2, "set_vlan_pcp"}, {3, "strip_vlan"},
+    {4, "set_dl_src"},  {5, "set_dl_dst"},   {6, "set_nw_src"},   {7, "set_nw_dst"},
+    {8, "set_nw_tos"},  {9, "set_tp_src"},   {10, "set_tp_dst"},  {11, "enqueue"},
     {0xffff, "vendor"}, {0, nullptr},
 };
 constexpr code_name action_names[] = {
-    {0, "output"},        {11, "copy_ttl_out"}, {12, "copy_ttl_in"}, {15, "set_mpls_ttl"},
-    {16, "dec_mpls_ttl"}, {17, "push_vlan"},    {18, "pop_vlan"},    {19, "push_mpls"},
-    {20, "pop_mpls"},     {21, "set_queue"},    {22, "group"},       {23, "set_nw_ttl"},
-    {24, "dec_nw_ttl"},   {25, "set_field"},    {26, "push_pbb"},    {27, "pop_pbb"},
-    {0xffff, "experimenter"}, {0, nullptr},
+    {0, "output"},
+    {11, "copy_ttl_out"},
+    {12, "copy_ttl_in"},
+    {15, "set_mpls_ttl"},
+    {16, "dec_mpls_ttl"},
+    {17, "push_vlan"},
+    {18, "pop_vlan"},
+    {19, "push_mpls"},
+    {20, "pop_mpls"},
+    {21, "set_queue"},
+    {22, "group"},
+    {23, "set_nw_ttl"},
+    {24, "dec_nw_ttl"},
+    {25, "set_field"},
+    {26, "push_pbb"},
+    {27, "pop_pbb"},
+    {0xffff, "experimenter"},
+    {0, nullptr},
 };
 constexpr code_name instruction_names[] = {
-    {1, "goto_table"}, {2, "write_metadata"}, {3, "write_actions"}, {4, "apply_actions"},
-    {5, "clear_actions"}, {6, "meter"}, {7, "stat_trigger"}, {0xffff, "experimenter"},
-    {0, nullptr},
+    {1, "goto_table"},    {2, "write_metadata"},    {3, "write_actions"},
+    {4, "apply_actions"}, {5, "clear_actions"},     {6, "meter"},
+    {7, "stat_trigger"},  {0xffff, "experimenter"}, {0, nullptr},
 };
 
 void print_oxm_fields(dissector_options* o, reader& m);
@@ -206,7 +251,9 @@ void print_actions(dissector_options* o, unsigned version, reader r) {
         if (type == 0) {
             uint32_t port;
             uint16_t port16, max_len;
-            if (v10 ? !(a.be_u16(port16) && a.be_u16(max_len)) : !(a.be_u32(port) && a.be_u16(max_len))) continue;
+            if (v10 ? !(a.be_u16(port16) && a.be_u16(max_len))
+                    : !(a.be_u32(port) && a.be_u16(max_len)))
+                continue;
             ns_print(o, " ");
             print_port(o, v10 ? port16 : port, !v10);
             if (max_len) ns_print(o, " max_len %u", max_len);
@@ -279,8 +326,8 @@ void print_ports(dissector_options* o, unsigned version, reader r) {
                 return ns_print(o, " "), trunc(o, marker);
             number = number16;
         } else {
-            if (!r.be_u32(number) || !r.skip(4) || !r.bytes(6, mac) || !r.skip(2) || !r.bytes(16, name) ||
-                !r.skip(32))
+            if (!r.be_u32(number) || !r.skip(4) || !r.bytes(6, mac) || !r.skip(2) ||
+                !r.bytes(16, name) || !r.skip(32))
                 return ns_print(o, " "), trunc(o, marker);
         }
         ns_print(o, "\n\t  port ");
@@ -402,7 +449,8 @@ void print_stats_body(dissector_options* o, unsigned version, unsigned st, reade
                 } else {
                     return;  // 1.1 and 1.2 table statistics carry the match capabilities
                 }
-                ns_print(o, " active %u lookups %" PRIu64 " matched %" PRIu64, active, lookups, matched);
+                ns_print(o, " active %u lookups %" PRIu64 " matched %" PRIu64, active, lookups,
+                         matched);
             }
             return;
         case 4:  // port
@@ -418,8 +466,9 @@ void print_stats_body(dissector_options* o, unsigned version, unsigned st, reade
                 ns_print(o, "\n\t  port ");
                 print_port(o, v10 ? port16 : port, !v10);
                 ns_print(o,
-                         " rx %" PRIu64 " packets %" PRIu64 " bytes, tx %" PRIu64 " packets %" PRIu64
-                         " bytes, dropped %" PRIu64 "/%" PRIu64 ", errors %" PRIu64 "/%" PRIu64,
+                         " rx %" PRIu64 " packets %" PRIu64 " bytes, tx %" PRIu64
+                         " packets %" PRIu64 " bytes, dropped %" PRIu64 "/%" PRIu64
+                         ", errors %" PRIu64 "/%" PRIu64,
                          c[0], c[2], c[1], c[3], c[4], c[5], c[6], c[7]);
             }
             return;
@@ -453,7 +502,8 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
                 uint16_t et, el;
                 if (!r.be_u16(et) || !r.be_u16(el) || el < 4) return;
                 reader e = r.sub(el - 4u);
-                if (!r.skip((8 - el % 8) % 8)) {}
+                if (!r.skip((8 - el % 8) % 8)) {
+                }
                 if (et != 1) {
                     ns_print(o, " element %u", et);
                     continue;
@@ -467,7 +517,8 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
                             const unsigned wire = word * 32 + b;
                             if (wire >= 1 && wire <= 6)
                                 ns_print(o, " %s", code_to_name(version_names, "", wire));
-                            else ns_print(o, " 0x%02x", wire);
+                            else
+                                ns_print(o, " 0x%02x", wire);
                         }
                 }
             }
@@ -477,7 +528,8 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
             uint16_t et, code;
             if (!r.be_u16(et) || !r.be_u16(code)) return cut();
             ns_print(o, " %s code %u",
-                     code_to_name(v10 ? error_type_names_10 : error_type_names, "type %u", et), code);
+                     code_to_name(v10 ? error_type_names_10 : error_type_names, "type %u", et),
+                     code);
             return;
         }
         case 2:
@@ -512,7 +564,8 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
             uint64_t cookie = 0;
             if (!r.be_u32(buffer)) return cut();
             if (v10) {
-                if (!r.be_u16(total) || !r.be_u16(in_port16) || !r.u8(reason) || !r.u8(pad)) return cut();
+                if (!r.be_u16(total) || !r.be_u16(in_port16) || !r.u8(reason) || !r.u8(pad))
+                    return cut();
                 in_port = in_port16;
             } else if (version == 2) {
                 if (!r.be_u32(in_port) || !r.be_u32(in_phy) || !r.be_u16(total) || !r.u8(reason) ||
@@ -542,18 +595,22 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
                 fixed_view<40> m(nullptr);
                 fixed_view<40> f(nullptr);
                 if (!r.view(m) || !r.view(f)) return cut();
-                ns_print(o, " cookie 0x%016" PRIx64 " priority %u reason %s duration %u.%09us"
-                            " packets %" PRIu64 " bytes %" PRIu64,
+                ns_print(o,
+                         " cookie 0x%016" PRIx64
+                         " priority %u reason %s duration %u.%09us"
+                         " packets %" PRIu64 " bytes %" PRIu64,
                          f.be_u64<0>(), f.be_u16<8>(),
-                         code_to_name(flow_removed_reason_names, "%u", f.u8<10>()),
-                         f.be_u32<12>(), f.be_u32<16>(), f.be_u64<24>(), f.be_u64<32>());
+                         code_to_name(flow_removed_reason_names, "%u", f.u8<10>()), f.be_u32<12>(),
+                         f.be_u32<16>(), f.be_u64<24>(), f.be_u64<32>());
                 print_match_10(o, m);
                 return;
             }
             fixed_view<40> f(nullptr);
             if (!r.view(f)) return cut();
-            ns_print(o, " cookie 0x%016" PRIx64 " priority %u reason %s table %u duration %u.%09us"
-                        " packets %" PRIu64 " bytes %" PRIu64,
+            ns_print(o,
+                     " cookie 0x%016" PRIx64
+                     " priority %u reason %s table %u duration %u.%09us"
+                     " packets %" PRIu64 " bytes %" PRIu64,
                      f.be_u64<0>(), f.be_u16<8>(),
                      code_to_name(flow_removed_reason_names, "%u", f.u8<10>()), f.u8<11>(),
                      f.be_u32<12>(), f.be_u32<16>(), f.be_u64<24>(), f.be_u64<32>());
@@ -603,8 +660,10 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
                 fixed_view<40> m(nullptr);
                 fixed_view<24> f(nullptr);
                 if (!r.view(m) || !r.view(f)) return cut();
-                ns_print(o, " %s cookie 0x%016" PRIx64 " idle %u hard %u priority %u buffer 0x%08x"
-                            " out_port ",
+                ns_print(o,
+                         " %s cookie 0x%016" PRIx64
+                         " idle %u hard %u priority %u buffer 0x%08x"
+                         " out_port ",
                          code_to_name(flow_mod_command_names, "command %u", f.be_u16<8>()),
                          f.be_u64<0>(), f.be_u16<10>(), f.be_u16<12>(), f.be_u16<14>(),
                          f.be_u32<16>());
@@ -616,8 +675,9 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
             }
             fixed_view<40> f(nullptr);
             if (!r.view(f)) return cut();
-            ns_print(o, " %s table %u cookie 0x%016" PRIx64 "/0x%016" PRIx64
-                        " idle %u hard %u priority %u buffer 0x%08x out_port ",
+            ns_print(o,
+                     " %s table %u cookie 0x%016" PRIx64 "/0x%016" PRIx64
+                     " idle %u hard %u priority %u buffer 0x%08x out_port ",
                      code_to_name(flow_mod_command_names, "command %u", f.u8<17>()), f.u8<16>(),
                      f.be_u64<0>(), f.be_u64<8>(), f.be_u16<18>(), f.be_u16<20>(), f.be_u16<22>(),
                      f.be_u32<24>());
@@ -633,8 +693,11 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
             if (v10) {  // STATS_REQUEST, STATS_REPLY
                 uint16_t st, flags;
                 if (!r.be_u16(st) || !r.be_u16(flags)) return cut();
-                if (st == 0xffff) ns_print(o, " vendor flags 0x%04x", flags);
-                else ns_print(o, " %s flags 0x%04x", code_to_name(stats_names, "stats %u", st), flags);
+                if (st == 0xffff)
+                    ns_print(o, " vendor flags 0x%04x", flags);
+                else
+                    ns_print(o, " %s flags 0x%04x", code_to_name(stats_names, "stats %u", st),
+                             flags);
                 if (type == 17 && o->verbosity > 1) print_stats_body(o, version, st, r);
             }
             return;
@@ -650,7 +713,8 @@ void print_body(dissector_options* o, unsigned version, unsigned type, reader r)
                 uint16_t st, flags;
                 if (!r.be_u16(st) || !r.be_u16(flags)) return cut();
                 ns_print(o, " %s flags 0x%04x", code_to_name(stats_names, "stats %u", st), flags);
-                if (type == 19 && o->verbosity > 1 && r.skip(4)) print_stats_body(o, version, st, r);
+                if (type == 19 && o->verbosity > 1 && r.skip(4))
+                    print_stats_body(o, version, st, r);
             }
             return;
         case 24:
@@ -688,7 +752,10 @@ void openflow_print(dissector_options* o, const uint8_t* p, unsigned length) {
             ns_print(o, " version 0x%02x, length %u [unknown version]", version, length);
             return;
         }
-        ns_print(o, "%s%s %s, xid 0x%08x, length %u", o->verbosity ? "\n\t" : n ? "; " : " ",
+        ns_print(o, "%s%s %s, xid 0x%08x, length %u",
+                 o->verbosity ? "\n\t"
+                 : n          ? "; "
+                              : " ",
                  code_to_name(version_names, "", version), type_name(version, type), h.be_u32<4>(),
                  msg_length);
         if (msg_length < 8) {

@@ -25,21 +25,34 @@ constexpr code_name sample_names[] = {
 };
 
 constexpr code_name flow_record_names[] = {
-    {1, "raw packet header"}, {2, "ethernet frame"},  {3, "IPv4"},
-    {4, "IPv6"},              {1001, "extended switch"}, {1002, "extended router"},
-    {1003, "extended gateway"}, {1004, "extended user"}, {1005, "extended url"},
-    {1006, "extended mpls"},  {1007, "extended nat"},   {1008, "extended mpls tunnel"},
-    {1009, "extended mpls vc"}, {1010, "extended mpls fec"}, {1011, "extended mpls lvp fec"},
-    {1012, "extended vlan tunnel"}, {0, nullptr},
+    {1, "raw packet header"},
+    {2, "ethernet frame"},
+    {3, "IPv4"},
+    {4, "IPv6"},
+    {1001, "extended switch"},
+    {1002, "extended router"},
+    {1003, "extended gateway"},
+    {1004, "extended user"},
+    {1005, "extended url"},
+    {1006, "extended mpls"},
+    {1007, "extended nat"},
+    {1008, "extended mpls tunnel"},
+    {1009, "extended mpls vc"},
+    {1010, "extended mpls fec"},
+    {1011, "extended mpls lvp fec"},
+    {1012, "extended vlan tunnel"},
+    {0, nullptr},
 };
 
 constexpr code_name counter_record_names[] = {
-    {1, "generic interface"}, {2, "ethernet"},     {3, "token ring"}, {7, "LAG port"},
-    {4, "100BaseVG"},         {5, "VLAN"},         {1001, "processor"},
-    {1004, "OpenFlow port"},  {1005, "port name"}, {2000, "host description"},
-    {2001, "host adapters"},  {2003, "host cpu"},  {2004, "host memory"},
-    {2203, "app resources"},  {2207, "OVS datapath"},
-    {0, nullptr},
+    {1, "generic interface"}, {2, "ethernet"},
+    {3, "token ring"},        {7, "LAG port"},
+    {4, "100BaseVG"},         {5, "VLAN"},
+    {1001, "processor"},      {1004, "OpenFlow port"},
+    {1005, "port name"},      {2000, "host description"},
+    {2001, "host adapters"},  {2003, "host cpu"},
+    {2004, "host memory"},    {2203, "app resources"},
+    {2207, "OVS datapath"},   {0, nullptr},
 };
 
 constexpr code_name header_protocol_names[] = {
@@ -114,8 +127,8 @@ void print_flow_record(dissector_options* o, uint32_t format, const byte_view& v
             if (v.size() != 32) break;
             ns_print(o, ", length %u, protocol %u, %s:%u > ", v.be_u32(0), v.be_u32(4),
                      getname(o, v.at(8, 4)), v.be_u32(16));
-            ns_print(o, "%s:%u, tcp flags 0x%02x, tos 0x%02x", getname(o, v.at(12, 4)), v.be_u32(20),
-                     v.be_u32(24), v.be_u32(28));
+            ns_print(o, "%s:%u, tcp flags 0x%02x, tos 0x%02x", getname(o, v.at(12, 4)),
+                     v.be_u32(20), v.be_u32(24), v.be_u32(28));
             return;
         case 4:  // IPv6 data
             if (v.size() != 56) break;
@@ -148,15 +161,17 @@ void print_counter_record(dissector_options* o, uint32_t format, const byte_view
         case 1:  // generic interface counters
             if (v.size() != 88) break;
             ns_print(o, ", ifindex %u, type %u, speed %" PRIu64 ", %s, status %u", v.be_u32(0),
-                     v.be_u32(4), v.be_u64(8), code_to_name(if_direction_names, "direction %u", v.be_u32(16)),
-                     v.be_u32(20));
+                     v.be_u32(4), v.be_u64(8),
+                     code_to_name(if_direction_names, "direction %u", v.be_u32(16)), v.be_u32(20));
             ns_print(o,
-                     "\n\t\t  in octets %" PRIu64 ", unicast %u, multicast %u, broadcast %u,"
+                     "\n\t\t  in octets %" PRIu64
+                     ", unicast %u, multicast %u, broadcast %u,"
                      " discards %u, errors %u, unknown protocols %u",
                      v.be_u64(24), v.be_u32(32), v.be_u32(36), v.be_u32(40), v.be_u32(44),
                      v.be_u32(48), v.be_u32(52));
             ns_print(o,
-                     "\n\t\t  out octets %" PRIu64 ", unicast %u, multicast %u, broadcast %u,"
+                     "\n\t\t  out octets %" PRIu64
+                     ", unicast %u, multicast %u, broadcast %u,"
                      " discards %u, errors %u, promiscuous %u",
                      v.be_u64(56), v.be_u32(64), v.be_u32(68), v.be_u32(72), v.be_u32(76),
                      v.be_u32(80), v.be_u32(84));
@@ -177,7 +192,9 @@ void print_counter_record(dissector_options* o, uint32_t format, const byte_view
             return;
         case 5:  // VLAN counters
             if (v.size() != 28) break;
-            ns_print(o, ", vlan %u, octets %" PRIu64 ", unicast %u, multicast %u, broadcast %u, discards %u",
+            ns_print(o,
+                     ", vlan %u, octets %" PRIu64
+                     ", unicast %u, multicast %u, broadcast %u, discards %u",
                      v.be_u32(0), v.be_u64(4), v.be_u32(12), v.be_u32(16), v.be_u32(20),
                      v.be_u32(24));
             return;
@@ -189,30 +206,33 @@ void print_counter_record(dissector_options* o, uint32_t format, const byte_view
         case 7:  // LAG port (IEEE 802.3ad): the LACP systems, state and PDU counts
             if (v.size() != 56) break;
             ns_print(o, ", actor %s, partner ", etheraddr_string(o, v.at(0, 6)));
-            ns_print(o, "%s, aggregator %u, state 0x%08x", etheraddr_string(o, v.at(8, 6)), v.be_u32(16),
-                     v.be_u32(20));
-            ns_print(o, "\n\t\t  LACPDUs in %u, marker in %u, marker responses in %u, unknown in %u,"
-                        " illegal in %u, LACPDUs out %u, marker out %u, marker responses out %u",
-                     v.be_u32(24), v.be_u32(28), v.be_u32(32), v.be_u32(36), v.be_u32(40), v.be_u32(44),
-                     v.be_u32(48), v.be_u32(52));
+            ns_print(o, "%s, aggregator %u, state 0x%08x", etheraddr_string(o, v.at(8, 6)),
+                     v.be_u32(16), v.be_u32(20));
+            ns_print(o,
+                     "\n\t\t  LACPDUs in %u, marker in %u, marker responses in %u, unknown in %u,"
+                     " illegal in %u, LACPDUs out %u, marker out %u, marker responses out %u",
+                     v.be_u32(24), v.be_u32(28), v.be_u32(32), v.be_u32(36), v.be_u32(40),
+                     v.be_u32(44), v.be_u32(48), v.be_u32(52));
             return;
         case 2203:  // application resources
             if (v.size() != 40) break;
-            ns_print(o, ", user %ums, system %ums, memory %" PRIu64 " of %" PRIu64
-                        ", files %u of %u, connections %u of %u",
-                     v.be_u32(0), v.be_u32(4), v.be_u64(8), v.be_u64(16), v.be_u32(24), v.be_u32(28),
-                     v.be_u32(32), v.be_u32(36));
+            ns_print(o,
+                     ", user %ums, system %ums, memory %" PRIu64 " of %" PRIu64
+                     ", files %u of %u, connections %u of %u",
+                     v.be_u32(0), v.be_u32(4), v.be_u64(8), v.be_u64(16), v.be_u32(24),
+                     v.be_u32(28), v.be_u32(32), v.be_u32(36));
             return;
         case 2207:  // Open vSwitch datapath statistics
             if (v.size() != 24) break;
-            ns_print(o, ", hits %u, misses %u, lost %u, mask hits %u, flows %u, masks %u", v.be_u32(0),
-                     v.be_u32(4), v.be_u32(8), v.be_u32(12), v.be_u32(16), v.be_u32(20));
+            ns_print(o, ", hits %u, misses %u, lost %u, mask hits %u, flows %u, masks %u",
+                     v.be_u32(0), v.be_u32(4), v.be_u32(8), v.be_u32(12), v.be_u32(16),
+                     v.be_u32(20));
             return;
         case 1004:  // OpenFlow port
             if (v.size() != 12) break;
             ns_print(o, ", datapath 0x%016" PRIx64 ", port %u", v.be_u64(0), v.be_u32(8));
             return;
-        case 1005:  // port name: an XDR string
+        case 1005:    // port name: an XDR string
         case 2000: {  // host description: its host name first
             const uint32_t n = v.be_u32(0);
             if (v.size() < 4 || n > v.size() - 4) break;
@@ -233,24 +253,32 @@ void print_records(dissector_options* o, reader& r, uint32_t count, bool flow, b
     for (uint32_t i = 0; i < count; i++) {
         uint32_t format, length;
         if (!r.be_u32(format) || !r.be_u32(length)) {
-            if (complete) ns_print(o, "\n\t    [%u records, %u found]", count, i);
-            else ns_print(o, "\n\t    "), trunc(o, marker);
+            if (complete)
+                ns_print(o, "\n\t    [%u records, %u found]", count, i);
+            else
+                ns_print(o, "\n\t    "), trunc(o, marker);
             return;
         }
         const uint32_t enterprise = format >> 12, type = format & 0xfff;
         ns_print(o, "\n\t    ");
-        if (enterprise) ns_print(o, "enterprise %u format %u", enterprise, type);
-        else ns_print(o, "%s", code_to_name(flow ? flow_record_names : counter_record_names,
-                                           "format %u", type));
+        if (enterprise)
+            ns_print(o, "enterprise %u format %u", enterprise, type);
+        else
+            ns_print(
+                o, "%s",
+                code_to_name(flow ? flow_record_names : counter_record_names, "format %u", type));
         ns_print(o, ", length %u", length);
         byte_view v;
         if (length > r.remaining()) {
-            if (complete) ns_print(o, " [length %u > %zu]", length, r.remaining());
-            else ns_print(o, " "), trunc(o, marker);
+            if (complete)
+                ns_print(o, " [length %u > %zu]", length, r.remaining());
+            else
+                ns_print(o, " "), trunc(o, marker);
             return;
         }
         if (!r.view_bytes(length, v)) return;
-        if (!r.skip((4 - length % 4) % 4)) {}  // XDR pads opaque data to 4 bytes
+        if (!r.skip((4 - length % 4) % 4)) {
+        }  // XDR pads opaque data to 4 bytes
         if (enterprise) {
             if (o->verbosity > 1) print_unknown_data(o, v.data(), "\n\t\t  ", int(v.size()));
         } else if (flow) {
@@ -261,25 +289,25 @@ void print_records(dissector_options* o, reader& r, uint32_t count, bool flow, b
     }
 }
 
-void print_sample(dissector_options* o, uint32_t enterprise, uint32_t type, reader r,
-                  bool complete) {
+void print_sample(dissector_options* o, uint32_t type, reader r, bool complete) {
     const bool expanded = type == 3 || type == 4;
     const bool flow = type == 1 || type == 3;
     uint32_t seq, source_type, source_index;
     if (!r.be_u32(seq)) return ns_print(o, " "), trunc(o, marker);
     if (expanded) {
-        if (!r.be_u32(source_type) || !r.be_u32(source_index)) return ns_print(o, " "), trunc(o, marker);
+        if (!r.be_u32(source_type) || !r.be_u32(source_index))
+            return ns_print(o, " "), trunc(o, marker);
     } else {
         uint32_t source;
         if (!r.be_u32(source)) return ns_print(o, " "), trunc(o, marker);
         source_type = source >> 24;
         source_index = source & 0xffffff;
     }
-    (void)enterprise;
     ns_print(o, ", seq %u, source %u:%u", seq, source_type, source_index);
     if (flow) {
         uint32_t rate, pool, drops;
-        if (!r.be_u32(rate) || !r.be_u32(pool) || !r.be_u32(drops)) return ns_print(o, " "), trunc(o, marker);
+        if (!r.be_u32(rate) || !r.be_u32(pool) || !r.be_u32(drops))
+            return ns_print(o, " "), trunc(o, marker);
         ns_print(o, ", rate %u, pool %u, drops %u", rate, pool, drops);
         if (expanded) {
             uint32_t in_format, in_value, out_format, out_value;
@@ -324,14 +352,18 @@ void sflow_print(dissector_options* o, const uint8_t* p, unsigned length) {
     for (uint32_t i = 0; i < samples; i++) {
         uint32_t format, sample_length;
         if (!r.be_u32(format) || !r.be_u32(sample_length)) {
-            if (complete) ns_print(o, "\n\t[%u samples, %u found]", samples, i);
-            else ns_print(o, "\n\t"), trunc(o, marker);
+            if (complete)
+                ns_print(o, "\n\t[%u samples, %u found]", samples, i);
+            else
+                ns_print(o, "\n\t"), trunc(o, marker);
             return;
         }
         const uint32_t enterprise = format >> 12, type = format & 0xfff;
         ns_print(o, "\n\t");
-        if (enterprise) ns_print(o, "enterprise %u sample %u", enterprise, type);
-        else ns_print(o, "%s", code_to_name(sample_names, "sample %u", type));
+        if (enterprise)
+            ns_print(o, "enterprise %u sample %u", enterprise, type);
+        else
+            ns_print(o, "%s", code_to_name(sample_names, "sample %u", type));
         ns_print(o, ", length %u", sample_length);
         if (sample_length > r.remaining() && complete) {
             ns_print(o, " [length %u > %zu]", sample_length, r.remaining());
@@ -340,9 +372,10 @@ void sflow_print(dissector_options* o, const uint8_t* p, unsigned length) {
         reader body = r.sub(sample_length);
         const bool body_complete = body.remaining() == sample_length;
         if (enterprise || type < 1 || type > 4) {
-            if (o->verbosity > 1) print_unknown_data(o, body.pos(), "\n\t    ", int(body.remaining()));
+            if (o->verbosity > 1)
+                print_unknown_data(o, body.pos(), "\n\t    ", int(body.remaining()));
         } else {
-            print_sample(o, enterprise, type, body, body_complete);
+            print_sample(o, type, body, body_complete);
         }
         if (!body_complete) return ns_print(o, " "), trunc(o, marker);
     }

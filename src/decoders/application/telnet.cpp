@@ -16,38 +16,77 @@ namespace {
 constexpr uint8_t iac = 255, sb = 250, se = 240;
 
 constexpr code_name command_names[] = {
-    {240, "SE"},   {241, "NOP"},  {242, "DM"}, {243, "BRK"}, {244, "IP"},  {245, "AO"},
-    {246, "AYT"},  {247, "EC"},   {248, "EL"}, {249, "GA"},  {250, "SB"},  {251, "WILL"},
-    {252, "WONT"}, {253, "DO"},   {254, "DONT"}, {255, "IAC"}, {0, nullptr},
+    {240, "SE"},   {241, "NOP"}, {242, "DM"},   {243, "BRK"}, {244, "IP"},  {245, "AO"},
+    {246, "AYT"},  {247, "EC"},  {248, "EL"},   {249, "GA"},  {250, "SB"},  {251, "WILL"},
+    {252, "WONT"}, {253, "DO"},  {254, "DONT"}, {255, "IAC"}, {0, nullptr},
 };
 
 // The IANA registry of telnet options.
 constexpr code_name option_names[] = {
-    {0, "BINARY"},         {1, "ECHO"},          {2, "RCP"},
-    {3, "SGA"},            {4, "NAMS"},          {5, "STATUS"},
-    {6, "TM"},             {7, "RCTE"},          {8, "NAOL"},
-    {9, "NAOP"},           {10, "NAOCRD"},       {11, "NAOHTS"},
-    {12, "NAOHTD"},        {13, "NAOFFD"},       {14, "NAOVTS"},
-    {15, "NAOVTD"},        {16, "NAOLFD"},       {17, "EXTEND-ASCII"},
-    {18, "LOGOUT"},        {19, "BM"},           {20, "DET"},
-    {21, "SUPDUP"},        {22, "SUPDUP-OUTPUT"}, {23, "SEND-LOCATION"},
-    {24, "TTYPE"},         {25, "EOR"},          {26, "TACACS-UID"},
-    {27, "OUTPUT-MARKING"}, {28, "TTYLOC"},      {29, "3270-REGIME"},
-    {30, "X.3-PAD"},       {31, "NAWS"},         {32, "TSPEED"},
-    {33, "LFLOW"},         {34, "LINEMODE"},     {35, "XDISPLOC"},
-    {36, "OLD-ENVIRON"},   {37, "AUTHENTICATION"}, {38, "ENCRYPT"},
-    {39, "NEW-ENVIRON"},   {40, "TN3270E"},      {41, "XAUTH"},
-    {42, "CHARSET"},       {43, "RSP"},          {44, "COM-PORT-OPTION"},
-    {45, "SLE"},           {46, "START-TLS"},    {47, "KERMIT"},
-    {48, "SEND-URL"},      {49, "FORWARD-X"},    {138, "PRAGMA-LOGON"},
-    {139, "SSPI-LOGON"},   {140, "PRAGMA-HEARTBEAT"}, {255, "EXOPL"},
+    {0, "BINARY"},
+    {1, "ECHO"},
+    {2, "RCP"},
+    {3, "SGA"},
+    {4, "NAMS"},
+    {5, "STATUS"},
+    {6, "TM"},
+    {7, "RCTE"},
+    {8, "NAOL"},
+    {9, "NAOP"},
+    {10, "NAOCRD"},
+    {11, "NAOHTS"},
+    {12, "NAOHTD"},
+    {13, "NAOFFD"},
+    {14, "NAOVTS"},
+    {15, "NAOVTD"},
+    {16, "NAOLFD"},
+    {17, "EXTEND-ASCII"},
+    {18, "LOGOUT"},
+    {19, "BM"},
+    {20, "DET"},
+    {21, "SUPDUP"},
+    {22, "SUPDUP-OUTPUT"},
+    {23, "SEND-LOCATION"},
+    {24, "TTYPE"},
+    {25, "EOR"},
+    {26, "TACACS-UID"},
+    {27, "OUTPUT-MARKING"},
+    {28, "TTYLOC"},
+    {29, "3270-REGIME"},
+    {30, "X.3-PAD"},
+    {31, "NAWS"},
+    {32, "TSPEED"},
+    {33, "LFLOW"},
+    {34, "LINEMODE"},
+    {35, "XDISPLOC"},
+    {36, "OLD-ENVIRON"},
+    {37, "AUTHENTICATION"},
+    {38, "ENCRYPT"},
+    {39, "NEW-ENVIRON"},
+    {40, "TN3270E"},
+    {41, "XAUTH"},
+    {42, "CHARSET"},
+    {43, "RSP"},
+    {44, "COM-PORT-OPTION"},
+    {45, "SLE"},
+    {46, "START-TLS"},
+    {47, "KERMIT"},
+    {48, "SEND-URL"},
+    {49, "FORWARD-X"},
+    {138, "PRAGMA-LOGON"},
+    {139, "SSPI-LOGON"},
+    {140, "PRAGMA-HEARTBEAT"},
+    {255, "EXOPL"},
     {0, nullptr},
 };
 
 // The first byte of most sub-negotiations (TTYPE, TSPEED, XDISPLOC,
 // environment, status).
 constexpr code_name is_send_names[] = {
-    {0, "IS"}, {1, "SEND"}, {2, "INFO"}, {0, nullptr},
+    {0, "IS"},
+    {1, "SEND"},
+    {2, "INFO"},
+    {0, nullptr},
 };
 constexpr code_name environ_names[] = {
     {0, "VAR"}, {1, "VALUE"}, {2, "ESC"}, {3, "USERVAR"}, {0, nullptr},
@@ -56,8 +95,8 @@ constexpr code_name lflow_names[] = {
     {0, "OFF"}, {1, "ON"}, {2, "RESTART-ANY"}, {3, "RESTART-XON"}, {0, nullptr},
 };
 constexpr code_name linemode_names[] = {
-    {1, "MODE"}, {2, "FORWARDMASK"}, {3, "SLC"}, {251, "WILL"}, {252, "WONT"},
-    {253, "DO"}, {254, "DONT"}, {0, nullptr},
+    {1, "MODE"},   {2, "FORWARDMASK"}, {3, "SLC"},    {251, "WILL"},
+    {252, "WONT"}, {253, "DO"},        {254, "DONT"}, {0, nullptr},
 };
 constexpr code_name linemode_mode_bits[] = {
     {1, "EDIT"}, {2, "TRAPSIG"}, {4, "MODE_ACK"}, {8, "SOFT_TAB"}, {16, "LIT_ECHO"}, {0, nullptr},
@@ -66,8 +105,9 @@ constexpr code_name auth_names[] = {
     {0, "IS"}, {1, "SEND"}, {2, "REPLY"}, {3, "NAME"}, {0, nullptr},
 };
 constexpr code_name encrypt_names[] = {
-    {0, "IS"},       {1, "SUPPORT"},   {2, "REPLY"},       {3, "START"}, {4, "END"},
-    {5, "REQUEST-START"}, {6, "REQUEST-END"}, {7, "ENC_KEYID"}, {8, "DEC_KEYID"}, {0, nullptr},
+    {0, "IS"},        {1, "SUPPORT"},       {2, "REPLY"},       {3, "START"},
+    {4, "END"},       {5, "REQUEST-START"}, {6, "REQUEST-END"}, {7, "ENC_KEYID"},
+    {8, "DEC_KEYID"}, {0, nullptr},
 };
 
 // The sub-negotiation data, with doubled IACs already taken as one byte,
@@ -109,7 +149,7 @@ void print_sub(dissector_options* o, uint8_t opt, const byte_view& v) {
         case 33:  // LFLOW
             ns_print(o, " %s", code_to_name(lflow_names, "%u", first));
             return;
-        case 36:  // OLD-ENVIRON
+        case 36:    // OLD-ENVIRON
         case 39: {  // NEW-ENVIRON: IS/SEND/INFO, then VAR/VALUE items
             ns_print(o, " %s", code_to_name(is_send_names, "%u", first));
             size_t q = 1;
@@ -240,14 +280,19 @@ void telnet_print(dissector_options* o, const uint8_t* p, unsigned length) {
                     break;
                 }
             }
-            if (s.n < sizeof s.b) s.b[s.n++] = b;
-            else s.overflow = true;
+            if (s.n < sizeof s.b)
+                s.b[s.n++] = b;
+            else
+                s.overflow = true;
         }
         print_sub(o, opt, byte_view(s.b, s.n));
         if (s.overflow) ns_print(o, " ...");
-        if (ended) ns_print(o, " SE");
-        else if (r.empty() && !captured) return ns_print(o, " "), trunc(o, "telnet");
-        else ns_print(o, " [no SE]");
+        if (ended)
+            ns_print(o, " SE");
+        else if (r.empty() && !captured)
+            return ns_print(o, " "), trunc(o, "telnet");
+        else
+            ns_print(o, " [no SE]");
     }
     flush_data();
     if (!captured) ns_print(o, " "), trunc(o, "telnet");

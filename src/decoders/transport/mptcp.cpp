@@ -19,7 +19,7 @@ constexpr code_name mptcp_subtype_names[] = {
 // MP_CAPABLE flags A to H (RFC 8684 3.1): A checksum required, B
 // extensibility, C no further subflows to this address, H HMAC-SHA256.
 constexpr code_name capable_flag_names[] = {
-    {0x80, "A"}, {0x40, "B"}, {0x20, "C"}, {0x10, "D"}, {0x08, "E"},
+    {0x80, "A"}, {0x40, "B"}, {0x20, "C"}, {0x10, "D"},  {0x08, "E"},
     {0x04, "F"}, {0x02, "G"}, {0x01, "H"}, {0, nullptr},
 };
 constexpr code_name tcprst_flag_names[] = {
@@ -31,14 +31,16 @@ constexpr code_name tcprst_flag_names[] = {
 // key's SHA-256 hash), which links an MP_JOIN to its connection.
 uint32_t sha256_token(uint64_t key) {
     static constexpr uint32_t k[64] = {
-        0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-        0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-        0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-        0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-        0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-        0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-        0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-        0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+        0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4,
+        0xab1c5ed5, 0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe,
+        0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f,
+        0x4a7484aa, 0x5cb0a9dc, 0x76f988da, 0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7,
+        0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967, 0x27b70a85, 0x2e1b2138, 0x4d2c6dfc,
+        0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85, 0xa2bfe8a1, 0xa81a664b,
+        0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070, 0x19a4c116,
+        0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+        0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7,
+        0xc67178f2,
     };
     auto rotr = [](uint32_t x, unsigned n) { return (x >> n) | (x << (32 - n)); };
     // One block: the key, the 0x80 pad byte, zeros and the bit length 64.
@@ -53,8 +55,10 @@ uint32_t sha256_token(uint64_t key) {
                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
     for (unsigned i = 0; i < 64; i++) {
-        const uint32_t t1 = hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
-        const uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+        const uint32_t t1 =
+            hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
+        const uint32_t t2 =
+            (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
         hh = g, g = f, f = e, e = d + t1, d = c, c = b, b = a, a = t1 + t2;
     }
     return h[0] + a;
@@ -122,7 +126,8 @@ bool mptcp_print(dissector_options* o, const uint8_t* option, unsigned length, u
             // the sender's key (SYN/ACK, ACK) and the receiver's (ACK), and
             // on the first data the data-level length and checksum.
             ns_print(o, " v%u", v.u8(2) & 0x0f);
-            if (v.u8(3)) ns_print(o, " flags %s", bits_to_names_nosep(capable_flag_names, "", v.u8(3)));
+            if (v.u8(3))
+                ns_print(o, " flags %s", bits_to_names_nosep(capable_flag_names, "", v.u8(3)));
             // At -v the token of each key (version 1 only), as MP_JOIN names it.
             const bool tokens = o->verbosity > 0 && (v.u8(2) & 0x0f) == 1;
             if (length >= 12) {
@@ -180,7 +185,8 @@ bool mptcp_print(dissector_options* o, const uint8_t* option, unsigned length, u
             const unsigned base = v4 ? 8 : 20;
             const bool hmac = !v0 && !echo;
             if (echo) ns_print(o, " echo");
-            ns_print(o, " id %u %s", v.u8(3), v4 ? getname(o, v.at(4, 4)) : getname6(o, v.at(4, 16)));
+            ns_print(o, " id %u %s", v.u8(3),
+                     v4 ? getname(o, v.at(4, 4)) : getname6(o, v.at(4, 16)));
             const unsigned rest = length - base;
             if (rest == 2 || rest == 10) ns_print(o, ":%u", unsigned(v.be_u16(base)));
             if (hmac && rest >= 8) ns_print(o, " hmac 0x%016" PRIx64, v.be_u64(length - 8));
@@ -203,7 +209,8 @@ bool mptcp_print(dissector_options* o, const uint8_t* option, unsigned length, u
         case 8:
             // MP_TCPRST (3.6): flags U, V, W and T, and the reason code.
             if (v.u8(2) & 0x0f)
-                ns_print(o, " flags %s", bits_to_names_nosep(tcprst_flag_names, "", v.u8(2) & 0x0f));
+                ns_print(o, " flags %s",
+                         bits_to_names_nosep(tcprst_flag_names, "", v.u8(2) & 0x0f));
             ns_print(o, " reason %u", v.u8(3));
             break;
     }
