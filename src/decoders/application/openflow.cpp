@@ -1,4 +1,4 @@
-// OpenFlow (Open Networking Foundation, OpenFlow Switch Specification 1.0.0,
+// OpenFlow switch protocol (Open Networking Foundation, versions 1.0.0,
 // 1.1.0, 1.2, 1.3.5, 1.4.1 and 1.5.1) on TCP ports 6633 and 6653: the common
 // header of every message by version, and the fields of the messages a
 // controller and a switch exchange most (hello elements, errors, features,
