@@ -497,6 +497,13 @@ TEST(Netflow, TemplatesAreKeptPerExporterAndBounded) {
     builder many;
     for (unsigned id = 256; id < 256 + 1100; id++) many.be16(uint16_t(id)).be16(1).be16(8).be16(4);
     const std::string flood = from(ipfix(3, set(2, many)), 9999);
+    // A withdrawn template is forgotten (RFC 7011 8.1).
+    EXPECT_EQ(from(ipfix(4, set(2, builder().be16(300).be16(0).get())), 4739),
+              "IPFIX, length 24, export time 1700000000, seq 4, domain 3, templates 300 withdrawn");
+    EXPECT_EQ(from(data, 4739),
+              "IPFIX, length 24, export time 1700000000, seq 2, domain 3, data 300 [no template] "
+              "length 8");
+    from(ipfix(1, templates), 4739);
     // 1024 templates (256 to 1279) are kept, the rest refused.
     EXPECT_NE(flood.find(",1280 [template table full]"), std::string::npos);
     EXPECT_EQ(flood.find(",1279 [template table full]"), std::string::npos);

@@ -293,6 +293,14 @@ bool learn(exporter* e, flow_template&& t) {
     return true;
 }
 
+// Forgets a withdrawn template, or every template with `all`.
+void forget(exporter* e, uint16_t id, bool all) {
+    if (!e) return;
+    auto& v = e->templates;
+    for (size_t i = v.size(); i-- > 0;)
+        if (all || v[i].id == id) v.erase(v.begin() + long(i));
+}
+
 // The exporter's address as 16 bytes: the IPv4 source address is
 // zero-extended.
 void exporter_address(dissector_options* o, const uint8_t* ip, uint8_t out[16]) {
@@ -379,7 +387,19 @@ void print_template_set(dissector_options* o, reader r, bool ipfix, bool options
     while (r.remaining() >= 4) {
         uint16_t id, count, scope = 0;
         if (!r.be_u16(id) || !r.be_u16(count)) return trunc(o, marker);
+        if (id == 0 && count == 0) break;  // padding
         unsigned total = count;
+        if (ipfix && count == 0) {
+            // A withdrawal (RFC 7011 8.1): the template, or with the set's
+            // own id every template of the set's kind, is forgotten.
+            if (o->verbosity == 0)
+                ns_print(o, "%s%u withdrawn", first ? " " : ",", id);
+            else
+                ns_print(o, "\n\t    %s %u withdrawn", what, id);
+            first = false;
+            forget(e, id, id == 2 || id == 3);
+            continue;
+        }
         if (options) {
             if (ipfix) {
                 if (!r.be_u16(scope)) return ns_print(o, " "), trunc(o, marker);
@@ -391,7 +411,6 @@ void print_template_set(dissector_options* o, reader r, bool ipfix, bool options
                 total = scope + option_bytes / 4u;
             }
         }
-        if (id == 0 && count == 0 && !options) break;  // padding
         if (o->verbosity == 0) {
             ns_print(o, "%s%u", first ? " " : ",", id);
         } else {
