@@ -173,6 +173,14 @@ TEST(Dhcp6, MessagesAndOptions) {
          1,
          "DHCPv6 reply, xid 0x000003, length 37"
          "\n\t  NTP-server (56), length 29: server 2001:db8:1::10d fqdn ntp."},
+        {"vendor class and vendor options", proto::dhcp6,
+         cat({builder().u8(1).be24(4).get(),
+              opt(16, builder().be32(4491).be16(4).text("docs").get()),
+              opt(17, builder().be32(4491).be16(1).be16(2).raw({0xab, 0xcd}).get())}),
+         1,
+         "DHCPv6 solicit, xid 0x000004, length 32"
+         "\n\t  vendor-class (16), length 10: enterprise 4491 \"docs\""
+         "\n\t  vendor-opts (17), length 10: enterprise 4491 1:abcd"},
         {"fixed options of the wrong size", proto::dhcp6,
          cat({builder().u8(2).be24(2).get(), opt(3, {0, 0, 0, 1}), opt(8, {1}), opt(24, {9, 'a'})}),
          1,

@@ -43,35 +43,37 @@ constexpr code_name dhcp6_message_names[] = {
 
 // How an option's data is shown.
 enum class form {
-    raw,         // hex dump at -v
-    duid,        // DUID (RFC 8415 11)
-    ia,          // IAID, T1, T2, then options (IA_NA, IA_PD)
-    ia_ta,       // IAID, then options
-    iaaddr,      // address, preferred and valid lifetime, then options
-    iaprefix,    // lifetimes, prefix length, prefix, then options
-    oro,         // list of option codes
-    u8,          // one byte
-    u16,         // 16-bit value
-    elapsed,     // hundredths of a second
-    u32,         // 32-bit seconds
-    relay_msg,   // an enclosed DHCPv6 message
-    auth,        // authentication (RFC 8415 21.11)
-    addr,        // one IPv6 address
-    addrs,       // a list of IPv6 addresses
-    status,      // status code and message
-    empty,       // no data
-    text,        // printable text
-    domains,     // a list of uncompressed domain names (RFC 1035 3.1)
-    domain,      // one domain name
-    classes,     // length-prefixed opaque data items (user class)
-    vendor,      // enterprise number and data
-    fqdn,        // flags and a domain name (RFC 4704)
-    reconf,      // reconfigure message type
-    arch,        // client architecture types (RFC 5970)
-    linklayer,   // hardware type and link-layer address (RFC 6939)
-    pd_exclude,  // prefix length and the excluded prefix bits (RFC 6603)
-    ero,         // requested option codes (RFC 4994)
-    ntp,         // NTP server sub-options (RFC 5908)
+    raw,           // hex dump at -v
+    duid,          // DUID (RFC 8415 11)
+    ia,            // IAID, T1, T2, then options (IA_NA, IA_PD)
+    ia_ta,         // IAID, then options
+    iaaddr,        // address, preferred and valid lifetime, then options
+    iaprefix,      // lifetimes, prefix length, prefix, then options
+    oro,           // list of option codes
+    u8,            // one byte
+    u16,           // 16-bit value
+    elapsed,       // hundredths of a second
+    u32,           // 32-bit seconds
+    relay_msg,     // an enclosed DHCPv6 message
+    auth,          // authentication (RFC 8415 21.11)
+    addr,          // one IPv6 address
+    addrs,         // a list of IPv6 addresses
+    status,        // status code and message
+    empty,         // no data
+    text,          // printable text
+    domains,       // a list of uncompressed domain names (RFC 1035 3.1)
+    domain,        // one domain name
+    classes,       // length-prefixed opaque data items (user class)
+    vendor,        // enterprise number and data
+    fqdn,          // flags and a domain name (RFC 4704)
+    reconf,        // reconfigure message type
+    arch,          // client architecture types (RFC 5970)
+    linklayer,     // hardware type and link-layer address (RFC 6939)
+    pd_exclude,    // prefix length and the excluded prefix bits (RFC 6603)
+    ero,           // requested option codes (RFC 4994)
+    ntp,           // NTP server sub-options (RFC 5908)
+    vendor_class,  // enterprise number and length-prefixed items
+    vendor_opts,   // enterprise number and code/length/data sub-options
 };
 
 struct option_def {
@@ -95,8 +97,8 @@ constexpr option_def option_defs[] = {
     {13, "status-code", form::status},
     {14, "rapid-commit", form::empty},
     {15, "user-class", form::classes},
-    {16, "vendor-class", form::vendor},
-    {17, "vendor-opts", form::vendor},
+    {16, "vendor-class", form::vendor_class},
+    {17, "vendor-opts", form::vendor_opts},
     {18, "interface-ID", form::raw},
     {19, "reconfigure-message", form::reconf},
     {20, "reconfigure-accept", form::empty},
@@ -397,6 +399,31 @@ void print_option_data(dissector_options* o, const option_def* d, const byte_vie
             if (n > 4) {
                 ns_print(o, " ");
                 print_hex(o, v, 4);
+            }
+            return;
+        case form::vendor_class:
+            if (n < 4) return bad();
+            ns_print(o, " enterprise %u", v.be_u32(0));
+            for (size_t q = 4; q < n;) {
+                const unsigned len = v.be_u16(q);
+                if (!v.has(q, 2) || !v.has(q + 2, len))
+                    return ns_print(o, " [bad item length %u]", len), void();
+                ns_print(o, " \"");
+                print_escaped_n(o, v.at(q + 2, len), len, v.data() + n);
+                ns_print(o, "\"");
+                q += 2 + len;
+            }
+            return;
+        case form::vendor_opts:
+            if (n < 4) return bad();
+            ns_print(o, " enterprise %u", v.be_u32(0));
+            for (size_t q = 4; q < n;) {
+                const unsigned code = v.be_u16(q), len = v.be_u16(q + 2);
+                if (!v.has(q, 4) || !v.has(q + 4, len))
+                    return ns_print(o, " [bad sub-option]"), void();
+                ns_print(o, " %u:", code);
+                print_hex(o, byte_view(v.data() + q + 4, len));
+                q += 4 + len;
             }
             return;
         case form::fqdn:
