@@ -505,6 +505,18 @@ TEST(Netflow, TemplatesAreKeptPerExporterAndBounded) {
     builder many;
     for (unsigned id = 256; id < 256 + 1100; id++) many.be16(uint16_t(id)).be16(1).be16(8).be16(4);
     const std::string flood = from(ipfix(3, set(2, many)), 9999);
+    // Wide templates are bounded by their fields together: 128 of 512 fields.
+    std::string wide;
+    for (unsigned i = 0; i < 129; i++) {
+        builder t;
+        t.be16(uint16_t(2000 + i)).be16(512);
+        for (unsigned f = 0; f < 512; f++) t.be16(1).be16(4);
+        wide = from(ipfix(10 + i, set(2, t)), 5000);
+        if (i < 128) {
+            EXPECT_EQ(wide.find("[template table full]"), std::string::npos) << i;
+        }
+    }
+    EXPECT_NE(wide.find("templates 2128 [template table full]"), std::string::npos) << wide;
     // A withdrawn template is forgotten (RFC 7011 8.1).
     EXPECT_EQ(from(ipfix(4, set(2, builder().be16(300).be16(0).get())), 4739),
               "IPFIX, length 24, export time 1700000000, seq 4, domain 3, templates 300 withdrawn");

@@ -252,6 +252,8 @@ struct exporter {
 constexpr size_t max_exporters = 64;
 constexpr size_t max_templates_per_exporter = 1024;
 constexpr size_t max_fields_per_template = 512;
+// And the fields of all an exporter's templates together: 512 KiB each.
+constexpr size_t max_fields_per_exporter = 65536;
 
 struct flow_templates {
     std::vector<exporter> exporters;
@@ -283,11 +285,19 @@ const flow_template* find_template(const exporter* e, uint16_t id) {
 // Learns a template; false when the exporter's table is full.
 bool learn(exporter* e, flow_template&& t) {
     if (!e) return false;
-    for (flow_template& old : e->templates)
-        if (old.id == t.id) {
-            old = std::move(t);
-            return true;
-        }
+    size_t fields = t.fields.size();
+    flow_template* same = nullptr;
+    for (flow_template& old : e->templates) {
+        if (old.id == t.id)
+            same = &old;
+        else
+            fields += old.fields.size();
+    }
+    if (fields > max_fields_per_exporter) return false;
+    if (same) {
+        *same = std::move(t);
+        return true;
+    }
     if (e->templates.size() >= max_templates_per_exporter) return false;
     e->templates.push_back(std::move(t));
     return true;
