@@ -1497,6 +1497,90 @@ std::vector<seed> seeds() {
                      ether_frame(b, a, 0xdada,
                                  builder().be16(0).be32(0xE3280064u).be16(0x0800).raw(ip4_frame))});
     }
+    // DHCPv6, telnet, OpenFlow and sFlow on their ports.
+    {
+        auto opt6 = [](uint16_t code, const bytes& data) {
+            return builder().be16(code).be16(uint16_t(data.size())).raw(data).get();
+        };
+        const bytes duid = {0, 1, 0, 1, 0x32, 0xbd, 0x2b, 0x6b, 0xc2, 0xf8, 0x33, 0xf3, 0xee, 0xdc};
+        const ipv6 client = ip6("fe80::1"), server = ip6("fe80::2"), all = ip6("ff02::1:2");
+        const bytes addr = bytes(server.begin(), server.end());
+        const bytes ia_addr = builder().raw(addr).be32(600).be32(700).get();
+        const bytes solicit = builder().u8(1).be24(0x0891c4).raw(opt6(1, duid)).raw(opt6(6, {0, 23, 0, 24}))
+                                  .raw(opt6(8, {0, 0})).raw(opt6(14, {}))
+                                  .raw(opt6(3, builder().be32(1).be32(3600).be32(5400).raw(opt6(5, ia_addr)).get()))
+                                  .raw(opt6(39, {1, 4, 'h', 'o', 's', 't', 0}))
+                                  .get();
+        const bytes reply = builder().u8(7).be24(0x0891c4).raw(opt6(2, duid)).raw(opt6(13, {0, 0, 'o', 'k'}))
+                                .raw(opt6(23, addr)).raw(opt6(24, {7, 'e', 'x', 'a', 'm', 'p', 'l', 'e', 0}))
+                                .raw(opt6(25, builder().be32(1).be32(1).be32(2)
+                                                  .raw(opt6(26, builder().be32(3).be32(4).u8(48).raw(addr).get()))
+                                                  .get()))
+                                .get();
+        const bytes relay = builder().u8(12).u8(0).raw(addr).raw(addr).raw(opt6(18, {1, 2}))
+                                .raw(opt6(9, solicit)).get();
+        auto udp6 = [&](const ipv6& src, const ipv6& dst, uint16_t sport, uint16_t dport, const bytes& m) {
+            return ether_frame(b, a, 0x86dd,
+                               ipv6_packet(src, dst, 17,
+                                           udp_datagram(bytes(src.begin(), src.end()),
+                                                        bytes(dst.begin(), dst.end()), sport, dport, m)));
+        };
+        v.push_back({"ether-udp6-dhcp6-solicit", 1, udp6(client, all, 546, 547, solicit)});
+        v.push_back({"ether-udp6-dhcp6-reply", 1, udp6(server, client, 547, 546, reply)});
+        v.push_back({"ether-udp6-dhcp6-relay", 1, udp6(server, all, 547, 547, relay)});
+
+        const bytes telnet = {255, 253, 1, 255, 251, 3, 255, 250, 24, 0, 'x', 't', 'e', 'r', 'm', 255, 240,
+                              255, 250, 31, 0, 80, 0, 24, 255, 240, 'l', 's', 13, 10, 255, 255,
+                              255, 250, 39, 0, 0, 'U', 'S', 'E', 'R', 1, 'r', 255, 240, 255, 250, 34, 1};
+        v.push_back({"ether-tcp-telnet", 1, eth_ipv4_tcp("10.1.0.7", "10.1.0.8", 23, 40020, telnet)});
+
+        auto of = [](uint8_t version, uint8_t type, const bytes& body) {
+            return builder().u8(version).u8(type).be16(uint16_t(8 + body.size())).be32(7).raw(body).get();
+        };
+        const bytes oxm = builder().be16(1).be16(16).be32(0x80000004).be32(2).be32(0x80000a01).u8(6).zeros(3).get();
+        const bytes of13 = builder()
+                               .raw(of(4, 0, {0, 1, 0, 8, 0, 0, 0, 0x12}))
+                               .raw(of(4, 10, builder().be32(0xffffffff).be16(42).u8(0).u8(0).be64(0).raw(oxm)
+                                                 .zeros(2).raw(bytes(42, 0xee)).get()))
+                               .raw(of(4, 14, builder().be64(1).be64(0).u8(0).u8(0).be16(60).be16(0).be16(1)
+                                                 .be32(0xffffffff).be32(0xffffffff).be32(0).be16(0).be16(0)
+                                                 .raw(oxm).get()))
+                               .raw(of(4, 24, builder().be32(2).zeros(4).be64(1).get()))
+                               .raw(of(4, 6, builder().be64(0xd2fe01de904f).be32(0).u8(254).u8(0).zeros(2)
+                                                 .be32(0x4f).be32(0).get()))
+                               .get();
+        const bytes of10 = builder()
+                               .raw(of(1, 14, builder().zeros(40).be64(0).be16(0).be16(0).be16(0).be16(500)
+                                                 .be32(0xffffffff).be16(0xffff).be16(0).get()))
+                               .raw(of(1, 10, builder().be32(1).be16(60).be16(1).u8(0).u8(0).zeros(60).get()))
+                               .raw(of(1, 16, {0, 3, 0, 0}))
+                               .get();
+        v.push_back({"ether-tcp-openflow13", 1, eth_ipv4_tcp("127.0.0.1", "127.0.0.1", 6653, 40021, of13)});
+        v.push_back({"ether-tcp-openflow10", 1, eth_ipv4_tcp("127.0.0.1", "127.0.0.1", 40022, 6633, of10)});
+
+        auto rec = [](uint32_t format, const bytes& body) {
+            return builder().be32(format).be32(uint32_t(body.size())).raw(body).get();
+        };
+        const bytes frame = ether_frame(a, b, 0x0806, bytes(28, 1));
+        const bytes flow_sample =
+            rec(1, builder().be32(1).be32(0x020003e8).be32(1).be32(1).be32(0).be32(4).be32(0x80000002).be32(3)
+                       .raw(rec(1001, bytes(16, 0)))
+                       .raw(rec(1, builder().be32(1).be32(46).be32(4).be32(uint32_t(frame.size())).raw(frame).get()))
+                       .raw(rec(3, builder().be32(84).be32(1).raw({10, 0, 0, 1, 10, 0, 0, 2}).be32(1).be32(2)
+                                       .be32(0).be32(0).get()))
+                       .get());
+        const bytes counter_sample =
+            rec(2, builder().be32(1).be32(2).be32(4)
+                       .raw(rec(2, bytes(52, 0xff)))
+                       .raw(rec(1004, builder().be64(0xf224de03224b).be32(3).get()))
+                       .raw(rec(1005, builder().be32(2).text("a1").zeros(2).get()))
+                       .raw(rec(1, bytes(88, 0)))
+                       .get());
+        const bytes sflow = builder().be32(5).be32(1).raw({203, 0, 113, 1}).be32(0).be32(1).be32(1000).be32(2)
+                                .raw(flow_sample).raw(counter_sample).get();
+        v.push_back({"ether-udp-sflow", 1, eth_ipv4_udp("203.0.113.1", "203.0.113.9", 45625, 6343, sflow)});
+    }
+
     // Tunnels: VXLAN, VXLAN-GPE with NSH, Geneve with an option, OTV, LISP,
     // L2TP control and data, PPTP and LSP ping, each on its port.
     {
@@ -1845,6 +1929,27 @@ std::vector<seed> forced_type_seeds() {
     v.push_back({"forced-ip-proto-112", 1,
                  ether_frame(mac_addr("01:00:5e:00:00:12"), mac_addr("00:00:5e:00:01:05"), 0x0800,
                              ipv4_packet(ip4("192.0.2.1"), ip4("224.0.0.18"), 112, carp, ttl255))});
+    // NetFlow v5 and v9 and IPFIX, for -T cnfp.
+    // NetFlow v5 and v9 and IPFIX, for -T cnfp.
+    {
+        const bytes record = builder().raw({10, 0, 0, 1, 10, 0, 0, 2, 0, 0, 0, 0}).be16(1).be16(2).be32(6)
+                                 .be32(588).be32(4022).be32(6550).be16(0).be16(2048).u8(0).u8(0x12).u8(1).u8(0)
+                                 .zeros(8).get();
+        const bytes v5 = builder().be16(5).be16(2).be32(10000).be32(1797943388).be32(690079016).be32(1)
+                             .u8(47).u8(209).be16(0).raw(record).raw(record).get();
+        const bytes v9 = builder().be16(9).be16(2).be32(1000).be32(5).be32(6).be32(7)
+                             .be16(0).be16(16).be16(256).be16(2).be16(4).be16(1).be16(1).be16(4)
+                             .be16(256).be16(12).u8(17).be32(999).zeros(3).get();
+        const bytes ipfix = builder().be16(10).be16(60).be32(1700000000).be32(1).be32(7)
+                                .be16(2).be16(24).be16(300).be16(3).be16(8).be16(4).be16(0x800c).be16(2).be32(6876)
+                                .be16(82).be16(65535)
+                                .be16(300).be16(20).raw({192, 0, 2, 5}).be16(0x1234).u8(3).text("br0")
+                                .u8(255).be16(0).zeros(1)
+                                .get();
+        v.push_back({"forced-udp-netflow-v5", 1, eth_ipv4_udp("203.0.113.1", "203.0.113.9", 59279, 2055, v5)});
+        v.push_back({"forced-udp-netflow-v9", 1, eth_ipv4_udp("203.0.113.1", "203.0.113.9", 59280, 2055, v9)});
+        v.push_back({"forced-udp-ipfix", 1, eth_ipv4_udp("203.0.113.1", "203.0.113.9", 37555, 4739, ipfix)});
+    }
     return v;
 }
 

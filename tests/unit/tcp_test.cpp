@@ -370,7 +370,7 @@ TEST(TcpOptions, EveryFormIncludingMalformed) {
         {"unknown kind without data", opt::list({opt::raw(99, {})}), size_t(-1),
          ", options [unknown-99,eol], length 0"},
         {"mptcp capable", opt::list({opt::raw(30, {0x01, 0x81, 1, 2, 3, 4, 5, 6, 7, 8})}),
-         size_t(-1), ", options [mptcp capable v1 key 0x0102030405060708], length 0"},
+         size_t(-1), ", options [mptcp capable v1 flags AH key 0x0102030405060708], length 0"},
         {"mptcp dss",
          opt::list(
              {opt::raw(30, {0x20, 0x05, 0, 0, 0x03, 0xe8, 0, 0, 0x07, 0xd0, 0, 0, 0, 1, 0, 100})}),

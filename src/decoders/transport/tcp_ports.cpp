@@ -1,6 +1,7 @@
 // The TCP port table: which decoder a segment's payload goes to.
 #include "decoders/application/application.h"
 #include "decoders/application/bgp.h"
+#include "decoders/application/stacks.h"
 #include "decoders/application/sunrpc.h"
 #include "decoders/routing/routing.h"
 #include "decoders/other/tunnels.h"
@@ -36,14 +37,14 @@ void nfs_row(dissector_options* o, const transport_payload& s) {
 // tried.
 // clang-format off
 constexpr transport_row tcp_port_table[] = {
-    {23, nullptr},  // Telnet
+    {23, payload_only<telnet_print>},  // telnet prints its own ": telnet"
     {25, colon_then<smtp_print>},
     {179, payload_only<bgp_print>},  // BGP prints its own ": BGP"
     {1723, payload_only<pptp_print>},  // PPTP
     {6379, nullptr},   // RESP
     {10288, nullptr},  // BEEP
-    {6633, nullptr},   // OpenFlow
-    {6653, nullptr},
+    {6633, payload_only<openflow_print>},  // OpenFlow prints its own ": OpenFlow"
+    {6653, payload_only<openflow_print>},
     {21, colon_then<ftp_print>},
     {80, colon_then<http_print>},
     {8080, colon_then<http_print>},

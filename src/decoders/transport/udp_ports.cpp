@@ -3,6 +3,7 @@
 #include "core/reader.h"
 #include "decoders/application/application.h"
 #include "decoders/application/security.h"
+#include "decoders/application/stacks.h"
 #include "decoders/application/sunrpc.h"
 #include "decoders/routing/routing.h"
 #include "decoders/other/tunnels.h"
@@ -25,6 +26,11 @@ void rtp_row(dissector_options* o, const transport_payload& d) {
 }
 void rtcp_row(dissector_options* o, const transport_payload& d) {
     rtcp_print(o, d.payload, d.length, d.transport_header);
+}
+// NetFlow v9 and IPFIX keep their templates per exporter: the IP header
+// and the source port tell the exporter.
+void cnfp_row(dissector_options* o, const transport_payload& d) {
+    cnfp_print(o, d.payload, d.paylen, d.ip_header, d.sport);
 }
 // Sun RPC: the direction word chooses the call or reply printer, which
 // print their own address line.
@@ -83,8 +89,8 @@ constexpr transport_row udp_port_table[] = {
     {2104, nullptr},
     {key_range{7000, 7009}, nullptr},  // AFS RX, with ports and IP header
     {521, payload_only<ripng_print>},
-    {546, nullptr},  // DHCPv6
-    {547, nullptr},
+    {546, payload_only<dhcp6_print>},  // DHCPv6
+    {547, payload_only<dhcp6_print>},
     {5359, payload_only<ahcp_print>},
     {6696, payload_only<babel_print>},
     {6697, payload_only<babel_print>},
@@ -106,7 +112,7 @@ constexpr transport_row udp_port_table[] = {
     {3785, bfd_row, row_destination_only},
     {701, payload_only<lmp_print>},
     {1589, payload_only<vqp_print>},
-    {6343, nullptr},  // sFlow
+    {6343, payload_only<sflow_print>},  // sFlow
     // LWAPP control, with a flag that is 1 when the destination port is 12223.
     {12223, nullptr},
     {12222, nullptr},  // LWAPP data
@@ -132,7 +138,7 @@ constexpr transport_row forced_type_table[] = {
     {PT_RTP, rtp_row},
     {PT_RTCP, rtcp_row},
     {PT_SNMP, payload_only<snmp_print>},
-    {PT_CNFP, nullptr},  // NetFlow
+    {PT_CNFP, cnfp_row},  // NetFlow and IPFIX
     {PT_TFTP, payload_only<tftp_print>},
     {PT_AODV, aodv_row},
     {PT_RADIUS, payload_only<radius_print>},
