@@ -63,6 +63,40 @@ TEST(EtherSmallProtocols, Table) {
     for (const row& r : rows) EXPECT_EQ(decode(r.frame, r.verbosity), r.expected) << r.what;
 }
 
+// GeoNetworking: a single-hop broadcast carrying BTP-B, and a
+// GeoBroadcast to a circle.
+bytes geonet(uint8_t type, const bytes& extended, const bytes& payload) {
+    builder b;
+    b.u8(0x11).u8(0).u8(0x1a).u8(1);                         // basic: v1, NH common; LT 6 x 10 s
+    b.u8(0x20).u8(type).u8(0x02).u8(0).be16(uint16_t(payload.size())).u8(1).u8(0);  // common
+    b.raw(extended).raw(payload);
+    return b;
+}
+const bytes long_pv = builder()
+                          .raw({0xbc, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01})  // GN address
+                          .be32(1000).be32(uint32_t(487654321)).be32(uint32_t(-12345678))
+                          .be16(0x8064).be16(900);
+
+TEST(EtherSmallProtocols, GeoNetworking) {
+    const bytes shb = geonet(0x50, builder().raw(long_pv).zeros(4), builder().be16(2001).be16(0));
+    EXPECT_EQ(decode(ether_frame(b, a, 0x8947, shb)),
+              "GeoNet ver:1 NH:2-BTP-B HT:5-0-TopoScopeBcast-SH PL:4 src "
+              "bc:00:02:00:00:00:00:01 lat:487654321 lon:-12345678; BTP-B dst:2001 info:0");
+    const bytes gbc = geonet(0x40,
+                             builder().be16(7).be16(0).raw(long_pv).be32(uint32_t(487000000))
+                                 .be32(uint32_t(-12000000)).be16(500).be16(0).be16(0).be16(0),
+                             builder().be16(2002).be16(0));
+    EXPECT_EQ(decode(ether_frame(b, a, 0x8947, gbc), 1),
+              "GeoNet ver:1 NH:2-BTP-B HT:4-0-GeoBroadcastCircle lifetime:60000ms RHL:1 TC:0x02 "
+              "flags:0x00 MHL:1 PL:4 SN:7 src bc:00:02:00:00:00:00:01 lat:487654321 "
+              "lon:-12345678 tst:1000 pai:1 speed:100 heading:900 area lat:487000000 "
+              "lon:-12000000 a:500 b:0 angle:0; BTP-B dst:2002 info:0");
+    for (size_t cut = 14; cut < 14 + shb.size() - 4; cut++)
+        EXPECT_NE(decode(ether_frame(b, a, 0x8947, shb), 0, cut).find("[|geonet]"),
+                  std::string::npos)
+            << cut;
+}
+
 TEST(EtherSmallProtocols, CutsEndInTheirMarkers) {
     const bytes aoe = ether_frame(b, a, 0x88a2,
                                   builder().u8(0x10).u8(0).be16(2).u8(3).u8(0).be32(7).zeros(12));

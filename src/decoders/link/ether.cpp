@@ -63,6 +63,8 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x8899, rrcp_print},
     {0x8902, cfm_print},
     {0x88a2, aoe_print},
+    {0x8947, geonet_print},
+    {0x0707, geonet_print},
     {0x9000, loopback_print},
     {0xdada, medsa_print},
     {0xabcd, cfm_print},

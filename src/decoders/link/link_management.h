@@ -38,5 +38,7 @@ unsigned sll2_link_print(dissector_options* o, const pcap_pkthdr* h, const uint8
 void loopback_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen);
 void aoe_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen);
 void medsa_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen);
+// ETSI GeoNetworking (EtherTypes 0x8947 and 0x0707).
+void geonet_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned caplen);
 
 }  // namespace netsift
