@@ -1493,6 +1493,19 @@ std::vector<seed> seeds() {
                      ether_frame(b, a, 0x88a2,
                                  builder().u8(0x10).u8(0).be16(1).u8(2).u8(2).be32(5).u8(0).u8(1)
                                      .u8(0).u8(2).u8(0).u8(1).raw({2, 0, 0, 0, 0, 7}))});
+        const bytes pv = builder().raw({0xbc, 0, 2, 0, 0, 0, 0, 1}).be32(1000).be32(487654321)
+                             .be32(uint32_t(-12345678)).be16(0x8064).be16(900);
+        v.push_back({"ether-geonet-gbc", 1,
+                     ether_frame(b, a, 0x8947,
+                                 builder().u8(0x11).u8(0).u8(0x1a).u8(1).u8(0x20).u8(0x40).u8(2)
+                                     .u8(0).be16(4).u8(1).u8(0).be16(7).be16(0).raw(pv)
+                                     .be32(487000000).be32(uint32_t(-12000000)).be16(500).zeros(6)
+                                     .be16(2002).be16(0))});
+        v.push_back({"ether-geonet-ls-request", 1,
+                     ether_frame(b, a, 0x8947,
+                                 builder().u8(0x11).u8(0).u8(0x1a).u8(1).u8(0x00).u8(0x60).u8(2)
+                                     .u8(0).be16(0).u8(1).u8(0).be16(8).be16(0).raw(pv)
+                                     .raw({0, 0, 0, 0, 0, 0, 0, 2}))});
         v.push_back({"ether-medsa-ipv4", 1,
                      ether_frame(b, a, 0xdada,
                                  builder().be16(0).be32(0xE3280064u).be16(0x0800).raw(ip4_frame))});
