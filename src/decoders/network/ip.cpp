@@ -12,7 +12,6 @@
 #include "core/text_line.h"
 #include "decoders/network/ip_protocols.h"
 #include "decoders/network/network.h"
-#include "decoders/other/other.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
 #include "names/registries.h"
