@@ -70,8 +70,8 @@ char* put_offset(char* out, unsigned offset) {
 char* put_hex_groups(char* out, const byte_view& bytes) {
     const size_t n = bytes.size();
     // SAFETY: one check for the whole run; the loop reads only inside it.
-    const uint8_t* p = bytes.at(0, n);
-    if (p == nullptr) return out;
+    if (!bytes.has(0, n)) return out;
+    const uint8_t* p = bytes.data();
     if (n == 16) {
         // A full line, the common case: a fixed count the compiler unrolls.
         for (size_t k = 0; k < 16; k += 2) {
@@ -161,8 +161,8 @@ void dump_hex_ascii_from(dissector_options* o, const char* prefix, const uint8_t
             std::memset(out, ' ', pad);
             out += pad;
             // SAFETY: the line's n bytes lie inside the checked run.
-            const uint8_t* line = bytes.at(at, n);
-            if (line == nullptr) return out;
+            if (!bytes.has(at, n)) return out;
+            const uint8_t* line = bytes.data() + at;
             if (n == 16) {
                 for (unsigned i = 0; i < 16; ++i) out[i] = ascii_column.c[line[i]];
                 return out + 16;

@@ -96,8 +96,15 @@ public:
         if (off > n_) return {};
         return {p_ + off, n < n_ - off ? n : n_ - off};
     }
-    // The n bytes at off when they lie inside the run, else null.
-    const uint8_t* at(size_t off, size_t n) const { return has(off, n) ? p_ + off : nullptr; }
+    // The n bytes at off when they lie inside the run. Past the run, as
+    // every getter reads 0, this is a block of zero bytes (for n up to 64,
+    // an address's width; null beyond), so a formatter handed a wrong
+    // offset prints zeros instead of reading memory.
+    const uint8_t* at(size_t off, size_t n) const {
+        static constexpr uint8_t zeros[64] = {};
+        if (has(off, n)) return p_ + off;
+        return n <= sizeof zeros ? zeros : nullptr;
+    }
 
 private:
     const uint8_t* p_ = nullptr;

@@ -103,12 +103,11 @@ bool options_print(dissector_options* o, reader& r, unsigned room) {
             size_t at = 2;
             while (at < length) {
                 const unsigned n = v.u8(at);
-                const uint8_t* address = v.at(at + 1, n);
-                if (address == nullptr) {
+                if (!v.has(at + 1, n)) {
                     ns_print(o, " [bad address length %u]", n);
                     break;
                 }
-                ns_print(o, "\n\t    %s", osi_address_string(o, address, n));
+                ns_print(o, "\n\t    %s", osi_address_string(o, v.at(at + 1, n), n));
                 at += 1 + n;
             }
         } else if (code == option_qos_maintenance && length >= 1) {

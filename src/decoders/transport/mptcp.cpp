@@ -184,6 +184,9 @@ bool mptcp_print(dissector_options* o, const uint8_t* option, unsigned length, u
             const bool v4 = v0 ? nibble == 4 : length < 20;
             const unsigned base = v4 ? 8 : 20;
             const bool hmac = !v0 && !echo;
+            // The old form names its family in the nibble, whatever the
+            // length: an option too short for that address is malformed.
+            if (length < base || !v.has(4, v4 ? 4 : 16)) return false;
             if (echo) ns_print(o, " echo");
             ns_print(o, " id %u %s", v.u8(3),
                      v4 ? getname(o, v.at(4, 4)) : getname6(o, v.at(4, 16)));
