@@ -8,6 +8,7 @@
 #include "decoders/network/network.h"
 #include "decoders/other/other.h"
 #include "names/names.h"
+#include "decoders/transport/pgm.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -92,6 +93,11 @@ int dccp_row(dissector_options* o, ip_payload& s) {
     return -1;
 }
 
+int pgm_row(dissector_options* o, ip_payload& s) {
+    pgm_print(o, s.position, s.length, s.ip_header);
+    return -1;
+}
+
 // Protocol 77 is the Sun ND (network disk) protocol of SunOS.
 int sun_nd_row(dissector_options* o, ip_payload& s) {
     ns_print(o, " nd %d", int(s.length));
@@ -122,6 +128,7 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {77, sun_nd_row, row_ipv4_only},
     {108, ipcomp_step},
     {112, vrrp_row},
+    {113, pgm_row},
     {132, sctp_row, row_prints_endpoints},
 };
 // clang-format on

@@ -1,6 +1,7 @@
 // The TCP port table: which decoder a segment's payload goes to.
 #include "decoders/application/application.h"
 #include "decoders/application/bgp.h"
+#include "decoders/application/stacks.h"
 #include "decoders/application/sunrpc.h"
 #include "decoders/transport/transport.h"
 
@@ -38,7 +39,7 @@ constexpr transport_row tcp_port_table[] = {
     {25, colon_then<smtp_print>},
     {179, payload_only<bgp_print>},  // BGP prints its own ": BGP"
     {1723, nullptr},   // PPTP
-    {6379, nullptr},   // RESP
+    {6379, payload_only<resp_print>},  // RESP prints its own ": RESP"
     {10288, nullptr},  // BEEP
     {6633, nullptr},   // OpenFlow
     {6653, nullptr},

@@ -1,7 +1,9 @@
 // The UDP port table and the -T forced types: which decoder a datagram's
 // payload goes to.
 #include "decoders/application/application.h"
+#include "decoders/application/stacks.h"
 #include "decoders/application/sunrpc.h"
+#include "decoders/transport/pgm.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -23,6 +25,12 @@ void rtcp_row(dissector_options* o, const transport_payload& d) {
 }
 // Sun RPC: the direction word chooses the call or reply printer, which
 // print their own address line.
+void rx_row(dissector_options* o, const transport_payload& d) {
+    rx_print(o, d.payload, d.paylen, d.sport, d.dport, d.ip_header);
+}
+void pgm_row(dissector_options* o, const transport_payload& d) {
+    pgm_print(o, d.payload, d.paylen, d.ip_header);
+}
 void rpc_row(dissector_options* o, const transport_payload& d) {
     sunrpc_print(o, d.payload, d.paylen, d.ip_header);
 }
@@ -52,9 +60,9 @@ constexpr transport_row udp_port_table[] = {
     {750, nullptr},
     {1701, nullptr},  // L2TP
     {3456, vat_row, row_destination_only},
-    {2103, nullptr},  // Zephyr
-    {2104, nullptr},
-    {key_range{7000, 7009}, nullptr},  // AFS RX, with ports and IP header
+    {2103, payload_only<zephyr_print>},  // Zephyr
+    {2104, payload_only<zephyr_print>},
+    {key_range{7000, 7009}, rx_row},  // AFS RX, with ports and IP header
     {521, payload_only<ripng_print>},
     {546, nullptr},  // DHCPv6
     {547, nullptr},
@@ -71,7 +79,7 @@ constexpr transport_row udp_port_table[] = {
     {1700, nullptr},
     {3799, nullptr},
     {1985, nullptr, row_destination_only},  // HSRP
-    {921, nullptr},  // LWRES
+    {921, payload_only<lwres_print>},  // LWRES
     {646, nullptr},  // LDP
     {698, nullptr},  // OLSR, with the IPv6 flag
     {3503, nullptr},  // LSP ping
@@ -110,8 +118,8 @@ constexpr transport_row forced_type_table[] = {
     {PT_AODV, nullptr},  // AODV, with the IPv6 flag
     {PT_RADIUS, nullptr},
     {PT_VXLAN, nullptr},
-    {PT_PGM, nullptr},        // PGM, with the IP header
-    {PT_PGM_ZMTP1, nullptr},  // as PGM
+    {PT_PGM, pgm_row},  // PGM, with the IP header
+    {PT_PGM_ZMTP1, pgm_row},  // as PGM; ZMTP/1.0 in its data
     {PT_LMP, nullptr},
 };
 // clang-format on
