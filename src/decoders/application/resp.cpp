@@ -83,7 +83,7 @@ resp_status print_value(resp_walk& w, int depth);
 resp_status print_bulk(resp_walk& w, const byte_view& line, uint8_t type) {
     int64_t n = 0;
     if (!parse_integer(line, n) || n < -1) {
-        ns_print(w.o, " [bad length ");
+        ns_print(w.o, "[bad length ");
         print_line_text(w, line);
         ns_print(w.o, "]");
         return resp_status::bad;
@@ -94,7 +94,7 @@ resp_status print_bulk(resp_walk& w, const byte_view& line, uint8_t type) {
     }
     if (type == '!') ns_print(w.o, "error ");
     byte_view text;
-    if (!w.r.view_bytes(size_t(n), text)) {
+    if (!w.r.has(size_t(n)) || !w.r.view_bytes(size_t(n), text)) {
         // What is at hand of the string, then the reason it stops.
         byte_view part = w.r.rest();
         print_text(w, part, false);
@@ -121,7 +121,7 @@ resp_status print_bulk(resp_walk& w, const byte_view& line, uint8_t type) {
 resp_status print_aggregate(resp_walk& w, const byte_view& line, uint8_t type, int depth) {
     int64_t n = 0;
     if (!parse_integer(line, n) || n < -1) {
-        ns_print(w.o, " [bad count ");
+        ns_print(w.o, "[bad count ");
         print_line_text(w, line);
         ns_print(w.o, "]");
         return resp_status::bad;

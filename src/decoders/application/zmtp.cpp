@@ -66,6 +66,7 @@ void zmtp1_frames(dissector_options* o, reader& r, bool cut) {
         print_body(o, r, body);
         if (!whole) return stopped(o, cut);
     }
+    if (cut) trunc(o, "zmtp");
 }
 
 // A ZMTP 3.x command body: its name, then what the command carries.
@@ -153,6 +154,7 @@ void zmtp3_frames(dissector_options* o, reader& r, bool cut) {
         print_body(o, r, size);
         if (!whole) return stopped(o, cut);
     }
+    if (cut) trunc(o, "zmtp");
 }
 
 // The 64-byte greeting: signature (0xff, 8 bytes, 0x7f), version, mechanism
@@ -164,10 +166,10 @@ void zmtp3_greeting(dissector_options* o, reader& r, bool cut) {
     if (!r.u8(major)) return stopped(o, cut);
     if (!r.u8(minor)) {
         ns_print(o, ": ZMTP/%u greeting", major);
-        return r.empty() ? void() : stopped(o, cut);
+        return r.empty() && !cut ? void() : stopped(o, cut);
     }
     ns_print(o, ": ZMTP/%u.%u greeting", major, minor);
-    if (r.empty()) return;
+    if (r.empty()) return cut ? trunc(o, "zmtp") : void();
     byte_view mechanism;
     if (!r.view_bytes(20, mechanism)) return stopped(o, cut);
     ns_print(o, " mechanism ");
@@ -191,7 +193,6 @@ void zmtp1_print(dissector_options* o, const uint8_t* p, unsigned length) {
     reader r = payload_reader(o, p, length, cut);
     if (starts_with_zmtp3_signature(r)) return zmtp3_greeting(o, r, cut);
     ns_print(o, ": ZMTP/1.0");
-    if (r.empty()) return cut ? trunc(o, "zmtp") : void();
     zmtp1_frames(o, r, cut);
 }
 
