@@ -8,6 +8,7 @@
 #include "decoders/link/link.h"
 #include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
+#include "decoders/other/stacks.h"
 #include "decoders/routing/osi.h"
 #include "names/names.h"
 #include "names/registries.h"
@@ -35,6 +36,17 @@ void ppp_over_ether(dissector_options* o, const uint8_t* p, unsigned length, uns
     ppp_print(o, p, length);
 }
 
+// AppleTalk DDP straight in an Ethernet II frame (EtherTalk phase 1).
+void ddp_over_ether(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    if (o->verbosity >= 1) ns_print(o, "et1 ");
+    ddp_print(o, p, length);
+}
+
+void ipx_over_ether(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    ns_print(o, "(NOV-ETHII) ");
+    ipx_print(o, p, length);
+}
+
 // One row per EtherType with a decoder. EtherTypes without a row (MPLS, ...
 // until their decoders exist) are not handled and take the unknown
 // path of ether_print.
@@ -54,6 +66,10 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x8847, without_caplen<mpls_print>},  // MPLS unicast
     {0x8848, without_caplen<mpls_print>},  // MPLS multicast
     {0xfefe, isoclns_ether_print},
+    {0x6003, decnet_print},
+    {0x809b, ddp_over_ether},
+    {0x8137, ipx_over_ether},
+    {0x88ca, tipc_print},
 };
 // clang-format on
 

@@ -1,0 +1,245 @@
+// AppleTalk (Inside AppleTalk, second edition): the long DDP header of
+// EtherTalk (chapter 4), then by DDP type the Name Binding Protocol (chapter
+// 7), the AppleTalk Transaction Protocol (chapter 9), the Zone Information
+// Protocol (chapter 8), the Routing Table Maintenance Protocol (chapter 5)
+// and the Echo Protocol (chapter 6).
+#include <cstdio>
+
+#include "core/print_helpers.h"
+#include "core/reader.h"
+#include "decoders/other/stacks.h"
+
+namespace netsift {
+
+namespace {
+
+constexpr size_t ddp_header_length = 13;
+
+enum ddp_type : uint8_t {
+    ddp_rtmp = 1, ddp_nbp = 2, ddp_atp = 3, ddp_aep = 4, ddp_rtmp_request = 5, ddp_zip = 6,
+    ddp_adsp = 7,
+};
+
+constexpr code_name ddp_socket_names[] = {
+    {1, "rtmp"}, {2, "nis"}, {4, "echo"}, {6, "zis"}, {0, nullptr}};
+
+constexpr code_name nbp_function_names[] = {
+    {1, "nbp-brrq"}, {2, "nbp-lkup"}, {3, "nbp-reply"}, {4, "nbp-fwd"}, {0, nullptr}};
+
+constexpr code_name zip_function_names[] = {
+    {1, "zip-query"}, {2, "zip-reply"}, {5, "zip-getnetinfo"}, {6, "zip-getnetinfo-reply"},
+    {7, "zip-notify"}, {8, "zip-ext-reply"}, {0, nullptr}};
+
+constexpr code_name rtmp_request_names[] = {
+    {1, "rtmp-req"}, {2, "rtmp-rdr-split-horizon"}, {3, "rtmp-rdr-full"}, {0, nullptr}};
+
+// "net.node.socket", the socket by name where it has one.
+void print_socket_address(dissector_options* o, uint16_t net, uint8_t node, uint8_t socket) {
+    ns_print(o, "%s.%s", ataddr_string(net, node), code_to_name(ddp_socket_names, "%u", socket));
+}
+
+// A Pascal string (length byte, then the bytes). False when not at hand.
+bool print_pstring(dissector_options* o, reader& r) {
+    uint8_t n = 0;
+    byte_view s;
+    if (!r.u8(n) || !r.view_bytes(n, s)) return false;
+    for (size_t i = 0; i < s.size(); ++i) print_safe_char(o, s.u8(i));
+    return true;
+}
+
+// NBP: function and tuple count, NBP id, then tuples of an address, an
+// enumerator and the entity name object:type@zone.
+void nbp_print(dissector_options* o, reader& r) {
+    uint8_t control = 0, id = 0;
+    if (!r.u8(control) || !r.u8(id)) return trunc(o, "nbp");
+    const unsigned function = control >> 4, count = control & 0x0f;
+    ns_print(o, " %s %u:", code_to_name(nbp_function_names, "nbp-%u", function), unsigned(id));
+    for (unsigned i = 0; i < count; ++i) {
+        fixed_view<5> t(nullptr);
+        if (!r.view(t)) return trunc(o, "nbp");
+        ns_print(o, "%s\"", i ? ", " : " ");
+        if (!print_pstring(o, r)) return trunc(o, "nbp");
+        ns_print(o, ":");
+        if (!print_pstring(o, r)) return trunc(o, "nbp");
+        ns_print(o, "@");
+        if (!print_pstring(o, r)) return trunc(o, "nbp");
+        ns_print(o, "\"");
+        // A lookup names where the reply goes; a reply where the entity is.
+        if (function == 3 || o->verbosity >= 1) {
+            ns_print(o, " ");
+            print_socket_address(o, t.be_u16<0>(), t.u8<2>(), t.u8<3>());
+        }
+        if (o->verbosity >= 1 && t.u8<4>() != 0) ns_print(o, " enum %u", unsigned(t.u8<4>()));
+    }
+}
+
+// ATP: control (function, XO, EOM, STS, release timer), bitmap or
+// sequence, transaction id, 4 user bytes.
+void atp_print(dissector_options* o, reader& r, unsigned data_length) {
+    fixed_view<8> a(nullptr);
+    if (!r.view(a)) return trunc(o, "atp");
+    const uint8_t control = a.u8<0>();
+    const unsigned tid = a.be_u16<2>();
+    const char* flags[3] = {(control & 0x20) ? " XO" : "", (control & 0x10) ? " EOM" : "",
+                            (control & 0x08) ? " STS" : ""};
+    switch (control >> 6) {
+        case 1:
+            ns_print(o, " atp-req%s %u <0x%02x>%s%s", flags[0], tid, unsigned(a.u8<1>()), flags[1],
+                     flags[2]);
+            if (control & 0x20) ns_print(o, " timer %u", control & 0x07);
+            break;
+        case 2:
+            ns_print(o, " atp-resp %u:%u (%u)%s%s", tid, unsigned(a.u8<1>()),
+                     data_length > 8 ? data_length - 8 : 0, flags[1], flags[2]);
+            break;
+        case 3:
+            ns_print(o, " atp-rel %u <0x%02x>", tid, unsigned(a.u8<1>()));
+            break;
+        default:
+            ns_print(o, " atp-0x%02x %u", control, tid);
+            break;
+    }
+    const uint32_t user = a.be_u32<4>();
+    if (user != 0 || o->verbosity >= 1) ns_print(o, " user 0x%08x", user);
+}
+
+// RTMP data: the router's network and node id, then routing tuples of a
+// network (or a range, when the distance byte's top bit is set) and its
+// distance.
+void rtmp_print(dissector_options* o, reader& r) {
+    uint16_t net = 0;
+    uint8_t id_bits = 0;
+    if (!r.be_u16(net) || !r.u8(id_bits)) return trunc(o, "rtmp");
+    byte_view id;
+    if (!r.view_bytes((id_bits + 7u) / 8, id)) return trunc(o, "rtmp");
+    ns_print(o, " rtmp net %u node %u", unsigned(net), unsigned(id.u8(0)));
+    unsigned tuples = 0;
+    while (!r.empty()) {
+        uint16_t first = 0, last = 0;
+        uint8_t distance = 0, version = 0;
+        if (!r.be_u16(first) || !r.u8(distance)) return trunc(o, "rtmp");
+        const bool range = distance & 0x80;
+        if (range && (!r.be_u16(last) || !r.u8(version))) return trunc(o, "rtmp");
+        ++tuples;
+        if (o->verbosity >= 1) {
+            if (range)
+                ns_print(o, " %u-%u:%u", unsigned(first), unsigned(last), distance & 0x1fu);
+            else
+                ns_print(o, " %u:%u", unsigned(first), distance & 0x1fu);
+        }
+    }
+    if (o->verbosity == 0) ns_print(o, " (%u tuples)", tuples);
+}
+
+// ZIP over DDP: query (networks), reply and extended reply (network and
+// zone pairs), GetNetInfo and its reply, notify.
+void zip_print(dissector_options* o, reader& r) {
+    uint8_t function = 0, count = 0;
+    if (!r.u8(function)) return trunc(o, "zip");
+    ns_print(o, " %s", code_to_name(zip_function_names, "zip-%u", function));
+    switch (function) {
+        case 1:
+            if (!r.u8(count)) return trunc(o, "zip");
+            for (unsigned i = 0; i < count; ++i) {
+                uint16_t net = 0;
+                if (!r.be_u16(net)) return trunc(o, "zip");
+                ns_print(o, " %u", unsigned(net));
+            }
+            return;
+        case 2:
+        case 8:
+            if (!r.u8(count)) return trunc(o, "zip");
+            ns_print(o, " %u:", unsigned(count));
+            while (!r.empty()) {
+                uint16_t net = 0;
+                if (!r.be_u16(net)) return trunc(o, "zip");
+                ns_print(o, " %u \"", unsigned(net));
+                if (!print_pstring(o, r)) return trunc(o, "zip");
+                ns_print(o, "\"");
+            }
+            return;
+        case 5:
+        case 6:
+        case 7: {
+            // Flags, network range, then the zone name (and, in a reply or a
+            // notify, the multicast address and the default zone).
+            fixed_view<5> g(nullptr);
+            if (!r.view(g)) return trunc(o, "zip");
+            ns_print(o, " flags 0x%02x range %u-%u \"", unsigned(g.u8<0>()), unsigned(g.be_u16<1>()),
+                     unsigned(g.be_u16<3>()));
+            if (!print_pstring(o, r)) return trunc(o, "zip");
+            ns_print(o, "\"");
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
+// Two rotating buffers, so that both addresses of one line can be formatted
+// before it is printed.
+const char* ataddr_string(uint16_t network, uint8_t node) {
+    thread_local static char buffers[2][16];
+    thread_local static unsigned next = 0;
+    char* buf = buffers[next++ & 1];
+    std::snprintf(buf, sizeof buffers[0], "%u.%u", unsigned(network), unsigned(node));
+    return buf;
+}
+
+void ddp_print(dissector_options* o, const uint8_t* p, unsigned length) {
+    reader r(o, p);
+    fixed_view<ddp_header_length> h(nullptr);
+    if (!r.view(h)) return trunc(o, "ddp");
+    const unsigned hops = (h.u8<0>() >> 2) & 0x0f;
+    const unsigned ddp_length = h.be_u16<0>() & 0x3ff;
+    print_socket_address(o, h.be_u16<6>(), h.u8<9>(), h.u8<11>());
+    ns_print(o, " > ");
+    print_socket_address(o, h.be_u16<4>(), h.u8<8>(), h.u8<10>());
+    ns_print(o, ":");
+    const uint8_t type = h.u8<12>();
+    if (ddp_length < ddp_header_length || ddp_length > length) {
+        ns_print(o, " [bad ddp length %u]", ddp_length);
+        return;
+    }
+    if (o->verbosity >= 1) ns_print(o, " ddp length %u hops %u cksum 0x%04x", ddp_length, hops,
+                                    unsigned(h.be_u16<2>()));
+    const unsigned data_length = ddp_length - unsigned(ddp_header_length);
+    reader data = r.sub(data_length);
+    switch (type) {
+        case ddp_nbp:
+            nbp_print(o, data);
+            break;
+        case ddp_atp:
+            atp_print(o, data, data_length);
+            break;
+        case ddp_rtmp:
+            rtmp_print(o, data);
+            break;
+        case ddp_rtmp_request: {
+            uint8_t function = 0;
+            if (!data.u8(function)) return trunc(o, "rtmp");
+            ns_print(o, " %s", code_to_name(rtmp_request_names, "rtmp-req-%u", function));
+            break;
+        }
+        case ddp_zip:
+            zip_print(o, data);
+            break;
+        case ddp_aep: {
+            uint8_t function = 0;
+            if (!data.u8(function)) return trunc(o, "aep");
+            ns_print(o, " echo %s, length %u",
+                     function == 1 ? "request" : function == 2 ? "reply" : "function",
+                     data_length);
+            break;
+        }
+        default:
+            ns_print(o, " ddp type %u, length %u", unsigned(type), data_length);
+            if (o->verbosity >= 1 && data.remaining() > 0)
+                print_unknown_data(o, data.pos(), "\n\t", int(data.remaining()));
+            break;
+    }
+}
+
+}  // namespace netsift
