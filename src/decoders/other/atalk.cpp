@@ -38,6 +38,15 @@ void print_socket_address(dissector_options* o, uint16_t net, uint8_t node, uint
     ns_print(o, "%s.%s", ataddr_string(net, node), code_to_name(ddp_socket_names, "%u", socket));
 }
 
+// The end of what is at hand inside a DDP datagram: the capture's end, or a
+// count or length that runs past the datagram's own length.
+void stop(dissector_options* o, bool cut, const char* name) {
+    if (cut)
+        trunc(o, name);
+    else
+        ns_print(o, " [bad length]");
+}
+
 // A Pascal string (length byte, then the bytes). False when not at hand.
 bool print_pstring(dissector_options* o, reader& r) {
     uint8_t n = 0;
@@ -49,20 +58,20 @@ bool print_pstring(dissector_options* o, reader& r) {
 
 // NBP: function and tuple count, NBP id, then tuples of an address, an
 // enumerator and the entity name object:type@zone.
-void nbp_print(dissector_options* o, reader& r) {
+void nbp_print(dissector_options* o, reader& r, bool cut) {
     uint8_t control = 0, id = 0;
-    if (!r.u8(control) || !r.u8(id)) return trunc(o, "nbp");
+    if (!r.u8(control) || !r.u8(id)) return stop(o, cut, "nbp");
     const unsigned function = control >> 4, count = control & 0x0f;
     ns_print(o, " %s %u:", code_to_name(nbp_function_names, "nbp-%u", function), unsigned(id));
     for (unsigned i = 0; i < count; ++i) {
         fixed_view<5> t(nullptr);
-        if (!r.view(t)) return trunc(o, "nbp");
+        if (!r.view(t)) return stop(o, cut, "nbp");
         ns_print(o, "%s\"", i ? ", " : " ");
-        if (!print_pstring(o, r)) return trunc(o, "nbp");
+        if (!print_pstring(o, r)) return stop(o, cut, "nbp");
         ns_print(o, ":");
-        if (!print_pstring(o, r)) return trunc(o, "nbp");
+        if (!print_pstring(o, r)) return stop(o, cut, "nbp");
         ns_print(o, "@");
-        if (!print_pstring(o, r)) return trunc(o, "nbp");
+        if (!print_pstring(o, r)) return stop(o, cut, "nbp");
         ns_print(o, "\"");
         // A lookup names where the reply goes; a reply where the entity is.
         if (function == 3 || o->verbosity >= 1) {
@@ -75,9 +84,9 @@ void nbp_print(dissector_options* o, reader& r) {
 
 // ATP: control (function, XO, EOM, STS, release timer), bitmap or
 // sequence, transaction id, 4 user bytes.
-void atp_print(dissector_options* o, reader& r, unsigned data_length) {
+void atp_print(dissector_options* o, reader& r, bool cut, unsigned data_length) {
     fixed_view<8> a(nullptr);
-    if (!r.view(a)) return trunc(o, "atp");
+    if (!r.view(a)) return stop(o, cut, "atp");
     const uint8_t control = a.u8<0>();
     const unsigned tid = a.be_u16<2>();
     const char* flags[3] = {(control & 0x20) ? " XO" : "", (control & 0x10) ? " EOM" : "",
@@ -106,20 +115,20 @@ void atp_print(dissector_options* o, reader& r, unsigned data_length) {
 // RTMP data: the router's network and node id, then routing tuples of a
 // network (or a range, when the distance byte's top bit is set) and its
 // distance.
-void rtmp_print(dissector_options* o, reader& r) {
+void rtmp_print(dissector_options* o, reader& r, bool cut) {
     uint16_t net = 0;
     uint8_t id_bits = 0;
-    if (!r.be_u16(net) || !r.u8(id_bits)) return trunc(o, "rtmp");
+    if (!r.be_u16(net) || !r.u8(id_bits)) return stop(o, cut, "rtmp");
     byte_view id;
-    if (!r.view_bytes((id_bits + 7u) / 8, id)) return trunc(o, "rtmp");
+    if (!r.view_bytes((id_bits + 7u) / 8, id)) return stop(o, cut, "rtmp");
     ns_print(o, " rtmp net %u node %u", unsigned(net), unsigned(id.u8(0)));
     unsigned tuples = 0;
     while (!r.empty()) {
         uint16_t first = 0, last = 0;
         uint8_t distance = 0, version = 0;
-        if (!r.be_u16(first) || !r.u8(distance)) return trunc(o, "rtmp");
+        if (!r.be_u16(first) || !r.u8(distance)) return stop(o, cut, "rtmp");
         const bool range = distance & 0x80;
-        if (range && (!r.be_u16(last) || !r.u8(version))) return trunc(o, "rtmp");
+        if (range && (!r.be_u16(last) || !r.u8(version))) return stop(o, cut, "rtmp");
         ++tuples;
         if (o->verbosity >= 1) {
             if (range)
@@ -133,28 +142,28 @@ void rtmp_print(dissector_options* o, reader& r) {
 
 // ZIP over DDP: query (networks), reply and extended reply (network and
 // zone pairs), GetNetInfo and its reply, notify.
-void zip_print(dissector_options* o, reader& r) {
+void zip_print(dissector_options* o, reader& r, bool cut) {
     uint8_t function = 0, count = 0;
-    if (!r.u8(function)) return trunc(o, "zip");
+    if (!r.u8(function)) return stop(o, cut, "zip");
     ns_print(o, " %s", code_to_name(zip_function_names, "zip-%u", function));
     switch (function) {
         case 1:
-            if (!r.u8(count)) return trunc(o, "zip");
+            if (!r.u8(count)) return stop(o, cut, "zip");
             for (unsigned i = 0; i < count; ++i) {
                 uint16_t net = 0;
-                if (!r.be_u16(net)) return trunc(o, "zip");
+                if (!r.be_u16(net)) return stop(o, cut, "zip");
                 ns_print(o, " %u", unsigned(net));
             }
             return;
         case 2:
         case 8:
-            if (!r.u8(count)) return trunc(o, "zip");
+            if (!r.u8(count)) return stop(o, cut, "zip");
             ns_print(o, " %u:", unsigned(count));
             while (!r.empty()) {
                 uint16_t net = 0;
-                if (!r.be_u16(net)) return trunc(o, "zip");
+                if (!r.be_u16(net)) return stop(o, cut, "zip");
                 ns_print(o, " %u \"", unsigned(net));
-                if (!print_pstring(o, r)) return trunc(o, "zip");
+                if (!print_pstring(o, r)) return stop(o, cut, "zip");
                 ns_print(o, "\"");
             }
             return;
@@ -164,10 +173,10 @@ void zip_print(dissector_options* o, reader& r) {
             // Flags, network range, then the zone name (and, in a reply or a
             // notify, the multicast address and the default zone).
             fixed_view<5> g(nullptr);
-            if (!r.view(g)) return trunc(o, "zip");
+            if (!r.view(g)) return stop(o, cut, "zip");
             ns_print(o, " flags 0x%02x range %u-%u \"", unsigned(g.u8<0>()), unsigned(g.be_u16<1>()),
                      unsigned(g.be_u16<3>()));
-            if (!print_pstring(o, r)) return trunc(o, "zip");
+            if (!print_pstring(o, r)) return stop(o, cut, "zip");
             ns_print(o, "\"");
             return;
         }
@@ -207,15 +216,16 @@ void ddp_print(dissector_options* o, const uint8_t* p, unsigned length) {
                                     unsigned(h.be_u16<2>()));
     const unsigned data_length = ddp_length - unsigned(ddp_header_length);
     reader data = r.sub(data_length);
+    const bool cut = data.remaining() < data_length;
     switch (type) {
         case ddp_nbp:
-            nbp_print(o, data);
+            nbp_print(o, data, cut);
             break;
         case ddp_atp:
-            atp_print(o, data, data_length);
+            atp_print(o, data, cut, data_length);
             break;
         case ddp_rtmp:
-            rtmp_print(o, data);
+            rtmp_print(o, data, cut);
             break;
         case ddp_rtmp_request: {
             uint8_t function = 0;
@@ -224,7 +234,7 @@ void ddp_print(dissector_options* o, const uint8_t* p, unsigned length) {
             break;
         }
         case ddp_zip:
-            zip_print(o, data);
+            zip_print(o, data, cut);
             break;
         case ddp_aep: {
             uint8_t function = 0;

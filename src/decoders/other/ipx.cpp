@@ -77,6 +77,7 @@ void sap_print(dissector_options* o, reader& r, bool cut) {
         print_ipx_address(o, e.at<50, 12>());
         ns_print(o, " hops %u", unsigned(e.be_u16<62>()));
     }
+    if (cut) trunc(o, "ipx");
 }
 
 void rip_print(dissector_options* o, reader& r, bool cut) {
@@ -89,6 +90,7 @@ void rip_print(dissector_options* o, reader& r, bool cut) {
         if (!r.view(e)) return stop(o, cut);
         ns_print(o, " %08x/%u.%u", e.be_u32<0>(), unsigned(e.be_u16<4>()), unsigned(e.be_u16<6>()));
     }
+    if (cut) trunc(o, "ipx");
 }
 
 void spx_print(dissector_options* o, reader& r, bool cut) {

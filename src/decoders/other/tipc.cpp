@@ -23,7 +23,7 @@ constexpr code_name tipc_user_names[] = {
 constexpr code_name tipc_data_type_names[] = {
     {0, "connected"}, {1, "multicast"}, {2, "named"}, {3, "direct"}, {0, nullptr}};
 constexpr code_name tipc_link_type_names[] = {
-    {10, "state"}, {11, "reset"}, {12, "activate"}, {0, nullptr}};
+    {0, "state"}, {1, "reset"}, {2, "activate"}, {0, nullptr}};
 constexpr code_name tipc_config_type_names[] = {
     {0, "request"}, {1, "response"}, {0, nullptr}};
 constexpr code_name tipc_fragmenter_type_names[] = {
