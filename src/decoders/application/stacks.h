@@ -29,4 +29,10 @@ void zephyr_print(dissector_options* o, const uint8_t* p, unsigned length);
 // BIND's lightweight resolver protocol (UDP 921).
 void lwres_print(dissector_options* o, const uint8_t* p, unsigned length);
 
+// M3UA (RFC 4666), an SCTP DATA message with PPID 3.
+void m3ua_print(dissector_options* o, const uint8_t* p, unsigned length);
+
+// ForCES (RFC 5810), an SCTP DATA message with PPID 21, 22 or 23.
+void forces_print(dissector_options* o, const uint8_t* p, unsigned length);
+
 }  // namespace netsift
