@@ -45,7 +45,10 @@ constexpr code_name disconnect_reason_names[] = {
     {0, nullptr}};
 
 // An Ethernet id AA-00-04-00-lo-hi carries the DECnet address.
-uint16_t address_of_id(const uint8_t* id) { return uint16_t(id[4] | id[5] << 8); }
+uint16_t address_of_id(const uint8_t* id) {
+    const byte_view v(id, 6);
+    return uint16_t(v.u8(4) | v.u8(5) << 8);
+}
 
 // NSP acknowledgement fields: present when bit 15 is set; 0x1000 marks a
 // NAK, 0x2000 a cross-subchannel ack.

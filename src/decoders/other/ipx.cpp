@@ -36,10 +36,10 @@ constexpr code_name spx_control_names[] = {
 
 // An IPX address as network.node.socket, all in hex, the socket by name
 // where it is a well-known one.
-void print_ipx_address(dissector_options* o, const uint8_t* a) {
-    const uint16_t socket = uint16_t(a[10] << 8 | a[11]);
-    ns_print(o, "%02x%02x%02x%02x.%02x%02x%02x%02x%02x%02x.%s", a[0], a[1], a[2], a[3], a[4], a[5],
-             a[6], a[7], a[8], a[9], code_to_name(ipx_socket_names, "%04x", socket));
+void print_ipx_address(dissector_options* o, const uint8_t* address) {
+    const byte_view a(address, 12);
+    ns_print(o, "%08x.%02x%02x%02x%02x%02x%02x.%s", a.be_u32(0), a.u8(4), a.u8(5), a.u8(6),
+             a.u8(7), a.u8(8), a.u8(9), code_to_name(ipx_socket_names, "%04x", a.be_u16(10)));
 }
 
 // The end of what is at hand: the capture, or a length that does not hold a
@@ -52,9 +52,10 @@ void stop(dissector_options* o, bool cut) {
 }
 
 // A 48-byte server name, NUL-padded.
-void print_server_name(dissector_options* o, const uint8_t* name) {
+void print_server_name(dissector_options* o, const uint8_t* field) {
+    const byte_view name(field, 48);
     ns_print(o, "'");
-    for (unsigned i = 0; i < 48 && name[i] != 0; ++i) print_safe_char(o, name[i]);
+    for (size_t i = 0; i < name.size() && name.u8(i) != 0; ++i) print_safe_char(o, name.u8(i));
     ns_print(o, "'");
 }
 

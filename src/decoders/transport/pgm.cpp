@@ -167,9 +167,9 @@ void pgm_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     ns_print(o, "PGM %u > %u %s", unsigned(h.be_u16<0>()), unsigned(h.be_u16<2>()),
              code_to_name(pgm_type_names, "type 0x%02x", type));
     if (o->verbosity >= 1) {
-        const uint8_t* gsi = h.at<8, 6>();
-        ns_print(o, " gsi %02x%02x%02x%02x%02x%02x", gsi[0], gsi[1], gsi[2], gsi[3], gsi[4],
-                 gsi[5]);
+        const byte_view gsi(h.at<8, 6>(), 6);
+        ns_print(o, " gsi %02x%02x%02x%02x%02x%02x", gsi.u8(0), gsi.u8(1), gsi.u8(2), gsi.u8(3),
+                 gsi.u8(4), gsi.u8(5));
         if (options != 0)
             ns_print(o, " flags [%s]", bits_to_names(pgm_option_flag_names, "0x%02x", options));
         ns_print(o, " cksum 0x%04x", unsigned(h.be_u16<6>()));
