@@ -131,6 +131,12 @@ TEST(Zmtp, FramesOfVersion1And3) {
         {"1.0 frame length 0", builder().u8(0), 0, ": ZMTP/1.0 [frame length 0]"},
         {"1.0 frame past the segment", builder().u8(9).u8(0).text("ab"), 0,
          ": ZMTP/1.0 frame flags 0x00, length 8 [continues past this payload]"},
+        {"3.x frames after the greeting, in a segment of their own",
+         builder().u8(4).u8(7).u8(4).text("PING").be16(10).u8(1).u8(2).text("ab").u8(2).be64(1)
+             .text("c"),
+         0, ": ZMTP/3 command PING ttl 10 frame [MORE], length 2 frame [LONG], length 1"},
+        {"a segment that fits both framings reads as 1.0", builder().u8(1).u8(0), 0,
+         ": ZMTP/1.0 frame flags 0x00, length 0"},
         {"3.1 greeting alone", zmtp3_greeting("NULL"), 0,
          ": ZMTP/3.1 greeting mechanism NULL, as-server 0"},
         {"3.x first part of the greeting", builder().u8(0xff).raw(bytes(8, 0)).u8(0x7f).u8(3), 0,

@@ -73,9 +73,8 @@ void print_text(resp_walk& w, const byte_view& text, bool quoted) {
     if (limit < text.size()) ns_print(w.o, "...");
 }
 
-void print_line_text(resp_walk& w, const byte_view& text) {
-    for (size_t i = 0; i < text.size(); ++i) print_safe_char(w.o, text.u8(i));
-}
+// A header line's text (numbers, a bad length), shortened as strings are.
+void print_line_text(resp_walk& w, const byte_view& text) { print_text(w, text, false); }
 
 resp_status print_value(resp_walk& w, int depth);
 
@@ -161,7 +160,7 @@ resp_status print_value(resp_walk& w, int depth) {
     const resp_status s = read_line(w, line);
     if (s != resp_status::ok) {
         // The header line itself goes on past what is at hand.
-        print_line_text(w, w.r.rest());
+        print_text(w, w.r.rest(), false);
         return s;
     }
     switch (type) {

@@ -181,6 +181,30 @@ void zmtp3_greeting(dissector_options* o, reader& r, bool cut) {
     zmtp3_frames(o, r, cut);
 }
 
+// Whether the payload is a whole number of frames of one framing: 3.x
+// (flags with the reserved bits clear, then a 1- or 8-byte size) or 1.0 (a
+// length that counts the flags byte). A stream after its 3.x greeting comes
+// in segments of 3.x frames, which this tells from 1.0 frames.
+bool frames_fit(reader r, bool v3) {
+    while (!r.empty()) {
+        uint8_t first = 0;
+        uint64_t n = 0;
+        if (!r.u8(first)) return false;
+        if (v3) {
+            if (first & 0xf8) return false;
+            uint8_t short_size = 0;
+            if (first & zmtp3_flag_long ? !r.be_u64(n) : !r.u8(short_size)) return false;
+            if (!(first & zmtp3_flag_long)) n = short_size;
+        } else {
+            n = first;
+            if (first == 0xff && !r.be_u64(n)) return false;
+            if (n == 0) return false;
+        }
+        if (n > r.remaining() || !r.skip(size_t(n))) return false;
+    }
+    return true;
+}
+
 bool starts_with_zmtp3_signature(const reader& r) {
     const byte_view v = r.rest();
     return v.size() >= 10 && v.u8(0) == 0xff && v.u8(9) == 0x7f;
@@ -192,6 +216,10 @@ void zmtp1_print(dissector_options* o, const uint8_t* p, unsigned length) {
     bool cut = false;
     reader r = payload_reader(o, p, length, cut);
     if (starts_with_zmtp3_signature(r)) return zmtp3_greeting(o, r, cut);
+    if (!cut && !frames_fit(r, false) && frames_fit(r, true)) {
+        ns_print(o, ": ZMTP/3");
+        return zmtp3_frames(o, r, cut);
+    }
     ns_print(o, ": ZMTP/1.0");
     zmtp1_frames(o, r, cut);
 }
