@@ -7,6 +7,7 @@
 
 #include "decode.h"
 #include "decoders/link/link.h"
+#include "decoders/network/network.h"
 #include "decoders/other/stacks.h"
 #include "packet_builder.h"
 
@@ -131,6 +132,36 @@ TEST(AppleTalk, DdpAndItsProtocols) {
     for (const row& r : rows) EXPECT_EQ(ether(0x809b, r.payload, r.verbosity), r.expected) << r.what;
     expect_marker_at_every_cut(
         0x809b, ddp(2, 100, 7, 2, 0, 255, 2, builder().u8(0x21).u8(9).raw(lookup_tuple)), "]");
+}
+
+TEST(AppleTalk, InUdpByItsLapType) {
+    const ipv4 a = ip4("192.0.2.1"), b = ip4("192.0.2.2");
+    auto run = [&](uint16_t sport, uint16_t dport, const bytes& payload, int verbosity) {
+        decode_session s;
+        s.opts.numeric = 1;
+        s.opts.verbosity = verbosity;
+        const bytes packet =
+            ipv4_packet(a, b, 17, udp_datagram(addr(a), addr(b), sport, dport, payload));
+        const std::string out = s.run(packet, [](dissector_options* o, const uint8_t* p,
+                                                 unsigned n) { ip_any_print(o, p, n); });
+        return out.substr(out.find(": ") + 2);
+    };
+    const bytes echo = ddp(4, 100, 7, 4, 100, 1, 4, builder().u8(1).text("ping"));
+    const bytes long_ddp = builder().u8(1).u8(7).u8(2).raw(echo);
+    EXPECT_EQ(run(40000, 16512, long_ddp, 0), "100.7.echo > 100.1.echo: echo request, length 5");
+    EXPECT_EQ(run(768, 40000, long_ddp, 1).substr(0, 4), "kip ");
+    // Only LAP type 2 (long DDP) is KIP; a short DDP header or another LAP
+    // type on the same ports is plain UDP.
+    const bytes short_ddp = builder().u8(1).u8(7).u8(1).be16(5 + 5).u8(4).u8(4).u8(4).u8(2)
+                                .text("ping");
+    EXPECT_EQ(run(40000, 200, short_ddp, 0), "UDP, length 13");
+    EXPECT_EQ(run(40000, 200, builder().u8(1).u8(7).u8(9).u8(0), 0), "UDP, length 4");
+    // The LAP decoder itself reads a short DDP header with the LAP's nodes.
+    decode_session s;
+    EXPECT_EQ(s.run(short_ddp, [](dissector_options* o, const uint8_t* p, unsigned n) {
+        llap_print(o, p, n);
+    }),
+              "7.echo > 1.echo: echo reply, length 5");
 }
 
 bytes ipx(uint8_t type, uint16_t dst_socket, uint16_t src_socket, const bytes& data) {

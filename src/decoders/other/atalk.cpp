@@ -185,6 +185,44 @@ void zip_print(dissector_options* o, reader& r, bool cut) {
     }
 }
 
+// The DDP data by its type.
+void ddp_payload_print(dissector_options* o, uint8_t type, reader& data, bool cut,
+                       unsigned data_length) {
+    switch (type) {
+        case ddp_nbp:
+            nbp_print(o, data, cut);
+            break;
+        case ddp_atp:
+            atp_print(o, data, cut, data_length);
+            break;
+        case ddp_rtmp:
+            rtmp_print(o, data, cut);
+            break;
+        case ddp_rtmp_request: {
+            uint8_t function = 0;
+            if (!data.u8(function)) return stop(o, cut, "rtmp");
+            ns_print(o, " %s", code_to_name(rtmp_request_names, "rtmp-req-%u", function));
+            break;
+        }
+        case ddp_zip:
+            zip_print(o, data, cut);
+            break;
+        case ddp_aep: {
+            uint8_t function = 0;
+            if (!data.u8(function)) return stop(o, cut, "aep");
+            ns_print(o, " echo %s, length %u",
+                     function == 1 ? "request" : function == 2 ? "reply" : "function",
+                     data_length);
+            break;
+        }
+        default:
+            ns_print(o, " ddp type %u, length %u", unsigned(type), data_length);
+            if (o->verbosity >= 1 && data.remaining() > 0)
+                print_unknown_data(o, data.pos(), "\n\t", int(data.remaining()));
+            break;
+    }
+}
+
 }  // namespace
 
 // Two rotating buffers, so that both addresses of one line can be formatted
@@ -216,40 +254,35 @@ void ddp_print(dissector_options* o, const uint8_t* p, unsigned length) {
                                     unsigned(h.be_u16<2>()));
     const unsigned data_length = ddp_length - unsigned(ddp_header_length);
     reader data = r.sub(data_length);
-    const bool cut = data.remaining() < data_length;
-    switch (type) {
-        case ddp_nbp:
-            nbp_print(o, data, cut);
-            break;
-        case ddp_atp:
-            atp_print(o, data, cut, data_length);
-            break;
-        case ddp_rtmp:
-            rtmp_print(o, data, cut);
-            break;
-        case ddp_rtmp_request: {
-            uint8_t function = 0;
-            if (!data.u8(function)) return trunc(o, "rtmp");
-            ns_print(o, " %s", code_to_name(rtmp_request_names, "rtmp-req-%u", function));
-            break;
-        }
-        case ddp_zip:
-            zip_print(o, data, cut);
-            break;
-        case ddp_aep: {
-            uint8_t function = 0;
-            if (!data.u8(function)) return trunc(o, "aep");
-            ns_print(o, " echo %s, length %u",
-                     function == 1 ? "request" : function == 2 ? "reply" : "function",
-                     data_length);
-            break;
-        }
-        default:
-            ns_print(o, " ddp type %u, length %u", unsigned(type), data_length);
-            if (o->verbosity >= 1 && data.remaining() > 0)
-                print_unknown_data(o, data.pos(), "\n\t", int(data.remaining()));
-            break;
+    ddp_payload_print(o, type, data, data.remaining() < data_length, data_length);
+}
+
+void llap_print(dissector_options* o, const uint8_t* p, unsigned length) {
+    reader r(o, p);
+    fixed_view<3> lap(nullptr);
+    if (length < 3 || !r.view(lap)) return trunc(o, "llap");
+    const uint8_t lap_type = lap.u8<2>();
+    if (lap_type == 2) return ddp_print(o, r.pos(), length - 3);
+    if (lap_type != 1) {
+        ns_print(o, "%u > %u at-lap#%u %u", unsigned(lap.u8<1>()), unsigned(lap.u8<0>()),
+                 unsigned(lap_type), length);
+        return;
     }
+    // Short DDP: length, destination and source sockets, type; the nodes
+    // are the LAP header's, the network is the local one.
+    fixed_view<5> h(nullptr);
+    if (!r.view(h)) return trunc(o, "ddp");
+    const unsigned ddp_length = h.be_u16<0>() & 0x3ff;
+    ns_print(o, "%u.%s > %u.%s:", unsigned(lap.u8<1>()),
+             code_to_name(ddp_socket_names, "%u", h.u8<3>()), unsigned(lap.u8<0>()),
+             code_to_name(ddp_socket_names, "%u", h.u8<2>()));
+    if (ddp_length < 5 || ddp_length + 3 > length) {
+        ns_print(o, " [bad ddp length %u]", ddp_length);
+        return;
+    }
+    const unsigned data_length = ddp_length - 5;
+    reader data = r.sub(data_length);
+    ddp_payload_print(o, h.u8<4>(), data, data.remaining() < data_length, data_length);
 }
 
 }  // namespace netsift

@@ -14,6 +14,9 @@ void tipc_print(dissector_options* o, const uint8_t* p, unsigned length, unsigne
 // AppleTalk DDP (EtherType 0x809b, or SNAP 08:00:07/0x809b): the long DDP
 // header, then NBP, ATP, ZIP, RTMP or AEP by the DDP type.
 void ddp_print(dissector_options* o, const uint8_t* p, unsigned length);
+// AppleTalk LAP (LocalTalk framing, as carried in UDP by KIP): destination
+// and source node, LAP type; type 1 is a short DDP header, type 2 a long one.
+void llap_print(dissector_options* o, const uint8_t* p, unsigned length);
 // AppleTalk as network.node.
 const char* ataddr_string(uint16_t network, uint8_t node);
 

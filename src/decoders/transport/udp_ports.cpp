@@ -1,8 +1,10 @@
 // The UDP port table and the -T forced types: which decoder a datagram's
 // payload goes to.
+#include "core/reader.h"
 #include "decoders/application/application.h"
 #include "decoders/application/stacks.h"
 #include "decoders/application/sunrpc.h"
+#include "decoders/other/stacks.h"
 #include "decoders/transport/pgm.h"
 #include "decoders/transport/transport.h"
 
@@ -30,6 +32,16 @@ void rx_row(dissector_options* o, const transport_payload& d) {
 }
 void pgm_row(dissector_options* o, const transport_payload& d) {
     pgm_print(o, d.payload, d.paylen, d.ip_header);
+}
+// AppleTalk in UDP (KIP) only when the LAP type byte says DDP; other
+// datagrams on these ports print the plain length line.
+void kip_row(dissector_options* o, const transport_payload& d) {
+    uint8_t lap_type = 0;
+    reader r(o, d.payload);
+    if (d.paylen < 3 || !r.skip(2) || !r.u8(lap_type) || lap_type != 2)
+        return print_length_line(o, d);
+    if (o->verbosity >= 1) ns_print(o, "kip ");
+    llap_print(o, d.payload, d.paylen);
 }
 void rpc_row(dissector_options* o, const transport_payload& d) {
     sunrpc_print(o, d.payload, d.paylen, d.ip_header);
@@ -98,9 +110,10 @@ constexpr transport_row udp_port_table[] = {
     {6081, nullptr},  // Geneve
     {4342, nullptr},  // LISP
     {4790, nullptr},  // VXLAN-GPE
-    // AppleTalk in UDP (KIP) follows these rows once its LAP decoder exists:
-    // payload byte 2 equal to 2 (DDP) and a port in 200-327, 768-895 or
-    // 16512-16639; "kip " at -v.
+    // AppleTalk in UDP (KIP): a LAP header of type 2 (DDP) on these ports.
+    {key_range{200, 327}, kip_row},
+    {key_range{768, 895}, kip_row},
+    {key_range{16512, 16639}, kip_row},
 };
 
 // -T types; carp (10), zmtp1 (12) and resp (17) are not UDP payloads and
