@@ -1161,6 +1161,9 @@ std::vector<seed> seeds() {
             .u8(0x21).u8(9).be16(100).u8(7).u8(253).u8(0).u8(1).text("=").u8(11).text("LaserWriter")
             .u8(1).text("*");
         v.push_back({"ether-atalk-nbp", 1, ether_frame(b, a, 0x809b, nbp)});
+        v.push_back({"ether-udp-kip-nbp", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 768, 768,
+                                  builder().u8(255).u8(7).u8(2).raw(nbp))});
         builder rtmp;
         rtmp.be16(13 + 13).be16(0).be16(0).be16(100).u8(255).u8(1).u8(1).u8(1).u8(1)
             .be16(100).u8(8).u8(1).be16(100).u8(0x80).be16(110).u8(0x82).be16(300).u8(2);
@@ -1273,6 +1276,10 @@ std::vector<seed> forced_type_seeds() {
         zmtp.u8(4).u8(28).u8(5).text("READY").u8(11).text("Socket-Type").be32(6).text("DEALER");
         zmtp.u8(1).u8(0).u8(0).u8(2).text("hi").u8(2).u8(0xff).be64(3).u8(0).text("ab");
         v.push_back({"forced-tcp-zmtp", 1, eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40040, 5555, zmtp)});
+        builder zmtp3;  // a later segment of the same stream: 3.x frames only
+        zmtp3.u8(4).u8(7).u8(4).text("PING").be16(10).u8(1).u8(2).text("ab").u8(2).be64(1).text("c");
+        v.push_back({"forced-tcp-zmtp3-frames", 1,
+                     eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40040, 5555, zmtp3)});
         // PGM ODATA with OPT_LENGTH and OPT_FRAGMENT over UDP, and ZMTP/1.0
         // frames in its data, for -T pgm (14) and pgm_zmtp1 (15).
         builder pgm;
