@@ -64,6 +64,12 @@ TEST(Rx, PacketTypesAndServices) {
              .u8(4).raw({1, 1, 0, 1}),
          0, " rx ack fs cid 8c3a1000 call# 3 seq 0 ser 7 first 5 serial 9 reason ack requested "
             "+5-6 -7 +8"},
+        {"ack with the size trailer at -v", 7000, 7001,
+         builder().raw(rx_header(3, 0, 2, 0)).be16(32).be16(0).be32(5).be32(4).be32(9).u8(6)
+             .u8(1).u8(1).raw({0, 0, 0}).be32(1444).be32(1412).be32(32).be32(4),
+         1, " rx ack fs cid 8c3a1000 call# 3 seq 0 ser 7 epoch 1509949441 ustat 0 secindex 2 "
+            "spare 0 serviceid 1 first 5 serial 9 reason ping bufspace 32 maxskew 0 prev 4 +5 "
+            "maxmtu 1444 ifmtu 1412 rwind 32 maxpackets 4"},
         {"abort", 7000, 7001, builder().raw(rx_header(3, 0, 4, 0)).be32(uint32_t(-1)), 0,
          " rx abort fs cid 8c3a1000 call# 3 seq 0 ser 7 error -1"},
         {"challenge with -v", 7000, 7001, builder().raw(rx_header(0, 0, 6, 0)).be32(2).be32(77).be32(1),

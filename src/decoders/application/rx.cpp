@@ -148,12 +148,13 @@ void print_ack(dissector_options* o, reader& r) {
         if (j > i) ns_print(o, "-%u", first + j);
         i = j + 1;
     }
-    // RX 3.4 and later append the maximum packet sizes and window.
+    // RX 3.4 and later append, after 3 pad bytes, the largest packet it
+    // takes, its interface MTU, its receive window and its jumbogram limit.
     uint8_t pad[3];
     uint32_t max_mtu = 0, interface_mtu = 0, window = 0, jumbo = 0;
     if (o->verbosity >= 1 && r.copy(pad, 3) && r.be_u32(max_mtu) && r.be_u32(interface_mtu) &&
         r.be_u32(window)) {
-        ns_print(o, " ifmtu %u maxmtu %u rwind %u", max_mtu, interface_mtu, window);
+        ns_print(o, " maxmtu %u ifmtu %u rwind %u", max_mtu, interface_mtu, window);
         if (r.be_u32(jumbo)) ns_print(o, " maxpackets %u", jumbo);
     }
 }
