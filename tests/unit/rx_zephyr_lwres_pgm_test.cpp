@@ -51,12 +51,27 @@ TEST(Rx, PacketTypesAndServices) {
     };
     const row rows[] = {
         {"fetch-status call", 7001, 7000,
-         builder().raw(rx_header(3, 1, 1, 0x05)).be32(132).be32(0x20000001), 0,
-         " rx data fs cid 8c3a1000 call# 3 seq 1 ser 7 <client-init, last-pckt> fetch-status, "
-         "length 8"},
+         builder().raw(rx_header(3, 1, 1, 0x05)).be32(132).be32(536870913).be32(1).be32(1), 0,
+         " rx data fs cid 8c3a1000 call# 3 seq 1 ser 7 <client-init, last-pckt> fetch-status "
+         "fid 536870913/1/1, length 16"},
+        {"fetch-data call", 7001, 7000,
+         builder().raw(rx_header(3, 1, 1, 0x05)).be32(130).be32(7).be32(8).be32(9).be32(0)
+             .be32(4096),
+         0, " rx data fs cid 8c3a1000 call# 3 seq 1 ser 7 <client-init, last-pckt> fetch-data "
+            "fid 7/8/9 offset 0 length 4096, length 24"},
+        {"makedir call", 7001, 7000,
+         builder().raw(rx_header(4, 1, 1, 0x05)).be32(141).be32(7).be32(1).be32(1).be32(3)
+             .text("src").u8(0).raw(bytes(24, 0)),
+         0, " rx data fs cid 8c3a1000 call# 4 seq 1 ser 7 <client-init, last-pckt> makedir "
+            "fid 7/1/1 \"src\", length 48"},
         {"vldb call by name", 7001, 7003,
-         builder().raw(rx_header(1, 1, 1, 0x01)).be32(504), 0,
-         " rx data vldb cid 8c3a1000 call# 1 seq 1 ser 7 <client-init> get-entry-by-name, length 4"},
+         builder().raw(rx_header(1, 1, 1, 0x01)).be32(504).be32(8).text("root.afs"), 0,
+         " rx data vldb cid 8c3a1000 call# 1 seq 1 ser 7 <client-init> get-entry-by-name "
+         "\"root.afs\", length 16"},
+        {"name length past the packet", 7001, 7003,
+         builder().raw(rx_header(1, 1, 1, 0x01)).be32(504).be32(80).text("root.afs"), 0,
+         " rx data vldb cid 8c3a1000 call# 1 seq 1 ser 7 <client-init> get-entry-by-name "
+         "[bad arguments], length 16"},
         {"reply data, no operation", 7000, 7001, builder().raw(rx_header(3, 1, 1, 0x04)).be32(0), 0,
          " rx data fs cid 8c3a1000 call# 3 seq 1 ser 7 <last-pckt>, length 4"},
         {"ack with runs", 7000, 7001,
@@ -80,6 +95,12 @@ TEST(Rx, PacketTypesAndServices) {
     };
     for (const row& r : rows)
         EXPECT_EQ(after_colon(udp(r.sport, r.dport, r.payload, r.verbosity)), r.expected) << r.what;
+    const bytes fetch = builder().raw(rx_header(3, 1, 1, 0x05)).be32(130).be32(7).be32(8).be32(9)
+                            .be32(0).be32(4096);
+    for (size_t cut = 28 + 1; cut < 28 + fetch.size(); ++cut) {
+        const std::string out = udp(7001, 7000, fetch, 0, 0, cut);
+        EXPECT_EQ(out.substr(out.size() - 5), "[|rx]") << cut << " " << out;
+    }
 }
 
 bytes zephyr_notice(bool with_body) {

@@ -159,6 +159,56 @@ void print_ack(dissector_options* o, reader& r) {
     }
 }
 
+// An XDR string: a 32-bit length, the bytes, padding to 4. False when not
+// at hand or longer than the call could hold.
+bool print_xdr_string(dissector_options* o, reader& r) {
+    uint32_t n = 0;
+    byte_view s;
+    if (!r.be_u32(n) || n > 1024 || !r.view_bytes(n, s) || !r.skip((4 - n % 4) % 4)) return false;
+    ns_print(o, " \"");
+    for (size_t i = 0; i < s.size(); ++i) print_safe_char(o, s.u8(i));
+    ns_print(o, "\"");
+    return true;
+}
+
+// The identifying arguments of the calls seen most: the file id (volume,
+// vnode, uniquifier) of a file server call with the name or the range it
+// acts on, and the volume a VLDB lookup asks for. False when cut.
+bool print_call_arguments(dissector_options* o, reader& r, unsigned service, uint32_t op) {
+    uint32_t volume = 0, vnode = 0, unique = 0, a = 0, b = 0;
+    if (service == 0) {
+        const bool has_fid = (op >= 130 && op <= 142) || (op >= 156 && op <= 158) ||
+                             op == 65537 || op == 65538;
+        if (!has_fid) return true;
+        if (!r.be_u32(volume) || !r.be_u32(vnode) || !r.be_u32(unique)) return false;
+        ns_print(o, " fid %u/%u/%u", volume, vnode, unique);
+        switch (op) {
+            case 130:  // fetch-data: offset, length
+                if (!r.be_u32(a) || !r.be_u32(b)) return false;
+                ns_print(o, " offset %u length %u", a, b);
+                return true;
+            case 136: case 137: case 138: case 139: case 140: case 141: case 142:
+                // Directory operations name the entry they act on.
+                return print_xdr_string(o, r);
+            default:
+                return true;
+        }
+    }
+    if (service == 3) {
+        switch (op) {
+            case 504: case 519: case 527:  // get-entry-by-name
+                return print_xdr_string(o, r);
+            case 503: case 518: case 526:  // get-entry-by-id: volume id, type
+                if (!r.be_u32(volume) || !r.be_u32(a)) return false;
+                ns_print(o, " volid %u type %u", volume, a);
+                return true;
+            default:
+                return true;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void rx_print(dissector_options* o, const uint8_t* p, unsigned length, uint16_t sport,
@@ -195,6 +245,14 @@ void rx_print(dissector_options* o, const uint8_t* p, unsigned length, uint16_t 
                     ns_print(o, " %s", code_to_name(ops, "op#%u", op));
                 else
                     ns_print(o, " op#%u", op);
+                // The arguments are read from a copy, so that -vv still
+                // dumps the whole body.
+                reader arguments = body;
+                if (!print_call_arguments(o, arguments, service, op)) {
+                    if (arguments.remaining() == 0 && body.remaining() < body_length - 4)
+                        return trunc(o, "rx");
+                    ns_print(o, " [bad arguments]");
+                }
             }
             ns_print(o, ", length %u", body_length);
             if (o->verbosity >= 2 && body.remaining() > 0)
