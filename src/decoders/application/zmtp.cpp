@@ -15,7 +15,6 @@ constexpr uint8_t zmtp1_flag_more = 0x01;
 constexpr uint8_t zmtp3_flag_more = 0x01;
 constexpr uint8_t zmtp3_flag_long = 0x02;
 constexpr uint8_t zmtp3_flag_command = 0x04;
-constexpr size_t zmtp3_greeting_length = 64;
 
 constexpr code_name zmtp3_flag_names[] = {
     {zmtp3_flag_more, "MORE"}, {zmtp3_flag_long, "LONG"}, {zmtp3_flag_command, "COMMAND"},
