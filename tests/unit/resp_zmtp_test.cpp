@@ -147,6 +147,18 @@ TEST(Zmtp, FramesOfVersion1And3) {
          0,
          ": ZMTP/3.1 greeting mechanism NULL, as-server 0 command READY Socket-Type=\"DEALER\" "
          "Identity=\"\" frame [MORE], length 0 frame [none], length 2"},
+        {"3.x PLAIN HELLO",
+         builder().raw(zmtp3_greeting("PLAIN")).u8(4).u8(16).u8(5).text("HELLO").u8(5)
+             .text("alice").u8(3).text("pwd"),
+         0,
+         ": ZMTP/3.1 greeting mechanism PLAIN, as-server 0 command HELLO username \"alice\", "
+         "password 3 bytes"},
+        {"3.x PLAIN HELLO at -v",
+         builder().raw(zmtp3_greeting("PLAIN")).u8(4).u8(16).u8(5).text("HELLO").u8(5)
+             .text("alice").u8(3).text("pwd"),
+         1,
+         ": ZMTP/3.1 greeting mechanism PLAIN, as-server 0 command HELLO username \"alice\", "
+         "password \"pwd\""},
         {"3.x PING, ERROR and a bad property",
          builder().raw(zmtp3_greeting("PLAIN")).u8(4).u8(7).u8(4).text("PING").be16(30)
              .u8(4).u8(10).u8(5).text("ERROR").u8(3).text("bad")

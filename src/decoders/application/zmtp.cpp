@@ -80,7 +80,23 @@ void zmtp3_command(dissector_options* o, byte_view body) {
     for (unsigned i = 0; i < name_length; ++i) print_safe_char(o, body.u8(1 + i));
     const byte_view data = body.sub(1 + name_length);
     const std::string_view command(reinterpret_cast<const char*>(name), name_length);
-    if (command == "READY") {
+    if (command == "HELLO" && data.size() >= 2 && data.has(1, data.u8(0)) &&
+        data.has(2 + data.u8(0), data.u8(1 + data.u8(0)))) {
+        // The PLAIN mechanism (rfc.zeromq.org 24/ZMTP-PLAIN): a user name
+        // and a password, each after a length byte; the password only at -v.
+        const unsigned user_length = data.u8(0);
+        const unsigned password_length = data.u8(1 + user_length);
+        ns_print(o, " username \"");
+        for (unsigned i = 0; i < user_length; ++i) print_safe_char(o, data.u8(1 + i));
+        if (o->verbosity >= 1) {
+            ns_print(o, "\", password \"");
+            for (unsigned i = 0; i < password_length; ++i)
+                print_safe_char(o, data.u8(2 + user_length + i));
+            ns_print(o, "\"");
+        } else {
+            ns_print(o, "\", password %u bytes", password_length);
+        }
+    } else if (command == "READY" || command == "INITIATE") {
         // Metadata properties: a 1-byte name length, the name, a 4-byte
         // value length, the value.
         size_t at = 0;
