@@ -12,7 +12,9 @@
 namespace netsift::support {
 namespace {
 
-bytes text(const std::string& t) { return bytes(t.begin(), t.end()); }
+bytes text(const std::string& t) {
+    return bytes(t.begin(), t.end());
+}
 
 template <void (*print)(dissector_options*, const uint8_t*, unsigned)>
 std::string decode(const bytes& payload, int verbosity = 0, size_t caplen = size_t(-1)) {
@@ -37,7 +39,8 @@ TEST(Resp, OneValueOfEachType) {
         {"integer", ":-42\r\n", ": RESP -42"},
         {"null bulk and null array", "$-1\r\n*-1\r\n", ": RESP null null"},
         {"empty bulk and empty array", "$0\r\n\r\n*0\r\n", ": RESP \"\" []"},
-        {"nested arrays", "*2\r\n*1\r\n:1\r\n*2\r\n+a\r\n$1\r\nb\r\n", ": RESP [[1], [\"a\", \"b\"]]"},
+        {"nested arrays", "*2\r\n*1\r\n:1\r\n*2\r\n+a\r\n$1\r\nb\r\n",
+         ": RESP [[1], [\"a\", \"b\"]]"},
         {"RESP3 map, set, boolean, null, double, big number",
          "%2\r\n+a\r\n#t\r\n+b\r\n_\r\n~2\r\n,3.14\r\n(12345678901234567890\r\n",
          ": RESP {\"a\": true, \"b\": null} (3.14, 12345678901234567890)"},
@@ -118,9 +121,15 @@ TEST(Zmtp, FramesOfVersion1And3) {
         std::string expected;
     };
     const bytes ready_body = builder()
-                                 .u8(5).text("READY")
-                                 .u8(11).text("Socket-Type").be32(6).text("DEALER")
-                                 .u8(8).text("Identity").be32(0);
+                                 .u8(5)
+                                 .text("READY")
+                                 .u8(11)
+                                 .text("Socket-Type")
+                                 .be32(6)
+                                 .text("DEALER")
+                                 .u8(8)
+                                 .text("Identity")
+                                 .be32(0);
     const row rows[] = {
         {"1.0 two frames", builder().u8(6).u8(1).text("hello").u8(1).u8(0), 0,
          ": ZMTP/1.0 frame flags 0x01 (MORE), length 5 frame flags 0x00, length 0"},
@@ -132,7 +141,17 @@ TEST(Zmtp, FramesOfVersion1And3) {
         {"1.0 frame past the segment", builder().u8(9).u8(0).text("ab"), 0,
          ": ZMTP/1.0 frame flags 0x00, length 8 [continues past this payload]"},
         {"3.x frames after the greeting, in a segment of their own",
-         builder().u8(4).u8(7).u8(4).text("PING").be16(10).u8(1).u8(2).text("ab").u8(2).be64(1)
+         builder()
+             .u8(4)
+             .u8(7)
+             .u8(4)
+             .text("PING")
+             .be16(10)
+             .u8(1)
+             .u8(2)
+             .text("ab")
+             .u8(2)
+             .be64(1)
              .text("c"),
          0, ": ZMTP/3 command PING ttl 10 frame [MORE], length 2 frame [LONG], length 1"},
         {"a segment that fits both framings reads as 1.0", builder().u8(1).u8(0), 0,
@@ -142,27 +161,67 @@ TEST(Zmtp, FramesOfVersion1And3) {
         {"3.x first part of the greeting", builder().u8(0xff).raw(bytes(8, 0)).u8(0x7f).u8(3), 0,
          ": ZMTP/3 greeting"},
         {"3.1 greeting, READY, a message",
-         builder().raw(zmtp3_greeting("NULL")).u8(4).u8(uint8_t(ready_body.size())).raw(ready_body)
-             .u8(1).u8(0).u8(0).u8(2).text("hi"),
+         builder()
+             .raw(zmtp3_greeting("NULL"))
+             .u8(4)
+             .u8(uint8_t(ready_body.size()))
+             .raw(ready_body)
+             .u8(1)
+             .u8(0)
+             .u8(0)
+             .u8(2)
+             .text("hi"),
          0,
          ": ZMTP/3.1 greeting mechanism NULL, as-server 0 command READY Socket-Type=\"DEALER\" "
          "Identity=\"\" frame [MORE], length 0 frame [none], length 2"},
         {"3.x PLAIN HELLO",
-         builder().raw(zmtp3_greeting("PLAIN")).u8(4).u8(16).u8(5).text("HELLO").u8(5)
-             .text("alice").u8(3).text("pwd"),
+         builder()
+             .raw(zmtp3_greeting("PLAIN"))
+             .u8(4)
+             .u8(16)
+             .u8(5)
+             .text("HELLO")
+             .u8(5)
+             .text("alice")
+             .u8(3)
+             .text("pwd"),
          0,
          ": ZMTP/3.1 greeting mechanism PLAIN, as-server 0 command HELLO username \"alice\", "
          "password 3 bytes"},
         {"3.x PLAIN HELLO at -v",
-         builder().raw(zmtp3_greeting("PLAIN")).u8(4).u8(16).u8(5).text("HELLO").u8(5)
-             .text("alice").u8(3).text("pwd"),
+         builder()
+             .raw(zmtp3_greeting("PLAIN"))
+             .u8(4)
+             .u8(16)
+             .u8(5)
+             .text("HELLO")
+             .u8(5)
+             .text("alice")
+             .u8(3)
+             .text("pwd"),
          1,
          ": ZMTP/3.1 greeting mechanism PLAIN, as-server 0 command HELLO username \"alice\", "
          "password \"pwd\""},
         {"3.x PING, ERROR and a bad property",
-         builder().raw(zmtp3_greeting("PLAIN")).u8(4).u8(7).u8(4).text("PING").be16(30)
-             .u8(4).u8(10).u8(5).text("ERROR").u8(3).text("bad")
-             .u8(4).u8(8).u8(5).text("READY").u8(9).text("x"),
+         builder()
+             .raw(zmtp3_greeting("PLAIN"))
+             .u8(4)
+             .u8(7)
+             .u8(4)
+             .text("PING")
+             .be16(30)
+             .u8(4)
+             .u8(10)
+             .u8(5)
+             .text("ERROR")
+             .u8(3)
+             .text("bad")
+             .u8(4)
+             .u8(8)
+             .u8(5)
+             .text("READY")
+             .u8(9)
+             .text("x"),
          0,
          ": ZMTP/3.1 greeting mechanism PLAIN, as-server 0 command PING ttl 30 command ERROR "
          "\"bad\" command READY [bad property length]"},

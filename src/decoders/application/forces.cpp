@@ -11,26 +11,40 @@ namespace netsift {
 
 namespace {
 
-constexpr code_name forces_message_names[] = {
-    {0x01, "Association Setup"}, {0x02, "Association Teardown"}, {0x03, "Config"},
-    {0x04, "Query"}, {0x05, "Event Notification"}, {0x06, "Packet Redirect"},
-    {0x0e, "Heartbeat"}, {0x11, "Association Setup Response"}, {0x13, "Config Response"},
-    {0x14, "Query Response"}, {0, nullptr}};
+constexpr code_name forces_message_names[] = {{0x01, "Association Setup"},
+                                              {0x02, "Association Teardown"},
+                                              {0x03, "Config"},
+                                              {0x04, "Query"},
+                                              {0x05, "Event Notification"},
+                                              {0x06, "Packet Redirect"},
+                                              {0x0e, "Heartbeat"},
+                                              {0x11, "Association Setup Response"},
+                                              {0x13, "Config Response"},
+                                              {0x14, "Query Response"},
+                                              {0, nullptr}};
 
 constexpr uint16_t tlv_lfb_select = 0x1000;
 
 constexpr code_name forces_tlv_names[] = {
-    {0x1000, "LFBselect"}, {0x0001, "REDIRECT"}, {0x0010, "ASResult"},
-    {0x0011, "ASTreason"}, {0x0110, "PATH-DATA"}, {0x0111, "KEYINFO"},
-    {0x0112, "FULLDATA"}, {0x0113, "SPARSEDATA"}, {0x0114, "RESULT"},
-    {0x0115, "METADATA"}, {0x0116, "REDIRECTDATA"}, {0, nullptr}};
+    {0x1000, "LFBselect"}, {0x0001, "REDIRECT"}, {0x0010, "ASResult"},     {0x0011, "ASTreason"},
+    {0x0110, "PATH-DATA"}, {0x0111, "KEYINFO"},  {0x0112, "FULLDATA"},     {0x0113, "SPARSEDATA"},
+    {0x0114, "RESULT"},    {0x0115, "METADATA"}, {0x0116, "REDIRECTDATA"}, {0, nullptr}};
 
-constexpr code_name forces_operation_names[] = {
-    {0x0001, "SET"}, {0x0002, "SET-PROP"}, {0x0003, "SET-RESPONSE"},
-    {0x0004, "SET-PROP-RESPONSE"}, {0x0005, "DEL"}, {0x0006, "DEL-RESPONSE"},
-    {0x0007, "GET"}, {0x0008, "GET-PROP"}, {0x0009, "GET-RESPONSE"},
-    {0x000a, "GET-PROP-RESPONSE"}, {0x000b, "REPORT"}, {0x000c, "COMMIT"},
-    {0x000d, "COMMIT-RESPONSE"}, {0x000e, "TRCOMP"}, {0, nullptr}};
+constexpr code_name forces_operation_names[] = {{0x0001, "SET"},
+                                                {0x0002, "SET-PROP"},
+                                                {0x0003, "SET-RESPONSE"},
+                                                {0x0004, "SET-PROP-RESPONSE"},
+                                                {0x0005, "DEL"},
+                                                {0x0006, "DEL-RESPONSE"},
+                                                {0x0007, "GET"},
+                                                {0x0008, "GET-PROP"},
+                                                {0x0009, "GET-RESPONSE"},
+                                                {0x000a, "GET-PROP-RESPONSE"},
+                                                {0x000b, "REPORT"},
+                                                {0x000c, "COMMIT"},
+                                                {0x000d, "COMMIT-RESPONSE"},
+                                                {0x000e, "TRCOMP"},
+                                                {0, nullptr}};
 
 constexpr code_name forces_ack_names[] = {
     {0, "NoACK"}, {1, "SuccessACK"}, {2, "FailureACK"}, {3, "AlwaysACK"}, {0, nullptr}};
@@ -49,8 +63,10 @@ bool tlvs_print(dissector_options* o, reader& r, bool cut, const code_name* name
     while (!r.empty()) {
         uint16_t type = 0, tlv_length = 0;
         if (!r.be_u16(type) || !r.be_u16(tlv_length)) {
-            if (cut) trunc(o, "forces");
-            else ns_print(o, " [bad length]");
+            if (cut)
+                trunc(o, "forces");
+            else
+                ns_print(o, " [bad length]");
             return false;
         }
         ns_print(o, "\n\t%*s%s", 2 * depth, "", code_to_name(names, "TLV 0x%04x", type));
@@ -67,7 +83,8 @@ bool tlvs_print(dissector_options* o, reader& r, bool cut, const code_name* name
         }
         if (names == forces_tlv_names && type == tlv_lfb_select) {
             uint32_t lfb_class = 0, instance = 0;
-            if (!value.be_u32(lfb_class) || !value.be_u32(instance)) return trunc(o, "forces"), false;
+            if (!value.be_u32(lfb_class) || !value.be_u32(instance))
+                return trunc(o, "forces"), false;
             ns_print(o, " class %u instance %u", lfb_class, instance);
             if (!tlvs_print(o, value, value_cut, forces_operation_names, depth + 1)) return false;
         } else if (o->verbosity >= 2 && value.remaining() > 0) {

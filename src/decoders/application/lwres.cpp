@@ -24,26 +24,35 @@ enum lwres_opcode : uint32_t {
     lwres_getrdatabyname = 0x00010003,
 };
 
-constexpr code_name lwres_opcode_names[] = {
-    {lwres_noop, "noop"},
-    {lwres_getaddrsbyname, "getaddrsbyname"},
-    {lwres_getnamebyaddr, "getnamebyaddr"},
-    {lwres_getrdatabyname, "getrdatabyname"},
-    {0, nullptr}};
+constexpr code_name lwres_opcode_names[] = {{lwres_noop, "noop"},
+                                            {lwres_getaddrsbyname, "getaddrsbyname"},
+                                            {lwres_getnamebyaddr, "getnamebyaddr"},
+                                            {lwres_getrdatabyname, "getrdatabyname"},
+                                            {0, nullptr}};
 
-constexpr code_name lwres_result_names[] = {
-    {0, "ok"},          {1, "nomemory"}, {2, "timeout"},  {3, "notfound"},
-    {4, "unexpectedend"}, {5, "failure"}, {6, "ioerror"},  {7, "notimplemented"},
-    {8, "unexpected"},  {9, "trailingdata"}, {10, "incomplete"}, {11, "retry"},
-    {12, "typenotfound"}, {13, "toolarge"}, {0, nullptr}};
+constexpr code_name lwres_result_names[] = {{0, "ok"},
+                                            {1, "nomemory"},
+                                            {2, "timeout"},
+                                            {3, "notfound"},
+                                            {4, "unexpectedend"},
+                                            {5, "failure"},
+                                            {6, "ioerror"},
+                                            {7, "notimplemented"},
+                                            {8, "unexpected"},
+                                            {9, "trailingdata"},
+                                            {10, "incomplete"},
+                                            {11, "retry"},
+                                            {12, "typenotfound"},
+                                            {13, "toolarge"},
+                                            {0, nullptr}};
 
 // lwres address families (the lwres_addrtype bits of a request).
 constexpr code_name lwres_family_names[] = {{1, "IPv4"}, {2, "IPv6"}, {0, nullptr}};
 
-constexpr code_name dns_type_names[] = {
-    {1, "A"},     {2, "NS"},    {5, "CNAME"}, {6, "SOA"}, {12, "PTR"},   {15, "MX"},
-    {16, "TXT"},  {28, "AAAA"}, {33, "SRV"},  {35, "NAPTR"}, {43, "DS"}, {46, "RRSIG"},
-    {48, "DNSKEY"}, {255, "ANY"}, {0, nullptr}};
+constexpr code_name dns_type_names[] = {{1, "A"},       {2, "NS"},     {5, "CNAME"}, {6, "SOA"},
+                                        {12, "PTR"},    {15, "MX"},    {16, "TXT"},  {28, "AAAA"},
+                                        {33, "SRV"},    {35, "NAPTR"}, {43, "DS"},   {46, "RRSIG"},
+                                        {48, "DNSKEY"}, {255, "ANY"},  {0, nullptr}};
 
 // A counted name: 16-bit length, the name, a NUL. Prints " name"; false
 // when it is not at hand.
@@ -179,8 +188,7 @@ void lwres_print(dissector_options* o, const uint8_t* p, unsigned length) {
     ns_print(o, " %s%s", code_to_name(lwres_opcode_names, "opcode 0x%x", opcode),
              response ? " response" : "");
     ns_print(o, " serial %u", h.be_u32<8>());
-    if (response)
-        ns_print(o, " result %s", code_to_name(lwres_result_names, "%u", h.be_u32<16>()));
+    if (response) ns_print(o, " result %s", code_to_name(lwres_result_names, "%u", h.be_u32<16>()));
     if (o->verbosity >= 1)
         ns_print(o, " pktflags 0x%x recvlen %u authtype %u authlen %u", unsigned(flags),
                  h.be_u32<20>(), unsigned(h.be_u16<24>()), unsigned(h.be_u16<26>()));

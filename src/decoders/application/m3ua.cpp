@@ -10,51 +10,86 @@ namespace netsift {
 
 namespace {
 
-constexpr code_name m3ua_class_names[] = {
-    {0, "Management"}, {1, "Transfer"}, {2, "SS7 Signalling Network Management"},
-    {3, "ASP State Maintenance"}, {4, "ASP Traffic Maintenance"},
-    {9, "Routing Key Management"}, {0, nullptr}};
+constexpr code_name m3ua_class_names[] = {{0, "Management"},
+                                          {1, "Transfer"},
+                                          {2, "SS7 Signalling Network Management"},
+                                          {3, "ASP State Maintenance"},
+                                          {4, "ASP Traffic Maintenance"},
+                                          {9, "Routing Key Management"},
+                                          {0, nullptr}};
 
 constexpr code_name mgmt_type_names[] = {{0, "Error"}, {1, "Notify"}, {0, nullptr}};
 constexpr code_name transfer_type_names[] = {{1, "Data"}, {0, nullptr}};
-constexpr code_name ssnm_type_names[] = {
-    {1, "Destination Unavailable"}, {2, "Destination Available"},
-    {3, "Destination State Audit"}, {4, "Signalling Congestion"},
-    {5, "Destination User Part Unavailable"}, {6, "Destination Restricted"}, {0, nullptr}};
-constexpr code_name aspsm_type_names[] = {
-    {1, "ASP Up"}, {2, "ASP Down"}, {3, "Heartbeat"}, {4, "ASP Up Acknowledgement"},
-    {5, "ASP Down Acknowledgement"}, {6, "Heartbeat Acknowledgement"}, {0, nullptr}};
-constexpr code_name asptm_type_names[] = {
-    {1, "ASP Active"}, {2, "ASP Inactive"}, {3, "ASP Active Acknowledgement"},
-    {4, "ASP Inactive Acknowledgement"}, {0, nullptr}};
-constexpr code_name rkm_type_names[] = {
-    {1, "Registration Request"}, {2, "Registration Response"},
-    {3, "Deregistration Request"}, {4, "Deregistration Response"}, {0, nullptr}};
+constexpr code_name ssnm_type_names[] = {{1, "Destination Unavailable"},
+                                         {2, "Destination Available"},
+                                         {3, "Destination State Audit"},
+                                         {4, "Signalling Congestion"},
+                                         {5, "Destination User Part Unavailable"},
+                                         {6, "Destination Restricted"},
+                                         {0, nullptr}};
+constexpr code_name aspsm_type_names[] = {{1, "ASP Up"},
+                                          {2, "ASP Down"},
+                                          {3, "Heartbeat"},
+                                          {4, "ASP Up Acknowledgement"},
+                                          {5, "ASP Down Acknowledgement"},
+                                          {6, "Heartbeat Acknowledgement"},
+                                          {0, nullptr}};
+constexpr code_name asptm_type_names[] = {{1, "ASP Active"},
+                                          {2, "ASP Inactive"},
+                                          {3, "ASP Active Acknowledgement"},
+                                          {4, "ASP Inactive Acknowledgement"},
+                                          {0, nullptr}};
+constexpr code_name rkm_type_names[] = {{1, "Registration Request"},
+                                        {2, "Registration Response"},
+                                        {3, "Deregistration Request"},
+                                        {4, "Deregistration Response"},
+                                        {0, nullptr}};
 
 constexpr uint16_t tag_info_string = 0x0004;
 constexpr uint16_t tag_protocol_data = 0x0210;
 
-constexpr code_name m3ua_parameter_names[] = {
-    {0x0004, "Info String"}, {0x0006, "Routing Context"}, {0x0007, "Diagnostic Information"},
-    {0x0009, "Heartbeat Data"}, {0x000b, "Traffic Mode Type"}, {0x000c, "Error Code"},
-    {0x000d, "Status"}, {0x0011, "ASP Identifier"}, {0x0012, "Affected Point Code"},
-    {0x0013, "Correlation ID"}, {0x0200, "Network Appearance"}, {0x0204, "User/Cause"},
-    {0x0205, "Congestion Indications"}, {0x0206, "Concerned Destination"},
-    {0x0207, "Routing Key"}, {0x0208, "Registration Result"},
-    {0x0209, "Deregistration Result"}, {0x020a, "Local Routing Key Identifier"},
-    {0x020b, "Destination Point Code"}, {0x020c, "Service Indicators"},
-    {0x020e, "Originating Point Code List"}, {0x0210, "Protocol Data"},
-    {0x0212, "Registration Status"}, {0x0213, "Deregistration Status"}, {0, nullptr}};
+constexpr code_name m3ua_parameter_names[] = {{0x0004, "Info String"},
+                                              {0x0006, "Routing Context"},
+                                              {0x0007, "Diagnostic Information"},
+                                              {0x0009, "Heartbeat Data"},
+                                              {0x000b, "Traffic Mode Type"},
+                                              {0x000c, "Error Code"},
+                                              {0x000d, "Status"},
+                                              {0x0011, "ASP Identifier"},
+                                              {0x0012, "Affected Point Code"},
+                                              {0x0013, "Correlation ID"},
+                                              {0x0200, "Network Appearance"},
+                                              {0x0204, "User/Cause"},
+                                              {0x0205, "Congestion Indications"},
+                                              {0x0206, "Concerned Destination"},
+                                              {0x0207, "Routing Key"},
+                                              {0x0208, "Registration Result"},
+                                              {0x0209, "Deregistration Result"},
+                                              {0x020a, "Local Routing Key Identifier"},
+                                              {0x020b, "Destination Point Code"},
+                                              {0x020c, "Service Indicators"},
+                                              {0x020e, "Originating Point Code List"},
+                                              {0x0210, "Protocol Data"},
+                                              {0x0212, "Registration Status"},
+                                              {0x0213, "Deregistration Status"},
+                                              {0, nullptr}};
 
 const code_name* type_names_for(unsigned message_class) {
     switch (message_class) {
-        case 0: return mgmt_type_names;
-        case 1: return transfer_type_names;
-        case 2: return ssnm_type_names;
-        case 3: return aspsm_type_names;
-        case 4: return asptm_type_names;
-        case 9: return rkm_type_names;
-        default: return nullptr;
+        case 0:
+            return mgmt_type_names;
+        case 1:
+            return transfer_type_names;
+        case 2:
+            return ssnm_type_names;
+        case 3:
+            return aspsm_type_names;
+        case 4:
+            return asptm_type_names;
+        case 9:
+            return rkm_type_names;
+        default:
+            return nullptr;
     }
 }
 

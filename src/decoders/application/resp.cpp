@@ -74,7 +74,9 @@ void print_text(resp_walk& w, const byte_view& text, bool quoted) {
 }
 
 // A header line's text (numbers, a bad length), shortened as strings are.
-void print_line_text(resp_walk& w, const byte_view& text) { print_text(w, text, false); }
+void print_line_text(resp_walk& w, const byte_view& text) {
+    print_text(w, text, false);
+}
 
 resp_status print_value(resp_walk& w, int depth);
 
@@ -171,7 +173,7 @@ resp_status print_value(resp_walk& w, int depth) {
             ns_print(w.o, "error ");
             print_text(w, line, true);
             return resp_status::ok;
-        case ':':  // integer
+        case ':':    // integer
         case '(': {  // big number
             int64_t v = 0;
             if (type == ':' && !parse_integer(line, v)) {

@@ -14,13 +14,26 @@ namespace netsift {
 namespace {
 
 constexpr code_name zephyr_kind_names[] = {
-    {0, "unsafe"},  {1, "unacked"}, {2, "acked"},     {3, "hm-ack"}, {4, "hm-ctl"},
-    {5, "serv-ack"}, {6, "serv-nak"}, {7, "client-ack"}, {8, "stat"},  {0, nullptr}};
+    {0, "unsafe"},   {1, "unacked"},  {2, "acked"},      {3, "hm-ack"}, {4, "hm-ctl"},
+    {5, "serv-ack"}, {6, "serv-nak"}, {7, "client-ack"}, {8, "stat"},   {0, nullptr}};
 
 // The header fields after the version and the field count, in order.
 enum zephyr_field {
-    zf_kind, zf_uid, zf_port, zf_auth, zf_authlen, zf_authenticator, zf_class, zf_instance,
-    zf_opcode, zf_sender, zf_recipient, zf_format, zf_checksum, zf_multinotice, zf_multiuid,
+    zf_kind,
+    zf_uid,
+    zf_port,
+    zf_auth,
+    zf_authlen,
+    zf_authenticator,
+    zf_class,
+    zf_instance,
+    zf_opcode,
+    zf_sender,
+    zf_recipient,
+    zf_format,
+    zf_checksum,
+    zf_multinotice,
+    zf_multiuid,
     zf_count
 };
 

@@ -16,9 +16,10 @@ constexpr uint8_t zmtp3_flag_more = 0x01;
 constexpr uint8_t zmtp3_flag_long = 0x02;
 constexpr uint8_t zmtp3_flag_command = 0x04;
 
-constexpr code_name zmtp3_flag_names[] = {
-    {zmtp3_flag_more, "MORE"}, {zmtp3_flag_long, "LONG"}, {zmtp3_flag_command, "COMMAND"},
-    {0, nullptr}};
+constexpr code_name zmtp3_flag_names[] = {{zmtp3_flag_more, "MORE"},
+                                          {zmtp3_flag_long, "LONG"},
+                                          {zmtp3_flag_command, "COMMAND"},
+                                          {0, nullptr}};
 
 // The bytes of the payload at hand: the captured part of its `length`.
 reader payload_reader(dissector_options* o, const uint8_t* p, unsigned length, bool& cut) {
@@ -59,7 +60,8 @@ void zmtp1_frames(dissector_options* o, reader& r, bool cut) {
         }
         if (!r.u8(flags)) return stopped(o, cut);
         ns_print(o, " frame flags 0x%02x%s, length %llu", flags,
-                 (flags & zmtp1_flag_more) ? " (MORE)" : "", (unsigned long long)(frame_length - 1));
+                 (flags & zmtp1_flag_more) ? " (MORE)" : "",
+                 (unsigned long long)(frame_length - 1));
         const uint64_t body = frame_length - 1;
         const bool whole = body <= r.remaining();
         print_body(o, r, body);

@@ -14,9 +14,15 @@ namespace netsift {
 namespace {
 
 constexpr size_t ddp_header_length = 13;
+constexpr uint8_t zis_socket = 6;
 
 enum ddp_type : uint8_t {
-    ddp_rtmp = 1, ddp_nbp = 2, ddp_atp = 3, ddp_aep = 4, ddp_rtmp_request = 5, ddp_zip = 6,
+    ddp_rtmp = 1,
+    ddp_nbp = 2,
+    ddp_atp = 3,
+    ddp_aep = 4,
+    ddp_rtmp_request = 5,
+    ddp_zip = 6,
     ddp_adsp = 7,
 };
 
@@ -27,7 +33,7 @@ constexpr code_name nbp_function_names[] = {
     {1, "nbp-brrq"}, {2, "nbp-lkup"}, {3, "nbp-reply"}, {4, "nbp-fwd"}, {0, nullptr}};
 
 constexpr code_name zip_function_names[] = {
-    {1, "zip-query"}, {2, "zip-reply"}, {5, "zip-getnetinfo"}, {6, "zip-getnetinfo-reply"},
+    {1, "zip-query"},  {2, "zip-reply"},     {5, "zip-getnetinfo"}, {6, "zip-getnetinfo-reply"},
     {7, "zip-notify"}, {8, "zip-ext-reply"}, {0, nullptr}};
 
 constexpr code_name rtmp_request_names[] = {
@@ -82,9 +88,15 @@ void nbp_print(dissector_options* o, reader& r, bool cut) {
     }
 }
 
+constexpr code_name zip_atp_function_names[] = {
+    {7, "GetMyZone"}, {8, "GetZoneList"}, {9, "GetLocalZones"}, {0, nullptr}};
+
 // ATP: control (function, XO, EOM, STS, release timer), bitmap or
-// sequence, transaction id, 4 user bytes.
-void atp_print(dissector_options* o, reader& r, bool cut, unsigned data_length) {
+// sequence, transaction id, 4 user bytes. To or from the ZIP socket the
+// user bytes carry ZIP's own requests and replies (Inside AppleTalk 8-14):
+// a function and a start index, or a last-reply flag and a zone count with
+// the zone names as data.
+void atp_print(dissector_options* o, reader& r, bool cut, unsigned data_length, bool zis) {
     fixed_view<8> a(nullptr);
     if (!r.view(a)) return stop(o, cut, "atp");
     const uint8_t control = a.u8<0>();
@@ -109,6 +121,21 @@ void atp_print(dissector_options* o, reader& r, bool cut, unsigned data_length) 
             break;
     }
     const uint32_t user = a.be_u32<4>();
+    if (zis && (control >> 6) == 1) {
+        ns_print(o, " zip %s start %u",
+                 code_to_name(zip_atp_function_names, "function %u", user >> 24), user & 0xffff);
+        return;
+    }
+    if (zis && (control >> 6) == 2) {
+        const unsigned count = user & 0xffff;
+        ns_print(o, " zip-reply%s zones %u:", (user >> 24) ? " last" : "", count);
+        for (unsigned i = 0; i < count; ++i) {
+            ns_print(o, "%s\"", i ? ", " : " ");
+            if (!print_pstring(o, r)) return stop(o, cut, "zip");
+            ns_print(o, "\"");
+        }
+        return;
+    }
     if (user != 0 || o->verbosity >= 1) ns_print(o, " user 0x%08x", user);
 }
 
@@ -174,8 +201,8 @@ void zip_print(dissector_options* o, reader& r, bool cut) {
             // notify, the multicast address and the default zone).
             fixed_view<5> g(nullptr);
             if (!r.view(g)) return stop(o, cut, "zip");
-            ns_print(o, " flags 0x%02x range %u-%u \"", unsigned(g.u8<0>()), unsigned(g.be_u16<1>()),
-                     unsigned(g.be_u16<3>()));
+            ns_print(o, " flags 0x%02x range %u-%u \"", unsigned(g.u8<0>()),
+                     unsigned(g.be_u16<1>()), unsigned(g.be_u16<3>()));
             if (!print_pstring(o, r)) return stop(o, cut, "zip");
             ns_print(o, "\"");
             return;
@@ -187,13 +214,14 @@ void zip_print(dissector_options* o, reader& r, bool cut) {
 
 // The DDP data by its type.
 void ddp_payload_print(dissector_options* o, uint8_t type, reader& data, bool cut,
-                       unsigned data_length) {
+                       unsigned data_length, uint8_t dst_socket, uint8_t src_socket) {
     switch (type) {
         case ddp_nbp:
             nbp_print(o, data, cut);
             break;
         case ddp_atp:
-            atp_print(o, data, cut, data_length);
+            atp_print(o, data, cut, data_length,
+                      dst_socket == zis_socket || src_socket == zis_socket);
             break;
         case ddp_rtmp:
             rtmp_print(o, data, cut);
@@ -211,7 +239,9 @@ void ddp_payload_print(dissector_options* o, uint8_t type, reader& data, bool cu
             uint8_t function = 0;
             if (!data.u8(function)) return stop(o, cut, "aep");
             ns_print(o, " echo %s, length %u",
-                     function == 1 ? "request" : function == 2 ? "reply" : "function",
+                     function == 1   ? "request"
+                     : function == 2 ? "reply"
+                                     : "function",
                      data_length);
             break;
         }
@@ -250,11 +280,13 @@ void ddp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         ns_print(o, " [bad ddp length %u]", ddp_length);
         return;
     }
-    if (o->verbosity >= 1) ns_print(o, " ddp length %u hops %u cksum 0x%04x", ddp_length, hops,
-                                    unsigned(h.be_u16<2>()));
+    if (o->verbosity >= 1)
+        ns_print(o, " ddp length %u hops %u cksum 0x%04x", ddp_length, hops,
+                 unsigned(h.be_u16<2>()));
     const unsigned data_length = ddp_length - unsigned(ddp_header_length);
     reader data = r.sub(data_length);
-    ddp_payload_print(o, type, data, data.remaining() < data_length, data_length);
+    ddp_payload_print(o, type, data, data.remaining() < data_length, data_length, h.u8<10>(),
+                      h.u8<11>());
 }
 
 void llap_print(dissector_options* o, const uint8_t* p, unsigned length) {
@@ -282,7 +314,8 @@ void llap_print(dissector_options* o, const uint8_t* p, unsigned length) {
     }
     const unsigned data_length = ddp_length - 5;
     reader data = r.sub(data_length);
-    ddp_payload_print(o, h.u8<4>(), data, data.remaining() < data_length, data_length);
+    ddp_payload_print(o, h.u8<4>(), data, data.remaining() < data_length, data_length, h.u8<2>(),
+                      h.u8<3>());
 }
 
 }  // namespace netsift

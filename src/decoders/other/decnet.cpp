@@ -20,29 +20,47 @@ constexpr uint8_t rf_short = 0x02;
 constexpr uint8_t rf_long = 0x06;
 
 constexpr code_name control_type_names[] = {
-    {0, "init"}, {1, "verification"}, {2, "hello"}, {3, "L1-routing"}, {4, "L2-routing"},
-    {5, "router-hello"}, {6, "endnode-hello"}, {0, nullptr}};
+    {0, "init"},       {1, "verification"}, {2, "hello"},         {3, "L1-routing"},
+    {4, "L2-routing"}, {5, "router-hello"}, {6, "endnode-hello"}, {0, nullptr}};
 
-constexpr code_name data_flag_names[] = {
-    {0x08, "RQR"}, {0x10, "RTS"}, {0x20, "IE"}, {0, nullptr}};
+constexpr code_name data_flag_names[] = {{0x08, "RQR"}, {0x10, "RTS"}, {0x20, "IE"}, {0, nullptr}};
 
-constexpr code_name nsp_names[] = {
-    {0x00, "data"}, {0x20, "data-bom"}, {0x40, "data-eom"}, {0x60, "data-bom-eom"},
-    {0x10, "link-service"}, {0x30, "interrupt"}, {0x04, "data-ack"}, {0x14, "other-ack"},
-    {0x24, "conn-ack"}, {0x08, "nop"}, {0x18, "conn-initiate"}, {0x28, "conn-confirm"},
-    {0x38, "disconn-initiate"}, {0x48, "disconn-confirm"}, {0x68, "retrans-conn-initiate"},
-    {0, nullptr}};
+constexpr code_name nsp_names[] = {{0x00, "data"},
+                                   {0x20, "data-bom"},
+                                   {0x40, "data-eom"},
+                                   {0x60, "data-bom-eom"},
+                                   {0x10, "link-service"},
+                                   {0x30, "interrupt"},
+                                   {0x04, "data-ack"},
+                                   {0x14, "other-ack"},
+                                   {0x24, "conn-ack"},
+                                   {0x08, "nop"},
+                                   {0x18, "conn-initiate"},
+                                   {0x28, "conn-confirm"},
+                                   {0x38, "disconn-initiate"},
+                                   {0x48, "disconn-confirm"},
+                                   {0x68, "retrans-conn-initiate"},
+                                   {0, nullptr}};
 
 constexpr code_name router_type_names[] = {
     {1, "L2 router"}, {2, "L1 router"}, {3, "endnode"}, {0, nullptr}};
 
-constexpr code_name disconnect_reason_names[] = {
-    {0, "no error"}, {3, "node shutting down"}, {4, "node unreachable"},
-    {5, "unknown object"}, {6, "invalid object name"}, {8, "insufficient resources"},
-    {9, "user disconnect"}, {10, "too many connections"}, {21, "bad access control"},
-    {32, "connect reject"}, {34, "local shutdown"}, {38, "object too busy"},
-    {39, "no link terminate"}, {41, "no such node"}, {42, "aborted by management"},
-    {0, nullptr}};
+constexpr code_name disconnect_reason_names[] = {{0, "no error"},
+                                                 {3, "node shutting down"},
+                                                 {4, "node unreachable"},
+                                                 {5, "unknown object"},
+                                                 {6, "invalid object name"},
+                                                 {8, "insufficient resources"},
+                                                 {9, "user disconnect"},
+                                                 {10, "too many connections"},
+                                                 {21, "bad access control"},
+                                                 {32, "connect reject"},
+                                                 {34, "local shutdown"},
+                                                 {38, "object too busy"},
+                                                 {39, "no link terminate"},
+                                                 {41, "no such node"},
+                                                 {42, "aborted by management"},
+                                                 {0, nullptr}};
 
 // An Ethernet id AA-00-04-00-lo-hi carries the DECnet address.
 uint16_t address_of_id(const uint8_t* id) {
@@ -60,7 +78,10 @@ bool print_nsp_acks(dissector_options* o, reader& r) {
         if (!(ack & 0x8000)) return true;
         if (!r.skip(2)) return false;
         const unsigned qual = (ack >> 12) & 0x7;
-        ns_print(o, " %s %u", qual == 1 ? "nak" : qual == 2 || qual == 3 ? "ackoth" : "ack",
+        ns_print(o, " %s %u",
+                 qual == 1                ? "nak"
+                 : qual == 2 || qual == 3 ? "ackoth"
+                                          : "ack",
                  ack & 0x0fffu);
     }
     return true;
@@ -80,8 +101,12 @@ void nsp_print(dissector_options* o, reader& r) {
     uint16_t segment = 0, reason = 0, segsize = 0;
     uint8_t services = 0, info = 0;
     switch (flags) {
-        case 0x00: case 0x20: case 0x40: case 0x60:  // data segments
-        case 0x10: case 0x30:                        // link service, interrupt
+        case 0x00:
+        case 0x20:
+        case 0x40:
+        case 0x60:  // data segments
+        case 0x10:
+        case 0x30:  // link service, interrupt
             if (!print_nsp_acks(o, r) || !r.le_u16(segment)) return trunc(o, "nsp");
             ns_print(o, " seg %u", segment & 0x0fffu);
             if (flags == 0x10) {
@@ -92,16 +117,20 @@ void nsp_print(dissector_options* o, reader& r) {
                 ns_print(o, ", length %zu", r.remaining());
             }
             return;
-        case 0x04: case 0x14:
+        case 0x04:
+        case 0x14:
             if (!print_nsp_acks(o, r)) return trunc(o, "nsp");
             return;
-        case 0x18: case 0x68: case 0x28:
+        case 0x18:
+        case 0x68:
+        case 0x28:
             if (!r.u8(services) || !r.u8(info) || !r.le_u16(segsize)) return trunc(o, "nsp");
             ns_print(o, " segsize %u", unsigned(segsize));
             if (o->verbosity >= 1)
                 ns_print(o, " services 0x%02x info 0x%02x", unsigned(services), unsigned(info));
             return;
-        case 0x38: case 0x48:
+        case 0x38:
+        case 0x48:
             if (!r.le_u16(reason)) return trunc(o, "nsp");
             ns_print(o, " reason %s", code_to_name(disconnect_reason_names, "%u", reason));
             return;
@@ -229,8 +258,7 @@ void decnet_print(dissector_options* o, const uint8_t* p, unsigned length, unsig
         dst = address_of_id(h.at<2, 6>());
         src = address_of_id(h.at<10, 6>());
         ns_print(o, " %s > %s", decnet_addr_string(o, src), decnet_addr_string(o, dst));
-        if (o->verbosity >= 1)
-            ns_print(o, " long visits %u", unsigned(h.u8<17>()));
+        if (o->verbosity >= 1) ns_print(o, " long visits %u", unsigned(h.u8<17>()));
     } else if (kind == rf_short) {
         fixed_view<5> h(nullptr);
         if (!m.view(h)) return trunc(o, "decnet");

@@ -19,17 +19,18 @@ constexpr uint8_t ipx_type_spx = 5;
 constexpr size_t sap_entry_length = 64;
 
 constexpr code_name ipx_socket_names[] = {
-    {0x0451, "ncp"},    {0x0452, "sap"},     {0x0453, "rip"},     {0x0455, "netbios"},
-    {0x0456, "diag"},   {0x0457, "serial"},  {0x9001, "nwlink-sap"}, {0x9004, "ipxwan"},
-    {0, nullptr}};
+    {0x0451, "ncp"},        {0x0452, "sap"},    {0x0453, "rip"},
+    {0x0455, "netbios"},    {0x0456, "diag"},   {0x0457, "serial"},
+    {0x9001, "nwlink-sap"}, {0x9004, "ipxwan"}, {0, nullptr}};
 
-constexpr code_name ipx_type_names[] = {
-    {0, "unknown"}, {1, "rip"}, {4, "pep"}, {5, "spx"}, {17, "ncp"}, {20, "netbios"},
-    {0, nullptr}};
+constexpr code_name ipx_type_names[] = {{0, "unknown"}, {1, "rip"},      {4, "pep"},  {5, "spx"},
+                                        {17, "ncp"},    {20, "netbios"}, {0, nullptr}};
 
-constexpr code_name sap_operation_names[] = {
-    {1, "ipx-sap-req"}, {2, "ipx-sap-resp"}, {3, "ipx-sap-nearest-req"},
-    {4, "ipx-sap-nearest-resp"}, {0, nullptr}};
+constexpr code_name sap_operation_names[] = {{1, "ipx-sap-req"},
+                                             {2, "ipx-sap-resp"},
+                                             {3, "ipx-sap-nearest-req"},
+                                             {4, "ipx-sap-nearest-resp"},
+                                             {0, nullptr}};
 
 constexpr code_name spx_control_names[] = {
     {0x80, "system"}, {0x40, "send-ack"}, {0x20, "attention"}, {0x10, "eom"}, {0, nullptr}};
@@ -38,8 +39,8 @@ constexpr code_name spx_control_names[] = {
 // where it is a well-known one.
 void print_ipx_address(dissector_options* o, const uint8_t* address) {
     const byte_view a(address, 12);
-    ns_print(o, "%08x.%02x%02x%02x%02x%02x%02x.%s", a.be_u32(0), a.u8(4), a.u8(5), a.u8(6),
-             a.u8(7), a.u8(8), a.u8(9), code_to_name(ipx_socket_names, "%04x", a.be_u16(10)));
+    ns_print(o, "%08x.%02x%02x%02x%02x%02x%02x.%s", a.be_u32(0), a.u8(4), a.u8(5), a.u8(6), a.u8(7),
+             a.u8(8), a.u8(9), code_to_name(ipx_socket_names, "%04x", a.be_u16(10)));
 }
 
 // The end of what is at hand: the capture, or a length that does not hold a
@@ -101,7 +102,8 @@ void spx_print(dissector_options* o, reader& r, bool cut) {
     ns_print(o, " spx conn %04x > %04x seq %u ack %u alloc %u", unsigned(s.be_u16<2>()),
              unsigned(s.be_u16<4>()), unsigned(s.be_u16<6>()), unsigned(s.be_u16<8>()),
              unsigned(s.be_u16<10>()));
-    if (control & 0xf0) ns_print(o, " [%s]", bits_to_names(spx_control_names, "0x%02x", control & 0xf0));
+    if (control & 0xf0)
+        ns_print(o, " [%s]", bits_to_names(spx_control_names, "0x%02x", control & 0xf0));
     const uint8_t stream = s.u8<1>();
     if (stream == 0xfe)
         ns_print(o, " end-of-connection");

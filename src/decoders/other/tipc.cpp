@@ -13,28 +13,38 @@ namespace netsift {
 
 namespace {
 
-constexpr code_name tipc_user_names[] = {
-    {0, "low importance data"}, {1, "medium importance data"}, {2, "high importance data"},
-    {3, "critical importance data"}, {5, "broadcast protocol"}, {6, "message bundler"},
-    {7, "link protocol"}, {8, "connection manager"}, {10, "changeover protocol"},
-    {11, "name distributor"}, {12, "message fragmenter"}, {13, "link config"},
-    {0, nullptr}};
+constexpr code_name tipc_user_names[] = {{0, "low importance data"},
+                                         {1, "medium importance data"},
+                                         {2, "high importance data"},
+                                         {3, "critical importance data"},
+                                         {5, "broadcast protocol"},
+                                         {6, "message bundler"},
+                                         {7, "link protocol"},
+                                         {8, "connection manager"},
+                                         {10, "changeover protocol"},
+                                         {11, "name distributor"},
+                                         {12, "message fragmenter"},
+                                         {13, "link config"},
+                                         {0, nullptr}};
 
 constexpr code_name tipc_data_type_names[] = {
     {0, "connected"}, {1, "multicast"}, {2, "named"}, {3, "direct"}, {0, nullptr}};
 constexpr code_name tipc_link_type_names[] = {
     {0, "state"}, {1, "reset"}, {2, "activate"}, {0, nullptr}};
-constexpr code_name tipc_config_type_names[] = {
-    {0, "request"}, {1, "response"}, {0, nullptr}};
+constexpr code_name tipc_config_type_names[] = {{0, "request"}, {1, "response"}, {0, nullptr}};
 constexpr code_name tipc_fragmenter_type_names[] = {
     {0, "first fragment"}, {1, "fragment"}, {2, "last fragment"}, {0, nullptr}};
 constexpr code_name tipc_name_distributor_type_names[] = {
     {0, "publication"}, {1, "withdrawal"}, {0, nullptr}};
 
-constexpr code_name tipc_error_names[] = {
-    {0, "ok"}, {1, "no port name"}, {2, "no remote port"}, {3, "no remote node"},
-    {4, "destination overloaded"}, {5, "connection shut down"}, {6, "communication error"},
-    {0, nullptr}};
+constexpr code_name tipc_error_names[] = {{0, "ok"},
+                                          {1, "no port name"},
+                                          {2, "no remote port"},
+                                          {3, "no remote node"},
+                                          {4, "destination overloaded"},
+                                          {5, "connection shut down"},
+                                          {6, "communication error"},
+                                          {0, nullptr}};
 
 const char* tipc_addr_string(uint32_t address) {
     thread_local static char buffers[2][24];
@@ -98,8 +108,9 @@ void tipc_print(dissector_options* o, const uint8_t* p, unsigned length, unsigne
     }
     ns_print(o, ", size %u", message_size);
     if (o->verbosity >= 1) {
-        ns_print(o, "\n\theader %u bytes%s%s%s, error %s, reroute %u, scope %u, bcast ack %u, "
-                    "link ack %u, link seq %u",
+        ns_print(o,
+                 "\n\theader %u bytes%s%s%s, error %s, reroute %u, scope %u, bcast ack %u, "
+                 "link ack %u, link seq %u",
                  header_size, (w0 & 0x100000) ? ", non-sequenced" : "",
                  (w0 & 0x80000) ? ", dest-droppable" : "", (w0 & 0x40000) ? ", src-droppable" : "",
                  code_to_name(tipc_error_names, "%u", (w1 >> 25) & 0xf), (w1 >> 21) & 0xf,

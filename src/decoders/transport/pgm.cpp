@@ -19,38 +19,71 @@ constexpr uint8_t pgm_options_present = 0x01;
 constexpr uint8_t pgm_opt_end = 0x80;
 
 enum pgm_type : uint8_t {
-    pgm_spm = 0x00, pgm_poll = 0x01, pgm_polr = 0x02, pgm_odata = 0x04, pgm_rdata = 0x05,
-    pgm_nak = 0x08, pgm_nnak = 0x09, pgm_ncf = 0x0a, pgm_spmr = 0x0c, pgm_ack = 0x0d,
+    pgm_spm = 0x00,
+    pgm_poll = 0x01,
+    pgm_polr = 0x02,
+    pgm_odata = 0x04,
+    pgm_rdata = 0x05,
+    pgm_nak = 0x08,
+    pgm_nnak = 0x09,
+    pgm_ncf = 0x0a,
+    pgm_spmr = 0x0c,
+    pgm_ack = 0x0d,
 };
 
 constexpr code_name pgm_type_names[] = {
-    {pgm_spm, "SPM"},   {pgm_poll, "POLL"}, {pgm_polr, "POLR"}, {pgm_odata, "ODATA"},
-    {pgm_rdata, "RDATA"}, {pgm_nak, "NAK"}, {pgm_nnak, "NNAK"}, {pgm_ncf, "NCF"},
-    {pgm_spmr, "SPMR"}, {pgm_ack, "ACK"},   {0, nullptr}};
+    {pgm_spm, "SPM"},     {pgm_poll, "POLL"}, {pgm_polr, "POLR"}, {pgm_odata, "ODATA"},
+    {pgm_rdata, "RDATA"}, {pgm_nak, "NAK"},   {pgm_nnak, "NNAK"}, {pgm_ncf, "NCF"},
+    {pgm_spmr, "SPMR"},   {pgm_ack, "ACK"},   {0, nullptr}};
 
-constexpr code_name pgm_option_flag_names[] = {
-    {0x01, "options"}, {0x02, "network-significant"}, {0x40, "variable-tsdu"},
-    {0x80, "parity"},  {0, nullptr}};
+constexpr code_name pgm_option_flag_names[] = {{0x01, "options"},
+                                               {0x02, "network-significant"},
+                                               {0x40, "variable-tsdu"},
+                                               {0x80, "parity"},
+                                               {0, nullptr}};
 
 enum pgm_option : uint8_t {
-    opt_length = 0x00, opt_fragment = 0x01, opt_nak_list = 0x02, opt_join = 0x03,
-    opt_nak_bo_ivl = 0x04, opt_nak_bo_rng = 0x05, opt_redirect = 0x07, opt_parity_prm = 0x08,
-    opt_parity_grp = 0x09, opt_curr_tgsize = 0x0a, opt_nbr_unreach = 0x0b, opt_path_nla = 0x0c,
-    opt_syn = 0x0d, opt_fin = 0x0e, opt_rst = 0x0f, opt_cr = 0x10, opt_crqst = 0x11,
-    opt_pgmcc_data = 0x12, opt_pgmcc_feedback = 0x13,
+    opt_length = 0x00,
+    opt_fragment = 0x01,
+    opt_nak_list = 0x02,
+    opt_join = 0x03,
+    opt_nak_bo_ivl = 0x04,
+    opt_nak_bo_rng = 0x05,
+    opt_redirect = 0x07,
+    opt_parity_prm = 0x08,
+    opt_parity_grp = 0x09,
+    opt_curr_tgsize = 0x0a,
+    opt_nbr_unreach = 0x0b,
+    opt_path_nla = 0x0c,
+    opt_syn = 0x0d,
+    opt_fin = 0x0e,
+    opt_rst = 0x0f,
+    opt_cr = 0x10,
+    opt_crqst = 0x11,
+    opt_pgmcc_data = 0x12,
+    opt_pgmcc_feedback = 0x13,
 };
 
-constexpr code_name pgm_option_names[] = {
-    {opt_length, "LENGTH"},        {opt_fragment, "FRAGMENT"},
-    {opt_nak_list, "NAK_LIST"},    {opt_join, "JOIN"},
-    {opt_nak_bo_ivl, "NAK_BO_IVL"}, {opt_nak_bo_rng, "NAK_BO_RNG"},
-    {opt_redirect, "REDIRECT"},    {opt_parity_prm, "PARITY_PRM"},
-    {opt_parity_grp, "PARITY_GRP"}, {opt_curr_tgsize, "CURR_TGSIZE"},
-    {opt_nbr_unreach, "NBR_UNREACH"}, {opt_path_nla, "PATH_NLA"},
-    {opt_syn, "SYN"},              {opt_fin, "FIN"},
-    {opt_rst, "RST"},              {opt_cr, "CR"},
-    {opt_crqst, "CRQST"},          {opt_pgmcc_data, "PGMCC_DATA"},
-    {opt_pgmcc_feedback, "PGMCC_FEEDBACK"}, {0, nullptr}};
+constexpr code_name pgm_option_names[] = {{opt_length, "LENGTH"},
+                                          {opt_fragment, "FRAGMENT"},
+                                          {opt_nak_list, "NAK_LIST"},
+                                          {opt_join, "JOIN"},
+                                          {opt_nak_bo_ivl, "NAK_BO_IVL"},
+                                          {opt_nak_bo_rng, "NAK_BO_RNG"},
+                                          {opt_redirect, "REDIRECT"},
+                                          {opt_parity_prm, "PARITY_PRM"},
+                                          {opt_parity_grp, "PARITY_GRP"},
+                                          {opt_curr_tgsize, "CURR_TGSIZE"},
+                                          {opt_nbr_unreach, "NBR_UNREACH"},
+                                          {opt_path_nla, "PATH_NLA"},
+                                          {opt_syn, "SYN"},
+                                          {opt_fin, "FIN"},
+                                          {opt_rst, "RST"},
+                                          {opt_cr, "CR"},
+                                          {opt_crqst, "CRQST"},
+                                          {opt_pgmcc_data, "PGMCC_DATA"},
+                                          {opt_pgmcc_feedback, "PGMCC_FEEDBACK"},
+                                          {0, nullptr}};
 
 // A network-layer address: 16-bit AFI (1 IPv4, 2 IPv6), 16 reserved bits,
 // the address. Prints " label address"; false when it is not at hand.
@@ -185,7 +218,8 @@ void pgm_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
             break;
         case pgm_poll:
             ok = r.be_u32(a) && r.be_u16(round) && r.be_u16(subtype);
-            if (ok) ns_print(o, " seq %u round %u subtype %u", a, unsigned(round), unsigned(subtype));
+            if (ok)
+                ns_print(o, " seq %u round %u subtype %u", a, unsigned(round), unsigned(subtype));
             ok = ok && print_nla(o, r, "nla") && r.be_u32(a) && r.be_u32(b) && r.be_u32(c);
             if (ok) ns_print(o, " backoff %u rand 0x%08x mask 0x%08x", a, b, c);
             break;
