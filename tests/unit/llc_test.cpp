@@ -93,10 +93,21 @@ llc_run run_llc(const bytes& llc, size_t caplen, flags f = {}, bool with_address
 TEST(Llc, FramesFromEthernet) {
     const bytes data(40, 0x5a);
     // An IPX RIP request for all networks (checksum 0xffff, length 40).
-    const bytes ipx_rip = builder().be16(0xffff).be16(40).u8(0).u8(1).be32(0)
-                              .raw(bytes(6, 0xff)).be16(0x0453).be32(1)
-                              .raw({0x00, 0x11, 0x22, 0x33, 0x44, 0x55}).be16(0x0453)
-                              .be16(1).be32(0xffffffff).be16(0xffff).be16(0xffff);
+    const bytes ipx_rip = builder()
+                              .be16(0xffff)
+                              .be16(40)
+                              .u8(0)
+                              .u8(1)
+                              .be32(0)
+                              .raw(bytes(6, 0xff))
+                              .be16(0x0453)
+                              .be32(1)
+                              .raw({0x00, 0x11, 0x22, 0x33, 0x44, 0x55})
+                              .be16(0x0453)
+                              .be16(1)
+                              .be32(0xffffffff)
+                              .be16(0xffff)
+                              .be16(0xffff);
     const std::string ipx_rip_text =
         "00000001.001122334455.rip > 00000000.ffffffffffff.rip: ipx-rip-req ffffffff/65535.65535";
     const bytes echo = echo_ip();
@@ -162,8 +173,10 @@ TEST(Llc, FramesFromEthernet) {
         {"IPX 802.2 with -e",
          frame_802_3(builder().raw({0xe0, 0xe0, 0x03}).raw(ipx_rip)),
          {.e = 1},
-         macs + ", 802.3, length 43: LLC, dsap IPX (0xe0) Individual, ssap IPX (0xe0) Command, "
-                "ctrl 0x03: IPX 802.2: " + ipx_rip_text,
+         macs +
+             ", 802.3, length 43: LLC, dsap IPX (0xe0) Individual, ssap IPX (0xe0) Command, "
+             "ctrl 0x03: IPX 802.2: " +
+             ipx_rip_text,
          17},
         {"different SAPs",
          frame_802_3(builder().raw({0xf0, 0x04, 0x03}).raw(data)),
@@ -245,13 +258,7 @@ TEST(Llc, FramesFromEthernet) {
          macs + " SNA Supervisory, ?, rcv seq 0, Flags [Command], length 4",
          18},
 
-
-
-        {"Novell raw 802.3",
-         frame_802_3(ipx_rip),
-         {},
-         ipx_rip_text,
-         14},
+        {"Novell raw 802.3", frame_802_3(ipx_rip), {}, ipx_rip_text, 14},
         {"Novell raw 802.3 with -e",
          frame_802_3(ipx_rip),
          {.e = 1},

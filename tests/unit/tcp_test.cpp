@@ -497,7 +497,8 @@ TEST(TcpPayload, QuietAndForcedTypesStopBeforeTheDispatch) {
     s.opts.quiet = 0;
     // zmtp1 and resp name the stream's decoder; other types print nothing more.
     const std::pair<int, const char*> types[] = {
-        {PT_ZMTP1, ", length 16: ZMTP/1.0 frame flags 0x45 (MORE), length 70 [continues past this payload]"},
+        {PT_ZMTP1,
+         ", length 16: ZMTP/1.0 frame flags 0x45 (MORE), length 70 [continues past this payload]"},
         {PT_RESP, ", length 16: RESP inline \"GET / HTTP/1.1\""},
         {PT_RTP, ", length 16"}};
     for (const auto& [type, expected] : types) {
