@@ -1,5 +1,5 @@
-// RESP, the Redis serialization protocol (redis.io "Redis serialization
-// protocol specification", RESP2 and RESP3). Every value starts with a type
+// RESP, the Redis serialization protocol (as documented at redis.io, RESP2
+// and RESP3). Every value starts with a type
 // byte and ends its header line in CR LF; aggregates (arrays, maps, sets,
 // pushes, attributes) hold a count of values that follow. A payload that does
 // not start with a type byte is an inline command, one line of words.

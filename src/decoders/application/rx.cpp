@@ -1,5 +1,5 @@
 // AFS RX, the remote procedure call transport of the Andrew File System
-// (the RX protocol specification of Transarc/IBM, as kept by OpenAFS): a
+// (the RX protocol of Transarc/IBM, as documented by OpenAFS): a
 // 28-byte header, then by packet type the call data (whose first word on a
 // call's first packet is the operation number), an acknowledgement, an abort
 // code or a security challenge and response. UDP ports 7000-7009 name the

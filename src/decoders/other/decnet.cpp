@@ -1,5 +1,5 @@
-// DECnet Phase IV over Ethernet (DNA Routing Layer Functional Specification
-// 2.0.0 and DNA NSP Functional Specification 4.0.1): a 16-bit little-endian
+// DECnet Phase IV over Ethernet (DEC's DNA Routing Layer functional
+// description 2.0.0 and DNA NSP functional description 4.0.1): a 16-bit little-endian
 // length, optional padding, the routing flags; routing control messages
 // (initialisation, verification, hello and test, level 1 and 2 routing,
 // router and endnode hellos) or a short or long data header, and the NSP

@@ -1,4 +1,4 @@
-// Novell IPX (the IPX Router Specification, Novell part 107-000029-001):
+// Novell IPX (Novell's IPX Router document, 107-000029-001):
 // the 30-byte IPX header, then by socket the Service Advertising Protocol
 // and the Routing Information Protocol, and by packet type SPX.
 #include <cstdio>

@@ -1,5 +1,5 @@
 // TIPC, the Transparent Inter-Process Communication protocol (the TIPC
-// Protocol Specification, draft-spec-tipc, version 2 messages): a header of
+// protocol document of tipc.io, version 2 messages): a header of
 // 6 to 15 32-bit words whose first word names the user (the data
 // importance levels, or one of the internal protocols) and whose size field
 // covers the whole message. Addresses are <zone.cluster.node>.
