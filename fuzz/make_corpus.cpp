@@ -1594,6 +1594,103 @@ std::vector<seed> seeds() {
         v.push_back({"ether-udp-sflow", 1, eth_ipv4_udp("203.0.113.1", "203.0.113.9", 45625, 6343, sflow)});
     }
 
+    // Stacks: RESP, AFS RX, Zephyr, lwres, PGM, TIPC, AppleTalk, IPX,
+    // DECnet, and M3UA and ForCES inside SCTP.
+    {
+        const ipv4 s4 = ip4("10.1.0.7"), d4 = ip4("192.0.2.10");
+        builder resp;
+        resp.text("*3\r\n$3\r\nSET\r\n$3\r\nkey\r\n%1\r\n+a\r\n~2\r\n#t\r\n_\r\n");
+        resp.text(">2\r\n=8\r\ntxt:abcd\r\n!3\r\nERR\r\n");
+        for (int i = 0; i < 9; ++i) resp.text("*1\r\n");  // deeper than the nesting limit
+        resp.text(":1\r\n");
+        v.push_back(
+            {"ether-tcp-resp", 1, eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40050, 6379, resp)});
+        builder rx;
+        rx.be32(1).be32(0x8c3a1000).be32(3).be32(1).be32(7).u8(1).u8(5).u8(0).u8(2).be16(0).be16(1)
+            .be32(132).be32(1).be32(2).be32(3);
+        v.push_back({"ether-udp-rx-fs", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 7001, 7000, rx)});
+        builder rx_ack;
+        rx_ack.be32(1).be32(0x8c3a1000).be32(3).be32(0).be32(7).u8(2).u8(0).u8(0).u8(2).be16(0)
+            .be16(1).be16(32).be16(0).be32(5).be32(4).be32(9).u8(1).u8(4).raw({1, 1, 0, 1})
+            .zeros(3).be32(1444).be32(1444).be32(32).be32(4);
+        v.push_back(
+            {"ether-udp-rx-ack", 1, eth_ipv4_udp("10.1.0.7", "192.0.2.10", 7000, 7001, rx_ack)});
+        std::string z;
+        for (const char* f : {"ZEPH0.2", "0x00000013", "0x00000002", "0xC0000201 0x5F5E1000 0x1",
+                              "0x00000E0C", "0x00000000", "0x00000000", "", "MESSAGE", "personal",
+                              "PING", "alice@X", "bob@X", "", "0x1234ABCD", "0", "0x1 0x2 0x3",
+                              "alice"})
+            z += std::string(f) + '\0';
+        z += "hello";
+        v.push_back({"ether-udp-zephyr", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 2104, 2103, text_bytes(z))});
+        builder lw;
+        lw.be32(28 + 4 + 2 + 2 + 6 + 10 + 22).be16(0).be16(1).be32(7).be32(0x00010001).be32(0)
+            .be32(4096).be16(0).be16(0).be32(0).be16(0).be16(2).be16(3).text("www").u8(0)
+            .be32(1).be16(4).raw({192, 0, 2, 80}).be32(2).be16(16).zeros(16);
+        v.push_back({"ether-udp-lwres", 1, eth_ipv4_udp("192.0.2.10", "10.1.0.7", 921, 40051, lw)});
+        builder pgm;
+        pgm.be16(1000).be16(7500).u8(8).u8(1).be16(0).raw({1, 2, 3, 4, 5, 6}).be16(0).be32(42)
+            .be16(1).be16(0).raw({192, 0, 2, 9}).be16(2).be16(0).zeros(16)
+            .u8(0).u8(4).be16(16).u8(0x82).u8(12).be16(0).be32(43).be32(44);
+        v.push_back({"ether-pgm-nak", 1,
+                     ether_frame(b, a, 0x0800, ipv4_packet(s4, ip4("239.1.1.1"), 113, pgm))});
+        builder tipc;
+        tipc.be32(2u << 29 | 10u << 21 | 48).be32(2u << 29 | 7).be32(0x00030004).be32(0x01001001)
+            .be32(1234).be32(0).be32(0x01001001).be32(0x01001002).be32(1000).be32(5).zeros(8);
+        v.push_back({"ether-tipc", 1, ether_frame(b, a, 0x88ca, tipc)});
+        builder nbp;
+        nbp.be16(13 + 2 + 5 + 2 + 12 + 2).be16(0).be16(0).be16(100).u8(255).u8(7).u8(2).u8(2).u8(2)
+            .u8(0x21).u8(9).be16(100).u8(7).u8(253).u8(0).u8(1).text("=").u8(11).text("LaserWriter")
+            .u8(1).text("*");
+        v.push_back({"ether-atalk-nbp", 1, ether_frame(b, a, 0x809b, nbp)});
+        v.push_back({"ether-udp-kip-nbp", 1,
+                     eth_ipv4_udp("10.1.0.7", "192.0.2.10", 768, 768,
+                                  builder().u8(255).u8(7).u8(2).raw(nbp))});
+        builder rtmp;
+        rtmp.be16(13 + 13).be16(0).be16(0).be16(100).u8(255).u8(1).u8(1).u8(1).u8(1)
+            .be16(100).u8(8).u8(1).be16(100).u8(0x80).be16(110).u8(0x82).be16(300).u8(2);
+        v.push_back({"ether-snap-atalk-rtmp", 1,
+                     ether_frame(b, a, uint16_t(8 + 26),
+                                 builder()
+                                     .raw({0xaa, 0xaa, 0x03, 0x08, 0x00, 0x07, 0x80, 0x9b})
+                                     .raw(rtmp))});
+        builder sap;
+        sap.be16(0xffff).be16(30 + 2 + 64).u8(0).u8(4).be32(0).raw(bytes(6, 0xff)).be16(0x0452)
+            .be32(0x0a000001).raw(bytes(a.begin(), a.end())).be16(0x0452).be16(2).be16(4)
+            .text("NW-SALES").zeros(40).be32(0x0a000001).zeros(5).u8(1).be16(0x0451).be16(1);
+        v.push_back({"ether-ipx-sap", 1, ether_frame(b, a, 0x8137, sap)});
+        v.push_back({"ether-llc-ipx-sap", 1,
+                     ether_frame(b, a, uint16_t(3 + 96),
+                                 builder().raw({0xe0, 0xe0, 0x03}).raw(sap))});
+        v.push_back({"ether-raw-ipx-sap", 1, ether_frame(b, a, 96, sap)});
+        builder dn;
+        dn.le16(29).u8(0x81).u8(0x26).u8(0).u8(0).raw({0xaa, 0, 4, 0, 2, 4}).u8(0).u8(0)
+            .raw({0xaa, 0, 4, 0, 3, 4}).u8(0).u8(1).u8(0).u8(0).u8(0x18).le16(0).le16(0x4001)
+            .u8(1).u8(2).le16(1459);
+        v.push_back({"ether-decnet-ci", 1, ether_frame(b, a, 0x6003, dn)});
+        builder hello;
+        hello.le16(30).u8(0x0b).u8(2).u8(0).u8(0).raw({0xaa, 0, 4, 0, 1, 4}).u8(2).le16(1498)
+            .u8(64).u8(0).le16(15).u8(0).u8(15).zeros(7).u8(7).raw({0xaa, 0, 4, 0, 5, 4}).u8(0xa0);
+        v.push_back({"ether-decnet-router-hello", 1, ether_frame(b, a, 0x6003, hello)});
+        // M3UA DATA (PPID 3) and ForCES Config (PPID 21) in SCTP DATA chunks.
+        const bytes m3ua = builder().u8(1).u8(0).u8(1).u8(1).be32(36).be16(6).be16(8).be32(7)
+                               .be16(0x0210).be16(20).be32(100).be32(200).u8(3).u8(2).u8(0).u8(5)
+                               .text("ISUP");
+        const bytes forces = builder().u8(0x10).u8(3).be16(12).be32(0x40000001).be32(2).be64(9)
+                                 .be32(0x40000000).be16(0x1000).be16(24).be32(3).be32(1)
+                                 .be16(1).be16(12).be16(0x0110).be16(8).be32(0);
+        for (const auto& [name, ppid, message] :
+             {std::tuple{"ether-sctp-m3ua", 3u, m3ua},
+              std::tuple{"ether-sctp-forces", 21u, forces}}) {
+            builder sctp;
+            sctp.be16(2905).be16(2905).be32(1).be32(0).u8(0).u8(3)
+                .be16(uint16_t(16 + message.size())).be32(1).be16(0).be16(0).be32(ppid)
+                .raw(message);
+            v.push_back({name, 1, ether_frame(b, a, 0x0800, ipv4_packet(s4, d4, 132, sctp))});
+        }
+    }
+
     // Tunnels: VXLAN, VXLAN-GPE with NSH, Geneve with an option, OTV, LISP,
     // L2TP control and data, PPTP and LSP ping, each on its port.
     {
@@ -1962,6 +2059,28 @@ std::vector<seed> forced_type_seeds() {
         v.push_back({"forced-udp-netflow-v5", 1, eth_ipv4_udp("203.0.113.1", "203.0.113.9", 59279, 2055, v5)});
         v.push_back({"forced-udp-netflow-v9", 1, eth_ipv4_udp("203.0.113.1", "203.0.113.9", 59280, 2055, v9)});
         v.push_back({"forced-udp-ipfix", 1, eth_ipv4_udp("203.0.113.1", "203.0.113.9", 37555, 4739, ipfix)});
+    }
+    // ZMTP 3.x greeting, READY and a message on TCP, for -T zmtp1 (12) and,
+    // read as RESP, -T resp (17).
+    {
+        builder zmtp;
+        zmtp.u8(0xff).zeros(8).u8(0x7f).u8(3).u8(1).text("NULL").zeros(16).u8(0).zeros(31);
+        zmtp.u8(4).u8(28).u8(5).text("READY").u8(11).text("Socket-Type").be32(6).text("DEALER");
+        zmtp.u8(1).u8(0).u8(0).u8(2).text("hi").u8(2).u8(0xff).be64(3).u8(0).text("ab");
+        v.push_back(
+            {"forced-tcp-zmtp", 1, eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40040, 5555, zmtp)});
+        builder zmtp3;  // a later segment of the same stream: 3.x frames only
+        zmtp3.u8(4).u8(7).u8(4).text("PING").be16(10);
+        zmtp3.u8(1).u8(2).text("ab").u8(2).be64(1).text("c");
+        v.push_back({"forced-tcp-zmtp3-frames", 1,
+                     eth_ipv4_tcp("10.1.0.7", "192.0.2.10", 40040, 5555, zmtp3)});
+        // PGM ODATA with OPT_LENGTH and OPT_FRAGMENT over UDP, and ZMTP/1.0
+        // frames in its data, for -T pgm (14) and pgm_zmtp1 (15).
+        builder pgm;
+        pgm.be16(1000).be16(7500).u8(4).u8(1).be16(0).raw({1, 2, 3, 4, 5, 6}).be16(9);
+        pgm.be32(20).be32(10).u8(0).u8(4).be16(20).u8(0x81).u8(16).be16(0).be32(18).be32(0).be32(9);
+        pgm.be16(0).u8(3).u8(1).text("hi").u8(2).u8(0).text("x");
+        v.push_back({"forced-udp-pgm", 1, eth_ipv4_udp("10.1.0.7", "239.1.1.1", 40041, 7500, pgm)});
     }
     return v;
 }

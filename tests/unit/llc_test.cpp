@@ -92,6 +92,24 @@ llc_run run_llc(const bytes& llc, size_t caplen, flags f = {}, bool with_address
 
 TEST(Llc, FramesFromEthernet) {
     const bytes data(40, 0x5a);
+    // An IPX RIP request for all networks (checksum 0xffff, length 40).
+    const bytes ipx_rip = builder()
+                              .be16(0xffff)
+                              .be16(40)
+                              .u8(0)
+                              .u8(1)
+                              .be32(0)
+                              .raw(bytes(6, 0xff))
+                              .be16(0x0453)
+                              .be32(1)
+                              .raw({0x00, 0x11, 0x22, 0x33, 0x44, 0x55})
+                              .be16(0x0453)
+                              .be16(1)
+                              .be32(0xffffffff)
+                              .be16(0xffff)
+                              .be16(0xffff);
+    const std::string ipx_rip_text =
+        "00000001.001122334455.rip > 00000000.ffffffffffff.rip: ipx-rip-req ffffffff/65535.65535";
     const bytes echo = echo_ip();
     const bytes inner = support::ether_frame(dst_mac, src_mac, 0x0800, echo);
     const std::string llc_snap_e =
@@ -147,10 +165,18 @@ TEST(Llc, FramesFromEthernet) {
          {},
          "STP 802.1d, Topology Change, length 4",
          17},
-        {"IPX 802.2 has no decoder: described",
-         frame_802_3(builder().raw({0xe0, 0xe0, 0x03}).raw(data)),
+        {"IPX 802.2",
+         frame_802_3(builder().raw({0xe0, 0xe0, 0x03}).raw(ipx_rip)),
          {},
-         macs + " IPX Unnumbered, ui, Flags [Command], length 43[payload 43 from e0]",
+         ipx_rip_text,
+         17},
+        {"IPX 802.2 with -e",
+         frame_802_3(builder().raw({0xe0, 0xe0, 0x03}).raw(ipx_rip)),
+         {.e = 1},
+         macs +
+             ", 802.3, length 43: LLC, dsap IPX (0xe0) Individual, ssap IPX (0xe0) Command, "
+             "ctrl 0x03: IPX 802.2: " +
+             ipx_rip_text,
          17},
         {"different SAPs",
          frame_802_3(builder().raw({0xf0, 0x04, 0x03}).raw(data)),
@@ -231,20 +257,12 @@ TEST(Llc, FramesFromEthernet) {
          {},
          macs + " SNA Supervisory, ?, rcv seq 0, Flags [Command], length 4",
          18},
-        {"Novell raw 802.3",
-         frame_802_3(builder().raw({0xff, 0xff}).raw(data)),
-         {},
-         "IPX 802.3: [payload 42 from ff]",
-         14},
+
+        {"Novell raw 802.3", frame_802_3(ipx_rip), {}, ipx_rip_text, 14},
         {"Novell raw 802.3 with -e",
-         frame_802_3(builder().raw({0xff, 0xff}).raw(data)),
+         frame_802_3(ipx_rip),
          {.e = 1},
-         macs + ", 802.3, length 42: IPX 802.3: [payload 42 from ff]",
-         14},
-        {"Novell raw 802.3, payload suppressed",
-         frame_802_3(builder().raw({0xff, 0xff}).raw(data)),
-         {.suppress = 1},
-         "IPX 802.3: ",
+         macs + ", 802.3, length 40: IPX 802.3: " + ipx_rip_text,
          14},
         {"SNAP with an unknown OUI",
          frame_802_3(snap(0x123456, 0x0001, data)),
@@ -424,6 +442,7 @@ TEST(Llc, ControlFieldsCutAtEveryLength) {
         size_t header;     // bytes that must be captured before the frame is described
         std::string line;  // the description once they are
         int decoded;       // the result once everything is captured
+        bool dumped = true;  // a result of 0 shows the frame raw after the line
     };
     const row rows[] = {
         {"I frame", builder().raw({0x04, 0x04, 0x02, 0x01, 0xee, 0xee}), 4,
@@ -432,7 +451,7 @@ TEST(Llc, ControlFieldsCutAtEveryLength) {
          "SNA Supervisory, Receiver Ready, rcv seq 2, Flags [Poll], length 4", 4},
         // Raw IPX begins with its checksum FF FF and the high byte of its length,
         // which reads as an I-frame control byte: four bytes must be there.
-        {"Novell raw 802.3", builder().raw({0xff, 0xff, 0x00, 0x20}), 4, "IPX 802.3: ", 0},
+        {"Novell raw 802.3", builder().raw({0xff, 0xff, 0x00, 0x20}), 4, "[|ipx]", 0, false},
     };
     for (const row& r : rows) {
         for (size_t caplen = 0; caplen <= r.llc.size(); ++caplen) {
@@ -443,7 +462,7 @@ TEST(Llc, ControlFieldsCutAtEveryLength) {
                 EXPECT_EQ(got.result, int(caplen)) << r.what << " " << caplen;
             } else {
                 expected = r.line;
-                if (r.decoded == 0) expected += dump_text(r.llc, caplen);
+                if (r.decoded == 0 && r.dumped) expected += dump_text(r.llc, caplen);
                 EXPECT_EQ(got.result, r.decoded) << r.what << " " << caplen;
             }
             EXPECT_EQ(got.text, expected) << r.what << " " << caplen;

@@ -495,9 +495,15 @@ TEST(TcpPayload, QuietAndForcedTypesStopBeforeTheDispatch) {
     s.opts.quiet = 1;
     EXPECT_EQ(tcp_text(s, packet), "192.0.2.19.40000 > 192.0.2.20.80: tcp 16");
     s.opts.quiet = 0;
-    for (int type : {PT_ZMTP1, PT_RESP, PT_RTP}) {
+    // zmtp1 and resp name the stream's decoder; other types print nothing more.
+    const std::pair<int, const char*> types[] = {
+        {PT_ZMTP1,
+         ", length 16: ZMTP/1.0 frame flags 0x45 (MORE), length 70 [continues past this payload]"},
+        {PT_RESP, ", length 16: RESP inline \"GET / HTTP/1.1\""},
+        {PT_RTP, ", length 16"}};
+    for (const auto& [type, expected] : types) {
         s.opts.packet_type = type;
-        EXPECT_EQ(tail_from(tcp_text(s, packet), ", length"), ", length 16") << type;
+        EXPECT_EQ(tail_from(tcp_text(s, packet), ", length"), expected) << type;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/reader.h"
 #include "decoders/link/link.h"
+#include "decoders/other/stacks.h"
 #include "names/names.h"
 
 namespace netsift {
@@ -16,16 +17,6 @@ constexpr uint16_t hardware_ethernet = 1;
 constexpr uint16_t ethertype_appletalk = 0x809b;
 
 enum aarp_operation : uint16_t { aarp_request = 1, aarp_response = 2, aarp_probe = 3 };
-
-// An AppleTalk address as network.node. Two rotating buffers, so that both
-// addresses of one line can be formatted before it is printed.
-const char* ataddr_string(uint16_t network, uint8_t node) {
-    thread_local static char buffers[2][16];
-    thread_local static unsigned next = 0;
-    char* buf = buffers[next++ & 1];
-    std::snprintf(buf, sizeof buffers[0], "%u.%u", unsigned(network), unsigned(node));
-    return buf;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "decoders/link/link_management.h"
 #include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
+#include "decoders/other/stacks.h"
 #include "decoders/routing/osi.h"
 #include "names/names.h"
 #include "names/registries.h"
@@ -35,6 +36,17 @@ void ppp_over_ether(dissector_options* o, const uint8_t* p, unsigned length, uns
     if (length == 0) return;
     ns_print(o, ": ");
     ppp_print(o, p, length);
+}
+
+// AppleTalk DDP straight in an Ethernet II frame (EtherTalk phase 1).
+void ddp_over_ether(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    if (o->verbosity >= 1) ns_print(o, "et1 ");
+    ddp_print(o, p, length);
+}
+
+void ipx_over_ether(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    ns_print(o, "(NOV-ETHII) ");
+    ipx_print(o, p, length);
 }
 
 // One row per EtherType with a decoder. EtherTypes without a row (MPLS, ...
@@ -68,6 +80,10 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x9000, loopback_print},
     {0xdada, medsa_print},
     {0xabcd, cfm_print},
+    {0x6003, decnet_print},
+    {0x809b, ddp_over_ether},
+    {0x8137, ipx_over_ether},
+    {0x88ca, tipc_print},
 };
 // clang-format on
 

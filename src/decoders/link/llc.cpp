@@ -7,6 +7,7 @@
 #include "decoders/link/link.h"
 #include "decoders/link/link_management.h"
 #include "decoders/network/network.h"
+#include "decoders/other/stacks.h"
 #include "decoders/routing/osi.h"
 #include "names/names.h"
 #include "names/registries.h"
@@ -92,13 +93,17 @@ const code_name* pid_names_of(uint32_t oui) {
     return no_pid_names;
 }
 
+void ipx_over_llc(dissector_options* o, const uint8_t* p, unsigned length, unsigned) {
+    if (o->link_header) ns_print(o, "IPX 802.2: ");
+    ipx_print(o, p, length);
+}
+
 // Payload decoders behind a UI frame, by SAP (DSAP = SSAP). SNAP is handled
-// apart because its header is consumed too. The IPX 802.2 (0xe0) decoder
-// does not exist yet: those frames are described like any other LLC frame
-// and their payload is shown raw.
+// apart because its header is consumed too.
 constexpr dispatch_row<link_payload_decoder> ui_sap_table[] = {
     {0x06, without_caplen<ip_print>},
     {0x42, stp_print},
+    {0xe0, ipx_over_llc},
     {0xfe, isoclns_print},
 };
 
@@ -255,10 +260,9 @@ int llc_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned 
 
     if (dsap_field == 0xff && ssap_field == 0xff) {
         // Novell "raw" 802.3: IPX straight after the length field, no LLC
-        // header at all. IPX is not decoded yet, so the frame is named and its
-        // bytes shown from the start; nothing counts as an LLC header.
-        ns_print(o, "IPX 802.3: ");
-        if (!o->suppress_default_payload) o->default_payload_printer(o, p, caplen);
+        // header at all (the IPX checksum field is 0xffff).
+        if (o->link_header) ns_print(o, "IPX 802.3: ");
+        ipx_print(o, p, length);
         return 0;
     }
 

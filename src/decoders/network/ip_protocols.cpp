@@ -12,6 +12,7 @@
 #include "decoders/routing/ospf.h"
 #include "names/names.h"
 #include "decoders/routing/routing.h"
+#include "decoders/transport/pgm.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -114,6 +115,11 @@ int ah_row(dissector_options* o, ip_payload& s) {
     return step;
 }
 
+int pgm_row(dissector_options* o, ip_payload& s) {
+    pgm_print(o, s.position, s.length, s.ip_header);
+    return -1;
+}
+
 // Protocol 77 is the Sun ND (network disk) protocol of SunOS.
 int sun_nd_row(dissector_options* o, ip_payload& s) {
     ns_print(o, " nd %d", int(s.length));
@@ -182,6 +188,7 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {103, pim_row},
     {108, ipcomp_step},
     {112, vrrp_row},
+    {113, pgm_row},
     {132, sctp_row, row_prints_endpoints},
 };
 // clang-format on

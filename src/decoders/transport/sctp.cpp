@@ -7,6 +7,7 @@
 // the packet; a length below the chunk header ends the walk with a remark.
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "decoders/application/stacks.h"
 #include "decoders/transport/enclosing_ip.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
@@ -221,7 +222,18 @@ bool chunk_value_print(dissector_options* o, uint8_t type, uint8_t flags, reader
                          (flags & 2) ? "PPID" : "FSN", ppid_or_fsn);
             }
             const size_t header = type == 0 ? 12 : 16;
-            ns_print(o, " [%zu bytes]", declared > header ? declared - header : 0);
+            const size_t user_length = declared > header ? declared - header : 0;
+            ns_print(o, " [%zu bytes]", user_length);
+            // A whole (B and E) message of a protocol decoded here, at -v.
+            if (type == 0 && (flags & 3) == 3 && o->verbosity >= 1) {
+                if (ppid_or_fsn == 3) {
+                    ns_print(o, "\n\t\t");
+                    m3ua_print(o, v.pos(), unsigned(user_length));
+                } else if (ppid_or_fsn >= 21 && ppid_or_fsn <= 23) {
+                    ns_print(o, "\n\t\t");
+                    forces_print(o, v.pos(), unsigned(user_length));
+                }
+            }
             return true;
         }
         case 1:    // INIT

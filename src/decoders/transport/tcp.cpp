@@ -15,6 +15,7 @@
 #include "core/print_helpers.h"
 #include "core/reader.h"
 #include "decoders/application/application.h"
+#include "decoders/application/stacks.h"
 #include "decoders/transport/enclosing_ip.h"
 #include "decoders/transport/transport.h"
 #include "names/names.h"
@@ -529,9 +530,13 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
 
     const uint8_t* payload = p + hlen;
     if ((flags & TH_RST) && o->verbosity >= 1) return print_rst_payload(o, payload, paylen);
-    // -T zmtp1 and -T resp name the decoder for the stream; neither ZMTP/1.0
-    // nor RESP has a decoder yet, and no other forced type applies to TCP.
-    if (o->packet_type) return;
+    // -T zmtp1 and -T resp name the decoder for the stream; no other forced
+    // type applies to TCP.
+    if (o->packet_type) {
+        if (o->packet_type == PT_ZMTP1) zmtp1_print(o, payload, paylen);
+        if (o->packet_type == PT_RESP) resp_print(o, payload, paylen);
+        return;
+    }
     if (const transport_row* row = find_tcp_port(sport, dport, paylen); row && row->decode)
         row->decode(o, {payload, paylen, length, 0, sport, dport, ip_header, p, row->arg});
 }

@@ -41,7 +41,7 @@ constexpr transport_row tcp_port_table[] = {
     {25, colon_then<smtp_print>},
     {179, payload_only<bgp_print>},  // BGP prints its own ": BGP"
     {1723, payload_only<pptp_print>},  // PPTP
-    {6379, nullptr},   // RESP
+    {6379, payload_only<resp_print>},  // RESP prints its own ": RESP"
     {10288, nullptr},  // BEEP
     {6633, payload_only<openflow_print>},  // OpenFlow prints its own ": OpenFlow"
     {6653, payload_only<openflow_print>},

@@ -37,6 +37,9 @@ const transport_row* find_udp_port(uint16_t sport, uint16_t dport);
 // The -T type's row, or null for a type that is not a UDP payload. A row
 // that prints its own endpoints is flagged row_prints_endpoints.
 const transport_row* find_udp_forced_type(int packet_type);
+// "UDP, length N" (or "UDP, bad length"), the line of a datagram no decoder
+// took; a row whose decoder declines the payload prints it too.
+void print_length_line(dissector_options* o, const transport_payload& d);
 
 // ip_header points at the enclosing IPv4 or IPv6 header (told apart by its
 // version nibble); fragmented is non-zero for a fragment.

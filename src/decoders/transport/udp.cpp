@@ -11,7 +11,6 @@
 #include "names/names.h"
 
 namespace netsift {
-namespace {
 
 void print_length_line(dissector_options* o, const transport_payload& d) {
     if (unsigned(d.ulen) - 8 > d.length - 8)
@@ -19,6 +18,8 @@ void print_length_line(dissector_options* o, const transport_payload& d) {
     else
         ns_print(o, "UDP, length %u", unsigned(d.ulen) - 8);
 }
+
+namespace {
 
 void print_checksum(dissector_options* o, const enclosing_ip& ip, const transport_payload& d,
                     uint16_t field) {

@@ -8,6 +8,8 @@
 #include "decoders/routing/routing.h"
 #include "decoders/other/tunnels.h"
 #include "decoders/link/link_management.h"
+#include "decoders/other/stacks.h"
+#include "decoders/transport/pgm.h"
 #include "decoders/transport/transport.h"
 
 namespace netsift {
@@ -49,6 +51,22 @@ void aodv_row(dissector_options* o, const transport_payload& d) {
 void bfd_row(dissector_options* o, const transport_payload& d) {
     bfd_print(o, d.payload, d.paylen, d.dport);
 }
+void rx_row(dissector_options* o, const transport_payload& d) {
+    rx_print(o, d.payload, d.paylen, d.sport, d.dport, d.ip_header);
+}
+void pgm_row(dissector_options* o, const transport_payload& d) {
+    pgm_print(o, d.payload, d.paylen, d.ip_header);
+}
+// AppleTalk in UDP (KIP) only when the LAP type byte says DDP; other
+// datagrams on these ports print the plain length line.
+void kip_row(dissector_options* o, const transport_payload& d) {
+    uint8_t lap_type = 0;
+    reader r(o, d.payload);
+    if (d.paylen < 3 || !r.skip(2) || !r.u8(lap_type) || lap_type != 2)
+        return print_length_line(o, d);
+    if (o->verbosity >= 1) ns_print(o, "kip ");
+    llap_print(o, d.payload, d.paylen);
+}
 void rpc_row(dissector_options* o, const transport_payload& d) {
     sunrpc_print(o, d.payload, d.paylen, d.ip_header);
 }
@@ -85,9 +103,9 @@ constexpr transport_row udp_port_table[] = {
     {750, payload_only<krb5_print>},
     {1701, payload_only<l2tp_print>},  // L2TP
     {3456, vat_row, row_destination_only},
-    {2103, nullptr},  // Zephyr
-    {2104, nullptr},
-    {key_range{7000, 7009}, nullptr},  // AFS RX, with ports and IP header
+    {2103, payload_only<zephyr_print>},  // Zephyr
+    {2104, payload_only<zephyr_print>},
+    {key_range{7000, 7009}, rx_row},  // AFS RX, with ports and IP header
     {521, payload_only<ripng_print>},
     {546, payload_only<dhcp6_print>},  // DHCPv6
     {547, payload_only<dhcp6_print>},
@@ -104,7 +122,7 @@ constexpr transport_row udp_port_table[] = {
     {1700, payload_only<radius_print>},
     {3799, payload_only<radius_print>},
     {1985, payload_only<hsrp_print>, row_destination_only},
-    {921, nullptr},  // LWRES
+    {921, payload_only<lwres_print>},  // LWRES
     {646, payload_only<ldp_print>},
     {698, olsr_row},
     {3503, payload_only<lsp_ping_print>},  // LSP ping
@@ -123,9 +141,10 @@ constexpr transport_row udp_port_table[] = {
     {6081, payload_only<geneve_print>},  // Geneve
     {4342, payload_only<lisp_print>},  // LISP
     {4790, payload_only<vxlan_gpe_print>},  // VXLAN-GPE
-    // AppleTalk in UDP (KIP) follows these rows once its LAP decoder exists:
-    // payload byte 2 equal to 2 (DDP) and a port in 200-327, 768-895 or
-    // 16512-16639; "kip " at -v.
+    // AppleTalk in UDP (KIP): a LAP header of type 2 (DDP) on these ports.
+    {key_range{200, 327}, kip_row},
+    {key_range{768, 895}, kip_row},
+    {key_range{16512, 16639}, kip_row},
 };
 
 // -T types; carp (10), zmtp1 (12) and resp (17) are not UDP payloads and
@@ -143,8 +162,8 @@ constexpr transport_row forced_type_table[] = {
     {PT_AODV, aodv_row},
     {PT_RADIUS, payload_only<radius_print>},
     {PT_VXLAN, payload_only<vxlan_print>},
-    {PT_PGM, nullptr},        // PGM, with the IP header
-    {PT_PGM_ZMTP1, nullptr},  // as PGM
+    {PT_PGM, pgm_row},  // PGM, with the IP header
+    {PT_PGM_ZMTP1, pgm_row},  // as PGM; ZMTP/1.0 in its data
     {PT_LMP, payload_only<lmp_print>},
 };
 // clang-format on
