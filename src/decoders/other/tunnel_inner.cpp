@@ -1,5 +1,6 @@
 // The hand-off of a tunnel's inner packet to the decoder of its kind, with
 // the nesting cap that GRE and MPLS share.
+#include "core/dispatch.h"
 #include "core/reader.h"
 #include "decoders/link/link.h"
 #include "decoders/network/network.h"
@@ -33,6 +34,32 @@ void tunnel_inner_print(dissector_options* o, tunnel_inner kind, const uint8_t* 
         case tunnel_inner::nsh:
             return nsh_print(o, p, length);
     }
+}
+
+namespace {
+
+// VXLAN-GPE and NSH next protocols (the IANA registry they share).
+using inner_kind_decoder = void (*)(dissector_options* o, const uint8_t* p, unsigned length);
+template <tunnel_inner kind>
+void inner_of(dissector_options* o, const uint8_t* p, unsigned length) {
+    tunnel_inner_print(o, kind, p, length);
+}
+constexpr dispatch_row<inner_kind_decoder> next_protocol_table[] = {
+    {1, inner_of<tunnel_inner::ipv4>},
+    {2, inner_of<tunnel_inner::ipv6>},
+    {3, inner_of<tunnel_inner::ethernet>},
+    {4, inner_of<tunnel_inner::nsh>},
+    {5, inner_of<tunnel_inner::mpls>},
+};
+
+}  // namespace
+
+void next_protocol_inner_print(dissector_options* o, unsigned next, const uint8_t* p,
+                               unsigned length) {
+    if (const auto* row = dispatch_find(next_protocol_table, next))
+        row->decode(o, p, length);
+    else
+        tunnel_payload_not_decoded(o, p, length);
 }
 
 }  // namespace netsift

@@ -26,5 +26,9 @@ void lsp_ping_print(dissector_options* o, const uint8_t* p, unsigned length);  /
 // is shown raw.
 enum class tunnel_inner : uint8_t { ethernet, ip_any, ipv4, ipv6, mpls, nsh };
 void tunnel_inner_print(dissector_options* o, tunnel_inner kind, const uint8_t* p, unsigned length);
+// The payload named by a next-protocol byte of VXLAN-GPE and NSH (one IANA
+// registry: 1 IPv4, 2 IPv6, 3 Ethernet, 4 NSH, 5 MPLS); others shown raw.
+void next_protocol_inner_print(dissector_options* o, unsigned next, const uint8_t* p,
+                               unsigned length);
 
 }  // namespace netsift

@@ -43,20 +43,7 @@ void vxlan_gpe_print(dissector_options* o, const uint8_t* p, unsigned length) {
         return tunnel_payload_not_decoded(o, payload, rest);
     }
     ns_print(o, "%s", o->verbosity >= 1 ? "\n\t" : ": ");
-    switch (next) {
-        case 1:
-            return tunnel_inner_print(o, tunnel_inner::ipv4, payload, rest);
-        case 2:
-            return tunnel_inner_print(o, tunnel_inner::ipv6, payload, rest);
-        case 3:
-            return tunnel_inner_print(o, tunnel_inner::ethernet, payload, rest);
-        case 4:
-            return tunnel_inner_print(o, tunnel_inner::nsh, payload, rest);
-        case 5:
-            return tunnel_inner_print(o, tunnel_inner::mpls, payload, rest);
-        default:
-            return tunnel_payload_not_decoded(o, payload, rest);
-    }
+    next_protocol_inner_print(o, next, payload, rest);
 }
 
 }  // namespace netsift
