@@ -1,5 +1,5 @@
 // Ethernet configuration testing protocol, "loopback" (EtherType 0x9000,
-// from the Ethernet Version 2 specification of 1982): a skip count, then
+// from the DIX Ethernet Version 2 standard of 1982): a skip count, then
 // functions, each a 16-bit little-endian function code (1 reply, 2 forward
 // data) with a receipt number or a forwarding address.
 #include "core/print_helpers.h"
