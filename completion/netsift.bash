@@ -81,6 +81,10 @@ _netsift() {
             COMPREPLY=($(compgen -W "vat wb rpc rtp rtcp snmp cnfp tftp aodv carp radius
                 zmtp1 vxlan pgm pgm_zmtp1 lmp resp" -- "$cur"))
             return ;;
+        --threads)
+            IFS=$' \t\n'
+            COMPREPLY=($(compgen -W "auto $(seq 1 "$(nproc 2>/dev/null || echo 1)")" -- "$cur"))
+            return ;;
         --time-stamp-precision)
             IFS=$' \t\n'
             COMPREPLY=($(compgen -W "micro nano" -- "$cur"))
@@ -111,7 +115,8 @@ _netsift() {
             --dont-verify-checksums --list-data-link-types --no-optimize
             --no-promiscuous-mode --direction --snapshot-length
             --absolute-tcp-sequence-numbers --packet-buffered --linktype --immediate-mode
-            --relinquish-privileges --number --version" -- "$cur"))
+            --relinquish-privileges --number --version --threads --progress
+            --no-progress" -- "$cur"))
     fi
 } &&
     complete -F _netsift netsift

@@ -10,10 +10,32 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace netsift {
+
+// Thrown by a decoding thread's context when a packet reaches state that
+// another thread owns (or that only the serial path may touch): the packet
+// cannot be decoded on this thread, and the threaded reader falls back to
+// decoding the run on one thread.
+struct state_not_owned {};
+
+// A key for state kept per connection, the same for both directions of the
+// connection: the endpoints' addresses (addr_len bytes each) and ports.
+// Decoding threads share such state out by this key.
+inline uint64_t connection_key(const uint8_t* a, const uint8_t* b, unsigned addr_len,
+                               uint16_t port_a, uint16_t port_b) {
+    uint64_t x = uint64_t(port_a ^ port_b) << 32;
+    for (unsigned i = 0; i < addr_len; ++i) x ^= uint64_t(a[i] ^ b[i]) << (8 * (i & 7));
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
 
 class decoding_context {
 public:
@@ -32,6 +54,37 @@ public:
         return *static_cast<T*>(s.object);
     }
 
+    // Decoding on several threads: the state kept per connection is shared
+    // out over `count` contexts by connection key (the one at key % count
+    // owns it). `self` is this context's own index when it belongs to a
+    // decoding thread, which may touch only what it owns; -1 for the
+    // context of packets decoded while every thread waits, which reaches
+    // any owner's state. Unset, a context owns all of its state.
+    void share_out(decoding_context* const* contexts, unsigned count, int self) {
+        shards_ = contexts;
+        shard_count_ = count;
+        self_ = self;
+    }
+    bool shared_out() const { return shards_ != nullptr; }
+
+    // T of one connection: this context's own, or, when shared out, the
+    // owner's; `key` (a callable giving the connection_key) runs only then.
+    template <class T, class Key>
+    T& keyed_state(Key&& key) {
+        if (shards_ == nullptr) return state<T>();
+        const unsigned owner = unsigned(key() % shard_count_);
+        if (self_ >= 0 && owner != unsigned(self_)) throw state_not_owned{};
+        return shards_[owner]->state<T>();
+    }
+
+    // T that follows the whole run in packet order (not one connection):
+    // a decoding thread never has it.
+    template <class T>
+    T& serial_state() {
+        if (shards_ != nullptr && self_ >= 0) throw state_not_owned{};
+        return state<T>();
+    }
+
 private:
     struct slot {
         void* object = nullptr;
@@ -44,6 +97,9 @@ private:
         return index;
     }
     std::vector<slot> slots_;
+    decoding_context* const* shards_ = nullptr;
+    unsigned shard_count_ = 0;
+    int self_ = -1;
 };
 
 // The context of records that were not given one of their own: the

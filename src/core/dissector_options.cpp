@@ -22,16 +22,17 @@ void init_dissector_options(dissector_options* o) {
     o->error_hook = stderr_error_hook;
     o->snaplen = 262144;
     o->context = &default_decoding_context();
+    o->out = stdout;
 }
 
 int stdout_printf_hook(dissector_options* o, const char* fmt, ...) {
-    // The process writes stdout from one thread, so the stream lock that
-    // vfprintf takes on every call is pure cost. The second list serves only
+    // One thread writes a record's stream, so the stream lock that vfprintf
+    // takes on every call is pure cost. The second list serves only
     // a format the fast formatter leaves to the C library.
     va_list ap, again;
     va_start(ap, fmt);
     va_start(again, fmt);
-    int n = fast_vfprintf_unlocked(stdout, fmt, ap, again);
+    int n = fast_vfprintf_unlocked(o->out, fmt, ap, again);
     va_end(again);
     va_end(ap);
     if (n < 0) o->error_hook(o, "Unable to write output: %s", pcap_strerror(errno));
@@ -46,14 +47,15 @@ void ns_write(dissector_options* o, const char* text, size_t n) {
 #ifdef __GLIBC__
     // Straight into the stream's buffer when it has room, as putc_unlocked
     // would (a fully buffered stream between flushes); else through fwrite.
-    char* const ptr = stdout->_IO_write_ptr;
-    if (stdout->_IO_write_end - ptr >= std::ptrdiff_t(n)) {
+    FILE* const f = o->out;
+    char* const ptr = f->_IO_write_ptr;
+    if (f->_IO_write_end - ptr >= std::ptrdiff_t(n)) {
         std::memcpy(ptr, text, n);
-        stdout->_IO_write_ptr = ptr + n;
+        f->_IO_write_ptr = ptr + n;
         return;
     }
 #endif
-    if (n != 0 && fwrite_unlocked(text, 1, n, stdout) != n)
+    if (n != 0 && fwrite_unlocked(text, 1, n, o->out) != n)
         o->error_hook(o, "Unable to write output: %s", pcap_strerror(errno));
 }
 

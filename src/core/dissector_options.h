@@ -5,6 +5,7 @@
 #include <pcap/pcap.h>
 
 #include <cstdint>
+#include <cstdio>
 
 namespace netsift {
 
@@ -50,6 +51,10 @@ struct dissector_options {
     // What the decoders keep across packets (decoding_context.h); set by
     // init_dissector_options to the program's default context.
     decoding_context* context;
+    // The stream stdout_printf_hook and ns_write write into: stdout, or a
+    // decoding thread's own buffer stream when a savefile is decoded on
+    // several threads.
+    FILE* out;
 };
 
 // -T packet types (codes 1 to 17 of the command line).
@@ -78,8 +83,9 @@ enum packet_type_code {
 // option is read.
 void init_dissector_options(dissector_options* o);
 
-// Formats onto stdout exactly as vfprintf would (through the fast formatter);
-// a failed write is fatal ("Unable to write output: %s").
+// Formats onto the record's stream (`out`, stdout unless set otherwise)
+// exactly as vfprintf would (through the fast formatter); a failed write is
+// fatal ("Unable to write output: %s").
 int stdout_printf_hook(dissector_options* o, const char* fmt, ...)
     __attribute__((format(printf, 2, 3)));
 // "<program>: <message>" on stderr, newline added when missing, exit status 1.
@@ -95,8 +101,9 @@ void stderr_error_hook(dissector_options* o, const char* fmt, ...)
 #define ns_print(o, ...) ((o)->printf_hook((o), __VA_ARGS__))
 
 namespace netsift {
-// Writes n bytes of ready text: straight into stdout's buffer when the record
-// prints to stdout (a failed write is fatal as for printf_hook), else through
+// Writes n bytes of ready text: straight into the buffer of the record's
+// stream when it prints through stdout_printf_hook (a failed write is fatal
+// as for printf_hook), else through
 // printf_hook, so a test's capturing hook sees the same bytes.
 void ns_write(dissector_options* o, const char* text, size_t n);
 }  // namespace netsift

@@ -47,7 +47,7 @@ void print_packet_entry(dissector_options* o, const pcap_pkthdr* h, const uint8_
         level(o->hex_level, [&](const uint8_t* q, unsigned n) { dump_hex(o, "\n\t", q, n); });
     else if (o->ascii_level > 0)
         level(o->ascii_level, [&](const uint8_t* q, unsigned n) { dump_ascii(o, q, n); });
-    std::putchar('\n');
+    putc_unlocked('\n', o->out);
 }
 
 }  // namespace netsift

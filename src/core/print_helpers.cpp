@@ -38,7 +38,7 @@ bool bit_entry_matches(uint32_t code, uint32_t value) {
     return (value & code) != 0;
 }
 
-char bits_buffer[256];
+thread_local char bits_buffer[256];
 
 const char* bits_to_names_sep(const code_name* table, const char* fmt, uint32_t value,
                               const char* sep) {

@@ -238,6 +238,21 @@ void reset_time_reference(dissector_options* o) {
     reference_time(o) = time_value{0, 0};
 }
 
+time_value time_reference(dissector_options* o) {
+    return reference_time(o);
+}
+
+void set_time_reference(dissector_options* o, time_value reference) {
+    reference_time(o) = reference;
+}
+
+// As print_delta leaves it.
+time_value time_reference_after(int style, time_value reference, time_value t) {
+    if (style == 3) return t;
+    if (style == 5 && reference.seconds == 0 && reference.fraction == 0) return t;
+    return reference;
+}
+
 char* format_time_of_day(int precision, int seconds, unsigned fraction, char* buf21) {
     return format_time_of_day_wide(precision, seconds, fraction, buf21);
 }

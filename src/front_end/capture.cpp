@@ -14,10 +14,14 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "core/decoding_context.h"
 #include "core/packet_entry.h"
 #include "core/print_helpers.h"
 #include "front_end/savefile_output.h"
+#include "names/names.h"
+#include "front_end/threaded_decoding.h"
 
 namespace netsift {
 
@@ -160,7 +164,17 @@ pcap_t* open_savefile(const char* name, int precision, char* errbuf) {
     return p;
 }
 
+// Banners of savefiles that a run starting over on one thread opens again
+// (they were printed the first time).
+unsigned banners_to_skip = 0;
+unsigned banners_printed = 0;
+
 void print_reading_banner(const char* name) {
+    if (banners_to_skip > 0) {
+        --banners_to_skip;
+        return;
+    }
+    ++banners_printed;
     int dlt = pcap_datalink(capture);
     if (const char* dlt_name = pcap_datalink_val_to_name(dlt))
         std::fprintf(stderr, "reading from file %s, link-type %s (%s)\n", name, dlt_name,
@@ -372,6 +386,55 @@ void packet_print_callback(u_char* user, const pcap_pkthdr* header, const u_char
     if (stats_requested) report_statistics(0);
 }
 
+// Packets decoded without printing when a run starts over on one thread:
+// their text was written before.
+uint32_t silent_until = 0;
+
+ssize_t discard_write(void*, const char*, size_t size) {
+    return ssize_t(size);
+}
+
+void replay_print_callback(u_char* user, const pcap_pkthdr* header, const u_char* bytes) {
+    auto* o = reinterpret_cast<dissector_options*>(user);
+    if (packets_captured + 1 > silent_until) return packet_print_callback(user, header, bytes);
+    static FILE* nowhere =
+        fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, discard_write, nullptr, nullptr});
+    if (!nowhere) driver_error("fopencookie: %s", pcap_strerror(errno));
+    o->out = nowhere;
+    packets_captured = packets_captured + 1;
+    in_callback = in_callback + 1;
+    print_packet_entry(o, header, bytes, packets_captured);
+    in_callback = in_callback - 1;
+    o->out = stdout;
+}
+
+void threaded_print_callback(u_char* user, const pcap_pkthdr* header, const u_char* bytes) {
+    auto* threads = reinterpret_cast<threaded_decoder*>(user);
+    packets_captured = packets_captured + 1;
+    in_callback = in_callback + 1;
+    threads->add(header, bytes, packets_captured);
+    in_callback = in_callback - 1;
+    if (threads->must_start_over()) pcap_breakloop(capture);
+}
+
+// Whether the inputs can be read again from the start, as a run decoded on
+// several threads may have to: named savefiles, not standard input.
+bool inputs_can_be_read_again(const run_config& c) {
+    if (c.read_file) return std::strcmp(c.read_file, "-") != 0;
+    if (!c.file_list || std::strcmp(c.file_list, "-") == 0) return false;
+    FILE* list = std::fopen(c.file_list, "r");
+    if (!list) return false;
+    char name[4096];
+    bool ok = true;
+    while (ok && std::fgets(name, sizeof name, list)) {
+        size_t len = std::strlen(name);
+        if (len > 0 && name[len - 1] == '\n') name[--len] = '\0';
+        ok = std::strcmp(name, "-") != 0;
+    }
+    std::fclose(list);
+    return ok;
+}
+
 bool read_next_file_name(FILE* list, char* buffer, size_t size) {
     if (!std::fgets(buffer, int(size), list)) return false;
     size_t len = std::strlen(buffer);
@@ -438,6 +501,8 @@ int run_capture(run_config& c, dissector_options& o) {
 
     pcap_handler callback;
     u_char* user;
+    std::unique_ptr<threaded_decoder> threads;
+    std::unique_ptr<decoding_context> replay_context;
     if (c.write_file) {
         savefile_output_config out;
         out.write_file = c.write_file;
@@ -460,6 +525,14 @@ int run_capture(run_config& c, dissector_options& o) {
         o.link_decoder = select_link_decoder(&o, link_type);
         callback = packet_print_callback;
         user = reinterpret_cast<u_char*>(&o);
+        // Several decoding threads for savefiles that can be read again if
+        // the run has to start over on one.
+        if (!live && c.threads > 1 && inputs_can_be_read_again(c)) {
+            threads = std::make_unique<threaded_decoder>(o, c.threads, link_type, localnet,
+                                                         netmask);
+            callback = threaded_print_callback;
+            user = reinterpret_cast<u_char*>(threads.get());
+        }
     }
 
     // SIGUSR1 and SIGALRM only report; restarting interrupted reads keeps
@@ -494,6 +567,40 @@ int run_capture(run_config& c, dissector_options& o) {
         if (stop_requested) pcap_breakloop(capture);
         result = pcap_loop(capture, c.packet_count, callback, user);
         if (result == PCAP_ERROR && stop_requested) result = PCAP_ERROR_BREAK;
+        if (threads && threads->must_start_over()) {
+            // A decoding thread met state it does not own: decode the run
+            // again from its first packet on this thread alone, printing
+            // from the first packet whose text was not written.
+            silent_until = threads->packets_written();
+            threads.reset();
+            pcap_close(capture);
+            replay_context = std::make_unique<decoding_context>();
+            o.context = replay_context.get();
+            init_name_resolution(&o, localnet, netmask);
+            packets_captured = 0;
+            banners_to_skip = banners_printed;
+            if (c.file_list) {
+                if (list) std::fclose(list);
+                list = std::fopen(c.file_list, "r");
+                if (!list || !read_next_file_name(list, file_name, sizeof file_name))
+                    driver_error("Unable to open file: %s\n", pcap_strerror(errno));
+                current_name = file_name;
+            }
+            capture = open_savefile(current_name, o.time_precision, errbuf);
+            if (!capture) driver_error("%s", errbuf);
+            print_reading_banner(current_name);
+            link_type = pcap_datalink(capture);
+            o.link_decoder = select_link_decoder(&o, link_type);
+            pcap_freecode(&filter_program);
+            if (pcap_compile(capture, &filter_program, c.filter_expression, c.optimize, netmask) <
+                    0 ||
+                pcap_setfilter(capture, &filter_program) < 0)
+                driver_error("%s", pcap_geterr(capture));
+            callback = replay_print_callback;
+            user = reinterpret_cast<u_char*>(&o);
+            continue;
+        }
+        if (threads) threads->drain(result == PCAP_ERROR_BREAK);
         if (!c.write_file) {
             if (result == PCAP_ERROR_BREAK) std::putchar('\n');
             flush_stdout_or_die();
@@ -514,6 +621,7 @@ int run_capture(run_config& c, dissector_options& o) {
         if (new_link_type != link_type) {
             if (c.write_file) driver_error("%s: new dlt does not match original", file_name);
             o.link_decoder = select_link_decoder(&o, new_link_type);
+            if (threads) threads->set_link_type(new_link_type, o.link_decoder);
             pcap_freecode(&filter_program);
             if (pcap_compile(capture, &filter_program, c.filter_expression, c.optimize, netmask) <
                 0)

@@ -70,7 +70,8 @@ void print_usage() {
     std::fputs("\t\t[ --immediate-mode ] [ -T type ] [ --version ] [ -V file ]\n", stderr);
     std::fputs("\t\t[ -w file ] [ -W filecount ] [ -y datalinktype ] [ -z postrotate-command ]\n",
                stderr);
-    std::fputs("\t\t[ -Z user ] [ expression ]\n", stderr);
+    std::fputs("\t\t[ -Z user ] [ --threads N|auto ] [ --progress | --no-progress ]\n", stderr);
+    std::fputs("\t\t[ expression ]\n", stderr);
 }
 
 int fold_compare(const char* a, const char* b) {
@@ -170,7 +171,14 @@ int keyword_to_code(const keyword_code (&table)[N], const char* text) {
 }
 
 // Long options that have no letter.
-enum { option_time_stamp_precision = 128, option_immediate_mode, option_version };
+enum {
+    option_time_stamp_precision = 128,
+    option_immediate_mode,
+    option_version,
+    option_threads,
+    option_progress,
+    option_no_progress,
+};
 
 const option long_options[] = {
     {"buffer-size", required_argument, nullptr, 'B'},
@@ -194,11 +202,28 @@ const option long_options[] = {
     {"relinquish-privileges", required_argument, nullptr, 'Z'},
     {"number", no_argument, nullptr, '#'},
     {"version", no_argument, nullptr, option_version},
+    {"threads", required_argument, nullptr, option_threads},
+    {"progress", no_argument, nullptr, option_progress},
+    {"no-progress", no_argument, nullptr, option_no_progress},
     {nullptr, 0, nullptr, 0},
 };
 
 constexpr const char short_options[] =
     "aAbB:c:C:dDeE:fF:G:hHi:Ij:JKlLm:M:nNOpqQ:r:s:StT:uUvV:w:W:xXy:Yz:Z:#";
+
+// --threads: a count from 1 to 256, or "auto" for the processors online.
+unsigned parse_threads(const char* text) {
+    if (std::strcmp(text, "auto") == 0) {
+        const long online = sysconf(_SC_NPROCESSORS_ONLN);
+        return online < 1 ? 1 : online > 256 ? 256 : unsigned(online);
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || n < 1 || n > 256)
+        driver_error("invalid number of threads %s", text);
+    return unsigned(n);
+}
 
 // -i: a whole positive number N names the N-th interface of the -D list.
 const char* interface_argument(const char* arg) {
@@ -412,6 +437,15 @@ void parse_options(int argc, char** argv, run_config& c, dissector_options& o) {
                 break;
             case option_immediate_mode:
                 c.immediate_mode = 1;
+                break;
+            case option_threads:
+                c.threads = parse_threads(optarg);
+                break;
+            case option_progress:
+                c.progress = 1;
+                break;
+            case option_no_progress:
+                c.progress = 0;
                 break;
             case option_version:
                 print_version();

@@ -39,6 +39,8 @@ struct run_config {
     int packet_buffered = 0;                    // -U
     const char* relinquish_user = nullptr;      // -Z
     int line_buffered = 0;                      // -l was given
+    unsigned threads = 1;                       // --threads: decoding threads for savefiles
+    int progress = -1;                          // --progress 1, --no-progress 0, else automatic
     // The -G rotation clock.
     int time_rotation_count = 0;
     time_t rotation_start = 0;

@@ -23,6 +23,11 @@ namespace netsift {
 resolver_seams name_resolver_seams = {gethostbyaddr, getservent, endservent, "/etc/ethers",
                                       getrpcbynumber};
 
+std::mutex& system_database_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
 namespace {
 
 uint64_t mix64(uint64_t x) {
@@ -423,6 +428,7 @@ const char* getname(dissector_options* o, const uint8_t* addr4) {
     char* text = nullptr;
     // With -f only addresses on the capture interface's network are looked up.
     if (!o->numeric && (key & s.netmask) == s.localnet) {
+        std::lock_guard<std::mutex> hold(system_database_lock());
         hostent* hp = name_resolver_seams.host_by_address(addr4, 4, AF_INET);
         if (hp != nullptr && hp->h_name != nullptr) {
             text = dup_or_die(o, hp->h_name, "getname: strdup(hp->h_name)");
@@ -444,6 +450,7 @@ const char* getname6(dissector_options* o, const uint8_t* addr16) {
 
     char* text = nullptr;
     if (!o->numeric) {
+        std::lock_guard<std::mutex> hold(system_database_lock());
         hostent* hp = name_resolver_seams.host_by_address(addr16, 16, AF_INET6);
         if (hp != nullptr && hp->h_name != nullptr) {
             text = dup_or_die(o, hp->h_name, "getname6: strdup(hp->h_name)");

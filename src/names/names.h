@@ -8,10 +8,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "core/dissector_options.h"
 
 namespace netsift {
+
+// The C library's name databases (hosts, protocols, RPC programs) answer in
+// static storage: threads that decode side by side look them up one at a
+// time, copying the answer out under the lock.
+std::mutex& system_database_lock();
 
 // Loads /etc/ethers, the services database and the IPX SAP registry (unless
 // -n), and keeps localnet/netmask (network byte order) for -f.

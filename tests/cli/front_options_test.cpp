@@ -26,7 +26,8 @@ std::string usage_text() {
            "\t\t[ -r file ] [ -s snaplen ] [ --time-stamp-precision precision ]\n"
            "\t\t[ --immediate-mode ] [ -T type ] [ --version ] [ -V file ]\n"
            "\t\t[ -w file ] [ -W filecount ] [ -y datalinktype ] [ -z postrotate-command ]\n"
-           "\t\t[ -Z user ] [ expression ]\n";
+           "\t\t[ -Z user ] [ --threads N|auto ] [ --progress | --no-progress ]\n"
+           "\t\t[ expression ]\n";
 }
 
 TEST(FrontOptions, InvalidArgumentsEndWithTheirMessage) {

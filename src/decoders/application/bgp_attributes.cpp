@@ -938,19 +938,19 @@ bool bgp_attribute_walk(dissector_options* o, const uint8_t* p, unsigned declare
 }
 
 const char* bgp_as_string(dissector_options* o, uint32_t as) {
-    static char buf[20];
+    static thread_local char buf[20];
     return as_text(o, as, buf, sizeof buf);
 }
 
 const char* bgp_rd_string(dissector_options* o, const uint8_t* rd) {
-    static char buf[64];
+    static thread_local char buf[64];
     fixed_view<8> v(nullptr);
     if (!reader(o, rd).view(v)) return "";
     return rd_text(o, v, buf, sizeof buf);
 }
 
 const char* bgp_address_string(dissector_options* o, const uint8_t* addr, unsigned bits) {
-    static char buf[40];
+    static thread_local char buf[40];
     const uint8_t* a;
     if (bits == 32) return reader(o, addr).bytes(4, a) ? getname(o, a) : "";
     if (bits == 128) return reader(o, addr).bytes(16, a) ? getname6(o, a) : "";

@@ -663,7 +663,7 @@ void cnfp_print(dissector_options* o, const uint8_t* p, unsigned length, const u
             }
             uint8_t address[16];
             exporter_address(o, ip, address);
-            exporter* e = o->context->state<flow_templates>().find(uint8_t(version), address, sport,
+            exporter* e = o->context->serial_state<flow_templates>().find(uint8_t(version), address, sport,
                                                                    domain, true);
             if (ipfix) {
                 // The message length bounds the sets (RFC 7011 3.1).

@@ -125,7 +125,9 @@ unsigned nfs_call_table::used() const {
 }
 
 nfs_call_table& nfs_calls(dissector_options* o) {
-    return o->context->state<nfs_call_table>();
+    // Replies match calls of every client in one table of recent calls, so
+    // the table follows the whole run.
+    return o->context->serial_state<nfs_call_table>();
 }
 
 nfs_call_table& nfs_calls() {
@@ -319,7 +321,7 @@ bool print_file_handle(nfs_message& m, reader& r, bool v3) {
     std::memcpy(b, handle, words * 4 < 32 ? words * 4 : 32);
     const handle_identity id = classify_file_handle(b);
     if (id.vms || id.unknown) {
-        static char name[65];
+        static thread_local char name[65];
         if (id.unknown) {
             std::snprintf(name, sizeof name, "%s", "Unknown");
         } else {

@@ -583,7 +583,7 @@ class snmp_decoder {
 };
 
 const char* error_status_text(int32_t status) {
-    static char buf[24];
+    static thread_local char buf[24];
     if (status >= 0 && size_t(status) < std::size(error_status_names))
         return error_status_names[status];
     std::snprintf(buf, sizeof buf, "err=%u", unsigned(status));

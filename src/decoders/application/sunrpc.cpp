@@ -170,7 +170,8 @@ void sunrpc_request_print(dissector_options* o, const uint8_t* message, unsigned
             if (o->numeric) {
                 ns_print(o, " %u", program);
             } else {
-                static char program_name[32];
+                static thread_local char program_name[32];
+                std::lock_guard<std::mutex> hold(system_database_lock());
                 const rpcent* entry = name_resolver_seams.rpc_by_number(int(program));
                 if (entry && entry->r_name)
                     copy_text(program_name, sizeof program_name, entry->r_name);

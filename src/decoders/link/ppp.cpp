@@ -102,7 +102,7 @@ public:
 };
 
 hdlc_unescaper& hdlc_scratch() {
-    static hdlc_unescaper u;
+    static thread_local hdlc_unescaper u;
     return u;
 }
 

@@ -46,6 +46,7 @@ const char* system_protocol_name(dissector_options* o, unsigned protocol) {
     protocol &= 0xFF;
     if (!cache.looked_up[protocol]) {
         cache.looked_up[protocol] = true;
+        std::lock_guard<std::mutex> hold(system_database_lock());
         if (const protoent* pe = getprotobynumber(int(protocol)))
             cache.names[protocol] = strdup(pe->p_name);
     }

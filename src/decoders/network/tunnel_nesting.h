@@ -28,7 +28,7 @@ class tunnel_nesting {
   private:
     // The one depth counter; it is back to 0 whenever no tunnel decoder runs.
     static unsigned& depth() {
-        static unsigned levels = 0;
+        static thread_local unsigned levels = 0;
         return levels;
     }
 };

@@ -174,8 +174,8 @@ constexpr code_name lls_eo_names[] = {
 // A dotted quad of four checked bytes, in one of eight rotating buffers so a
 // print call may take several.
 const char* dotted(const uint8_t* a) {
-    static char buf[8][16];
-    static unsigned next;
+    static thread_local char buf[8][16];
+    static thread_local unsigned next;
     char* b = buf[next++ & 7];
     std::snprintf(b, 16, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
     return b;

@@ -69,16 +69,16 @@ constexpr code_name external_flag_names[] = {
 };
 
 const char* id_text(const uint8_t* a) {
-    static char buf[8][16];
-    static unsigned next;
+    static thread_local char buf[8][16];
+    static thread_local unsigned next;
     char* b = buf[next++ & 7];
     std::snprintf(b, 16, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
     return b;
 }
 
 const char* lsa_type_text(uint16_t ls_type) {
-    static char buf[4][96];
-    static unsigned next;
+    static thread_local char buf[4][96];
+    static thread_local unsigned next;
     char* b = buf[next++ & 3];
     std::snprintf(b, 96, "%s LSA (0x%04x, %s scope%s)",
                   code_to_name(lsa_function_names, "Unknown", ls_type & 0x1fff), ls_type,

@@ -419,6 +419,14 @@ bool print_tcp_options(dissector_options* o, text_line& out, const uint8_t* cp, 
     }
 }
 
+// The table of the segment's connection (its decoding thread's share when
+// a savefile is decoded on several threads).
+tcp_connections& connections(dissector_options* o, const enclosing_ip& ip, unsigned addr_len,
+                             uint16_t sport, uint16_t dport) {
+    return o->context->keyed_state<tcp_connections>(
+        [&] { return connection_key(ip.src, ip.dst, addr_len, sport, dport); });
+}
+
 void print_rst_payload(dissector_options* o, const uint8_t* p, unsigned paylen) {
     ns_print(o, captured(o, p, paylen) ? " [RST" : " [!RST");
     unsigned shown = paylen;
@@ -483,9 +491,11 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     seq_numbers n{th.be_u32<4>(), th.be_u32<8>(), 0};
     if (!o->absolute_seq && (flags & TH_ACK)) {
         if (ip.version == 4)
-            n = translate(o, o->context->state<tcp_connections>().v4, ip, sport, dport, n.seq, n.ack, flags);
+            n = translate(o, connections(o, ip, 4, sport, dport).v4, ip, sport, dport, n.seq,
+                          n.ack, flags);
         else if (ip.version == 6)
-            n = translate(o, o->context->state<tcp_connections>().v6, ip, sport, dport, n.seq, n.ack, flags);
+            n = translate(o, connections(o, ip, 16, sport, dport).v6, ip, sport, dport, n.seq,
+                          n.ack, flags);
     }
 
     if (hlen > length) {
