@@ -567,6 +567,7 @@ int run_capture(run_config& c, dissector_options& o) {
         if (stop_requested) pcap_breakloop(capture);
         result = pcap_loop(capture, c.packet_count, callback, user);
         if (result == PCAP_ERROR && stop_requested) result = PCAP_ERROR_BREAK;
+        if (threads && !threads->must_start_over()) threads->drain(result == PCAP_ERROR_BREAK);
         if (threads && threads->must_start_over()) {
             // A decoding thread met state it does not own: decode the run
             // again from its first packet on this thread alone, printing
@@ -600,7 +601,6 @@ int run_capture(run_config& c, dissector_options& o) {
             user = reinterpret_cast<u_char*>(&o);
             continue;
         }
-        if (threads) threads->drain(result == PCAP_ERROR_BREAK);
         if (!c.write_file) {
             if (result == PCAP_ERROR_BREAK) std::putchar('\n');
             flush_stdout_or_die();

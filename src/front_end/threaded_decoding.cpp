@@ -18,6 +18,9 @@
 
 namespace netsift {
 
+// Set from NETSIFT_TEST_KEY_TUNNELS by the threaded decoder.
+bool classify_tunnels_as_keyed = false;
+
 namespace {
 
 uint16_t be16(const uint8_t* p) {
@@ -25,8 +28,9 @@ uint16_t be16(const uint8_t* p) {
 }
 
 // Ports whose decoders reach state of other connections or of the whole
-// run: NFS matches replies to calls in one table of recent calls, and the
-// tunnels carry packets of other connections.
+// run: NFS matches replies to calls in one table of recent calls; the
+// tunnels, sFlow's flow samples and OpenFlow's packet-in messages carry
+// packets of other connections.
 bool serial_udp_port(uint16_t port) {
     switch (port) {
         case 2049:  // NFS
@@ -35,11 +39,16 @@ bool serial_udp_port(uint16_t port) {
         case 4789:  // VXLAN
         case 4790:  // VXLAN-GPE
         case 6081:  // Geneve
+        case 6343:  // sFlow
         case 8472:  // OTV
-            return true;
+            return !classify_tunnels_as_keyed;
         default:
             return false;
     }
+}
+
+bool serial_tcp_port(uint16_t port) {
+    return port == 2049 || port == 6633 || port == 6653;  // NFS, OpenFlow
 }
 
 uint64_t address_key(const uint8_t* src, const uint8_t* dst, unsigned len) {
@@ -59,7 +68,7 @@ bool classify_transport(unsigned proto, const uint8_t* src, const uint8_t* dst, 
             return true;
         }
         const uint16_t sport = be16(t), dport = be16(t + 2);
-        if (sport == 2049 || dport == 2049) return false;
+        if (serial_tcp_port(sport) || serial_tcp_port(dport)) return false;
         if (proto == 17 && (udp_forced || serial_udp_port(sport) || serial_udp_port(dport)))
             return false;
         key = connection_key(src, dst, addr_len, sport, dport);
@@ -283,6 +292,7 @@ private:
 threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int link_type,
                                      uint32_t localnet, uint32_t netmask)
     : o_(o), serial_context_(*o.context), link_type_(link_type), udp_forced_(o.packet_type != 0) {
+    classify_tunnels_as_keyed = std::getenv("NETSIFT_TEST_KEY_TUNNELS") != nullptr;
     reference_ = time_reference(&o);
     for (unsigned i = 0; i < threads; ++i) {
         auto w = std::make_unique<worker>();

@@ -64,6 +64,12 @@ private:
 // its connection key if so (any key will do for a packet that touches no
 // state across packets). False for a packet that must be decoded while every
 // thread waits.
+// A test seam: with NETSIFT_TEST_KEY_TUNNELS in the environment, datagrams
+// of the UDP tunnel ports are handed to the thread of their outer
+// connection, so a tunnelled segment reaches another thread's connection
+// and the run has to start over on one thread (which the tests check).
+extern bool classify_tunnels_as_keyed;
+
 bool classify_for_threads(int link_type, const uint8_t* p, unsigned caplen, bool udp_forced,
                           uint64_t& key);
 

@@ -1,0 +1,120 @@
+// --threads: savefiles decoded on several threads give the text of one
+// thread, also when a thread meets another thread's connection and the run
+// starts over; the thread count is checked; write errors end as on one.
+#include <gtest/gtest.h>
+#include <pcap/pcap.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "front_cli.h"
+#include "traffic.h"
+
+namespace netsift::support {
+namespace {
+
+// Mixed traffic of many connections; from record `tunnel_from` on, every
+// 97th TCP segment of a connection goes inside VXLAN instead of plain, so
+// the tunnel's datagram reaches the state of a connection that plain
+// segments also reach.
+std::vector<record> mixed_records(int count, int tunnel_from) {
+    traffic::mixed_traffic gen(7, 300);
+    std::vector<record> out;
+    for (int i = 0; i < count; ++i) {
+        traffic::kind what;
+        record r = gen.next(&what);
+        if (i >= tunnel_from && what == traffic::kind::tcp4 && i % 97 == 0) {
+            bytes vxlan(8 + r.data.size(), 0);
+            vxlan[0] = 0x08;  // I flag (RFC 7348)
+            vxlan[6] = 0x2a;  // VNI 42
+            std::copy(r.data.begin(), r.data.end(), vxlan.begin() + 8);
+            r.data = eth_ipv4_udp("198.51.100.1", "198.51.100.2", uint16_t(49152 + i % 1000),
+                                  4789, vxlan);
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+cli_result run(const std::vector<std::string>& options, const std::string& threads,
+               const std::vector<std::string>& input) {
+    std::vector<std::string> args = options;
+    args.push_back("--threads=" + threads);
+    args.insert(args.end(), input.begin(), input.end());
+    return netsift(args);
+}
+
+void expect_same_as_one_thread(const std::vector<std::string>& options,
+                               const std::vector<std::string>& input,
+                               const std::vector<std::string>& counts = {"2", "8"}) {
+    const cli_result one = run(options, "1", input);
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_NE(one.out, "");
+    for (const std::string& n : counts) {
+        const cli_result many = run(options, n, input);
+        std::string shown;
+        for (const std::string& a : options) shown += a + " ";
+        EXPECT_EQ(many.status, one.status) << shown << "--threads=" << n;
+        EXPECT_EQ(many.err, one.err) << shown << "--threads=" << n;
+        EXPECT_TRUE(many.out == one.out) << shown << "--threads=" << n << ": text differs";
+    }
+}
+
+TEST(FrontThreads, TextIsThatOfOneThreadInEveryStyle) {
+    scratch_dir dir;
+    const std::string file = dir.file("mixed.pcap");
+    write_savefile(file, DLT_EN10MB, mixed_records(6000, 0));
+    const std::vector<std::vector<std::string>> option_sets = {
+        {"-n"},        {"-nv"},           {"-nvvv"},  {"-nS"},
+        {"-n", "-ttt"}, {"-n", "-ttttt"}, {"-n", "--number"},
+        {"-nx"},       {"-n", "-c", "2500", "tcp", "or", "icmp"},
+    };
+    for (const auto& options : option_sets) expect_same_as_one_thread(options, {"-r", file});
+}
+
+// A packet that reaches a connection another thread owns makes the run
+// start over on one thread: the text already written is not written again,
+// and -V's banners are not repeated.
+TEST(FrontThreads, StartingOverOnOneThreadKeepsTheText) {
+    scratch_dir dir;
+    const std::string plain = dir.file("plain.pcap"), late = dir.file("late.pcap");
+    write_savefile(plain, DLT_EN10MB, mixed_records(3000, 1 << 30));
+    write_savefile(late, DLT_EN10MB, mixed_records(5000, 4000));
+    const std::string list = dir.write("list", plain + "\n" + late + "\n");
+    setenv("NETSIFT_TEST_KEY_TUNNELS", "1", 1);
+    expect_same_as_one_thread({"-nv"}, {"-r", late}, {"4"});
+    expect_same_as_one_thread({"-n", "--number", "-ttt"}, {"-V", list}, {"4"});
+    unsetenv("NETSIFT_TEST_KEY_TUNNELS");
+}
+
+TEST(FrontThreads, ThreadCountsOutsideOneTo256AreRefused) {
+    scratch_dir dir;
+    const std::string file = make_capture(dir, "in.pcap", 2);
+    for (const char* bad : {"0", "257", "-1", "x", "2x", ""}) {
+        const cli_result res = netsift({std::string("--threads=") + bad, "-r", file});
+        EXPECT_EQ(res.status, 1) << bad;
+        EXPECT_EQ(res.err, std::string("netsift: invalid number of threads ") + bad + "\n");
+    }
+    EXPECT_EQ(netsift({"--threads=auto", "-tt", "-r", file}).out, epoch_lines(1, 2));
+    EXPECT_EQ(netsift({"--threads", "256", "-tt", "-r", file}).out, epoch_lines(1, 2));
+    // Standard input is read on one thread.
+    EXPECT_EQ(netsift({"--threads=4", "-tt", "-r", "-"}, {.input = file_content(file)}).out,
+              epoch_lines(1, 2));
+}
+
+TEST(FrontThreads, FailedWriteEndsAsOnOneThread) {
+    scratch_dir dir;
+    const std::string file = dir.file("mixed.pcap");
+    write_savefile(file, DLT_EN10MB, mixed_records(20000, 0));
+    const cli_result one = netsift({"-n", "-r", file}, {.stdout_path = "/dev/full"});
+    const cli_result many =
+        netsift({"-n", "--threads=4", "-r", file}, {.stdout_path = "/dev/full"});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(many.err, one.err);
+}
+
+}  // namespace
+}  // namespace netsift::support
