@@ -1,7 +1,10 @@
 // libFuzzer target: one packet through print_packet_entry, with the link type,
 // the decoding options and the packet header taken from the input (layout in
 // fuzz_input.h). Any crash, out-of-bounds read or undefined behaviour in a
-// decoder is a finding; the output itself goes to /dev/null.
+// decoder is a finding; the output itself goes to /dev/null. A packet that
+// the threaded reader would hand to a decoding thread is decoded once more
+// as that thread decodes it, where reaching state the thread does not own is
+// a finding too (the classifier sent it to the wrong thread).
 #include <netdb.h>
 
 #include <cstdarg>
@@ -9,9 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/decoding_context.h"
 #include "core/dissector_options.h"
 #include "core/packet_entry.h"
+#include "front_end/threaded_decoding.h"
 #include "fuzz_input.h"
+#include "names/names.h"
 #include "names/resolver_seams.h"
 
 using namespace netsift;
@@ -54,10 +60,28 @@ __attribute__((format(printf, 2, 3), noreturn)) void aborting_error(dissector_op
     std::abort();
 }
 
-link_decoder_func pick_link_decoder(uint16_t selector) {
+const link_decoder_entry& pick_link_decoder(uint16_t selector) {
     for (const link_decoder_entry* e = link_decoder_table; e->decode; ++e)
-        if (e->first == selector) return e->decode;
-    return link_decoder_table[selector % table_size].decode;
+        if (e->first == selector) return *e;
+    return link_decoder_table[selector % table_size];
+}
+
+// Two decoding threads' contexts, kept across inputs as across a run.
+decoding_context* thread_contexts[2];
+
+void decode_as_a_thread(dissector_options o, int link_type, const pcap_pkthdr& h,
+                        const uint8_t* frame, uint32_t number) {
+    uint64_t key;
+    if (!classify_for_threads(link_type, frame, h.caplen, o.packet_type != 0, key)) return;
+    o.context = thread_contexts[key % 2];
+    try {
+        print_packet_entry(&o, &h, frame, number);
+    } catch (const state_not_owned&) {
+        std::fputs("netsift fuzz: a packet handed to a decoding thread reached state of "
+                   "another\n",
+                   stderr);
+        std::abort();
+    }
 }
 
 }  // namespace
@@ -84,6 +108,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     o.strip_domain = names.strip_domain;
     o.foreign_numeric = names.foreign_numeric;
     init_decoding(&o, 0x0a000000, 0xff000000, 0);  // 10.0.0.0/8 for -f
+    for (auto*& c : thread_contexts) {
+        c = new decoding_context;
+        o.context = c;
+        init_name_resolution(&o, 0x0a000000, 0xff000000);
+    }
+    for (unsigned i = 0; i < 2; ++i) thread_contexts[i]->share_out(thread_contexts, 2, int(i));
     return 0;
 }
 
@@ -118,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.detect_mesh_header = s.detect_mesh_header;
     o.foreign_numeric = names.foreign_numeric;
     if (s.snaplen_is_caplen && caplen > 0) o.snaplen = int(caplen);
-    o.link_decoder = pick_link_decoder(s.link_selector);
+    const link_decoder_entry& link = pick_link_decoder(s.link_selector);
+    o.link_decoder = link.decode;
 
     // A heap block of exactly caplen bytes, so a read one byte past the
     // capture (or before it) lands in AddressSanitizer's red zone.
@@ -140,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
     }
     print_packet_entry(&o, &h, frame, s.number);
+    decode_as_a_thread(o, int(link.first), h, frame, s.number);
     delete[] frame;
     return 0;
 }
