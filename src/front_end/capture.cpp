@@ -19,6 +19,7 @@
 #include "core/decoding_context.h"
 #include "core/packet_entry.h"
 #include "core/print_helpers.h"
+#include "front_end/progress.h"
 #include "front_end/savefile_output.h"
 #include "names/names.h"
 #include "front_end/threaded_decoding.h"
@@ -435,6 +436,19 @@ bool inputs_can_be_read_again(const run_config& c) {
     return ok;
 }
 
+// The lines of a -V list that is a named file; 0 for standard input.
+unsigned count_list_lines(const char* list_name) {
+    if (std::strcmp(list_name, "-") == 0) return 0;
+    FILE* list = std::fopen(list_name, "r");
+    if (!list) return 0;
+    unsigned lines = 0;
+    char name[4096];
+    while (std::fgets(name, sizeof name, list))
+        if (std::strchr(name, '\n') || std::feof(list)) ++lines;
+    std::fclose(list);
+    return lines;
+}
+
 bool read_next_file_name(FILE* list, char* buffer, size_t size) {
     if (!std::fgets(buffer, int(size), list)) return false;
     size_t len = std::strlen(buffer);
@@ -535,10 +549,20 @@ int run_capture(run_config& c, dissector_options& o) {
         }
     }
 
+    std::unique_ptr<progress_display> progress;
+    if (!live && progress_wanted(c.progress, c.write_file != nullptr)) {
+        progress = std::make_unique<progress_display>(
+            c.write_file != nullptr, c.file_list ? count_list_lines(c.file_list) : 1);
+        progress->wrap(callback, user);
+        callback = progress_display::callback;
+        user = reinterpret_cast<u_char*>(progress.get());
+        progress->begin_file(capture, current_name);
+    }
+
     // SIGUSR1 and SIGALRM only report; restarting interrupted reads keeps
     // them from turning a slow savefile read into a loop error.
     if (live) install_signal_handler(SIGUSR1, statistics_request_handler, SA_RESTART);
-    if (o.verbosity >= 1 && c.write_file) {
+    if (o.verbosity >= 1 && c.write_file && !progress) {
         install_signal_handler(SIGALRM, progress_tick_handler, SA_RESTART);
         alarm(1);
     }
@@ -567,6 +591,7 @@ int run_capture(run_config& c, dissector_options& o) {
         if (stop_requested) pcap_breakloop(capture);
         result = pcap_loop(capture, c.packet_count, callback, user);
         if (result == PCAP_ERROR && stop_requested) result = PCAP_ERROR_BREAK;
+        if (progress) progress->erase();
         if (threads && !threads->must_start_over()) threads->drain(result == PCAP_ERROR_BREAK);
         if (threads && threads->must_start_over()) {
             // A decoding thread met state it does not own: decode the run
@@ -599,6 +624,13 @@ int run_capture(run_config& c, dissector_options& o) {
                 driver_error("%s", pcap_geterr(capture));
             callback = replay_print_callback;
             user = reinterpret_cast<u_char*>(&o);
+            if (progress) {
+                progress->start_over();
+                progress->wrap(callback, user);
+                callback = progress_display::callback;
+                user = reinterpret_cast<u_char*>(progress.get());
+                progress->begin_file(capture, current_name);
+            }
             continue;
         }
         if (!c.write_file) {
@@ -631,6 +663,7 @@ int run_capture(run_config& c, dissector_options& o) {
         if (pcap_setfilter(capture, &filter_program) < 0) driver_error("%s", pcap_geterr(capture));
         if (c.write_file) savefile_output_follow_capture(capture, file_name);
         print_reading_banner(file_name);
+        if (progress) progress->begin_file(capture, file_name);
     }
 
     if (c.write_file) finish_savefile_output();
