@@ -1,6 +1,8 @@
 #include "front_end/threaded_decoding.h"
 
 #include <pcap/pcap.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
 #include <cerrno>
@@ -209,15 +211,22 @@ constexpr size_t batch_packet_limit = 1024;
 constexpr size_t batch_byte_limit = 1 << 20;
 constexpr uint64_t stop_bit = uint64_t(1) << 63;
 
+// The reading thread fills batches in a ring and publishes them; every
+// decoding thread decodes its packets of each published batch in turn; the
+// writing thread writes each batch's text in packet order once all threads
+// are done with it, which frees its slot for the reading thread.
 class threaded_decoding {
 public:
     threaded_decoding(dissector_options& o, unsigned threads, int link_type, uint32_t localnet,
                       uint32_t netmask);
     ~threaded_decoding() {
         if (std::getenv("NETSIFT_THREAD_STATS"))
-            std::fprintf(stderr, "serial packets %llu, batches %llu, start over %d\n",
-                         (unsigned long long)serial_packets_, (unsigned long long)published_seq_,
-                         int(start_over_));
+            std::fprintf(stderr,
+                         "threads: %llu packets decoded while the threads waited, %llu batches, "
+                         "start over %s\n",
+                         static_cast<unsigned long long>(serial_packets_),
+                         static_cast<unsigned long long>(published_seq_),
+                         must_start_over() ? "yes" : "no");
         stop_threads();
         serial_context_.share_out(nullptr, 0, -1);
     }
@@ -228,8 +237,8 @@ public:
         link_type_ = link_type;
         for (auto& w : workers_) w->options.link_decoder = decoder;
     }
-    bool must_start_over() const { return start_over_; }
-    uint32_t written() const { return written_packets_; }
+    bool must_start_over() const { return start_over_.load(std::memory_order_acquire); }
+    uint32_t written() const { return written_packets_.load(std::memory_order_acquire); }
 
 private:
     // A decoding thread: its record, its contexts and its text stream.
@@ -261,31 +270,39 @@ private:
     }
 
     void run_worker(unsigned index);
+    void run_writer();
+    // Waits until `seq` is published (or the threads must end); false then.
+    bool wait_published(uint64_t seq);
     packet_batch& filling() { return *ring_[published_seq_ % ring_.size()]; }
     void publish();
-    // Writes the oldest batch in flight, once its threads are done with it.
-    // False when the run must start over instead.
-    bool write_oldest();
+    // Waits until the writing thread has written `count` batches; false
+    // when the run must start over or the output failed.
+    bool wait_written(uint64_t count);
     void emit(packet_batch& b);
     void stop_threads();
     [[noreturn]] void write_failed();
+    bool failed() const {
+        return must_start_over() || write_error_.load(std::memory_order_acquire) != 0;
+    }
 
     dissector_options& o_;
     decoding_context& serial_context_;
     int link_type_;
     bool udp_forced_;
     std::vector<std::unique_ptr<worker>> workers_;
+    std::thread writer_;
     std::vector<decoding_context*> shards_;
     std::vector<std::unique_ptr<packet_batch>> ring_;
     // Batches handed to the threads so far, with stop_bit once they must end.
     std::atomic<uint64_t> published_{0};
     uint64_t published_seq_ = 0;  // the reading thread's copy, without the bit
-    uint64_t written_seq_ = 0;
+    std::atomic<uint64_t> written_seq_{0};
     std::atomic<bool> not_owned_{false};
-    bool start_over_ = false;
+    std::atomic<bool> start_over_{false};
+    std::atomic<int> write_error_{0};  // errno of a failed write
     bool stopped_ = false;
     uint64_t serial_packets_ = 0;
-    uint32_t written_packets_ = 0;
+    std::atomic<uint32_t> written_packets_{0};
     time_value reference_{0, 0};
 };
 
@@ -319,20 +336,31 @@ threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int
         ring_.back()->data.reserve(batch_byte_limit);
         ring_.back()->packets.reserve(batch_packet_limit);
     }
+    // Signals (a stop, a statistics request) are for the reading thread,
+    // whose loop they break: the other threads start with every signal
+    // blocked.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
     for (unsigned i = 0; i < threads; ++i)
         workers_[i]->thread = std::thread([this, i] { run_worker(i); });
+    writer_ = std::thread([this] { run_writer(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+bool threaded_decoding::wait_published(uint64_t seq) {
+    uint64_t p = published_.load(std::memory_order_acquire);
+    while (p == seq) {
+        published_.wait(p, std::memory_order_acquire);
+        p = published_.load(std::memory_order_acquire);
+    }
+    return (p & stop_bit) == 0;
 }
 
 void threaded_decoding::run_worker(unsigned index) {
     worker& w = *workers_[index];
     const bool delta = o_.timestamp_style == 3 || o_.timestamp_style == 5;
-    for (uint64_t seq = 0;; ++seq) {
-        uint64_t p = published_.load(std::memory_order_acquire);
-        while (p == seq) {
-            published_.wait(p, std::memory_order_acquire);
-            p = published_.load(std::memory_order_acquire);
-        }
-        if (p & stop_bit) return;
+    for (uint64_t seq = 0; wait_published(seq); ++seq) {
         packet_batch& b = *ring_[seq % ring_.size()];
         // Once any thread has met state it does not own, the run starts
         // over: the batches still in flight are only handed back.
@@ -355,6 +383,23 @@ void threaded_decoding::run_worker(unsigned index) {
     }
 }
 
+void threaded_decoding::run_writer() {
+    for (uint64_t seq = 0; wait_published(seq); ++seq) {
+        packet_batch& b = *ring_[seq % ring_.size()];
+        for (unsigned v; (v = b.pending.load(std::memory_order_acquire)) != 0;) b.pending.wait(v);
+        // Stopped: the decoding threads may have left this batch unfinished.
+        if (published_.load(std::memory_order_acquire) & stop_bit) return;
+        if (not_owned_.load(std::memory_order_acquire)) {
+            start_over_.store(true, std::memory_order_release);
+        } else if (write_error_.load(std::memory_order_relaxed) == 0) {
+            emit(b);
+        }
+        b.clear();
+        written_seq_.store(seq + 1, std::memory_order_release);
+        written_seq_.notify_all();
+    }
+}
+
 void threaded_decoding::publish() {
     packet_batch& b = filling();
     if (b.packets.empty()) return;
@@ -362,27 +407,15 @@ void threaded_decoding::publish() {
     ++published_seq_;
     published_.store(published_seq_, std::memory_order_release);
     published_.notify_all();
-    // Write what is already done without waiting, and the oldest batch
-    // with waiting when its slot is the next one to fill.
-    while (written_seq_ < published_seq_ &&
-           (published_seq_ - written_seq_ >= ring_.size() ||
-            ring_[written_seq_ % ring_.size()]->pending.load(std::memory_order_acquire) == 0)) {
-        if (!write_oldest()) return;
-    }
 }
 
-bool threaded_decoding::write_oldest() {
-    packet_batch& b = *ring_[written_seq_ % ring_.size()];
-    for (unsigned v; (v = b.pending.load(std::memory_order_acquire)) != 0;) b.pending.wait(v);
-    if (not_owned_.load(std::memory_order_acquire)) {
-        start_over_ = true;
-        stop_threads();
-        return false;
+bool threaded_decoding::wait_written(uint64_t count) {
+    for (uint64_t w; (w = written_seq_.load(std::memory_order_acquire)) < count;) {
+        if (failed()) break;
+        written_seq_.wait(w, std::memory_order_acquire);
     }
-    emit(b);
-    b.clear();
-    ++written_seq_;
-    return true;
+    if (write_error_.load(std::memory_order_acquire) != 0) write_failed();
+    return !must_start_over();
 }
 
 void threaded_decoding::emit(packet_batch& b) {
@@ -398,47 +431,63 @@ void threaded_decoding::emit(packet_batch& b) {
             ++i;
         }
         const size_t len = cursor[t] - start;
-        if (len != 0 && fwrite_unlocked(b.text[t].data() + start, 1, len, stdout) != len)
-            write_failed();
+        if (len != 0 && fwrite_unlocked(b.text[t].data() + start, 1, len, stdout) != len) {
+            write_error_.store(errno != 0 ? errno : EIO, std::memory_order_release);
+            return;
+        }
     }
-    written_packets_ += uint32_t(n);
+    written_packets_.fetch_add(uint32_t(n), std::memory_order_release);
 }
 
 void threaded_decoding::write_failed() {
-    const int error = errno;
+    const int error = write_error_.load(std::memory_order_acquire);
     stop_threads();
     o_.error_hook(&o_, "Unable to write output: %s", pcap_strerror(error));
 }
 
 void threaded_decoding::stop_threads() {
-    if (workers_.empty() || !workers_[0]->thread.joinable()) return;
+    if (stopped_) return;
+    stopped_ = true;
     published_.fetch_or(stop_bit, std::memory_order_acq_rel);
     published_.notify_all();
     for (auto& w : workers_)
         if (w->thread.joinable()) w->thread.join();
+    // The writing thread may wait for a batch that no decoding thread will
+    // finish now.
+    for (auto& b : ring_) {
+        b->pending.store(0, std::memory_order_release);
+        b->pending.notify_all();
+    }
+    if (writer_.joinable()) writer_.join();
 }
 
 void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t number) {
-    if (start_over_ || stopped_) return;
+    if (stopped_) return;
+    if (failed()) {
+        if (write_error_.load(std::memory_order_acquire) != 0) write_failed();
+        return;
+    }
     const time_value t{uint32_t(h->ts.tv_sec), uint32_t(h->ts.tv_usec)};
     const time_value reference = reference_;
     reference_ = time_reference_after(o_.timestamp_style, reference_, t);
     uint64_t key;
     if (!classify_for_threads(link_type_, bytes, h->caplen, udp_forced_, key)) {
-        ++serial_packets_;
         // Decoded here, with every thread's state, after all before it.
-        drain(false);
-        if (start_over_) return;
+        ++serial_packets_;
+        publish();
+        if (!wait_written(published_seq_)) return;
         set_time_reference(&o_, reference);
         print_packet_entry(&o_, h, bytes, number);
-        ++written_packets_;
+        written_packets_.fetch_add(1, std::memory_order_release);
         return;
     }
     packet_batch* b = &filling();
     if (b->packets.size() == batch_packet_limit ||
         (!b->packets.empty() && b->data.size() + h->caplen > batch_byte_limit)) {
         publish();
-        if (start_over_) return;
+        // The next slot is free once the batch it held has been written.
+        if (published_seq_ >= ring_.size() && !wait_written(published_seq_ - ring_.size() + 1))
+            return;
         b = &filling();
     }
     const unsigned thread = unsigned(key % workers_.size());
@@ -451,13 +500,14 @@ void threaded_decoding::drain(bool discard) {
     if (stopped_) return;
     if (discard) {
         stop_threads();
-        stopped_ = true;
         return;
     }
-    if (start_over_) return;
+    if (failed()) {
+        if (write_error_.load(std::memory_order_acquire) != 0) write_failed();
+        return;
+    }
     publish();
-    while (!start_over_ && written_seq_ < published_seq_)
-        if (!write_oldest()) return;
+    wait_written(published_seq_);
 }
 
 threaded_decoder::threaded_decoder(dissector_options& o, unsigned threads, int link_type,
