@@ -14,7 +14,8 @@
 //
 // The same COUNT always gives the same bytes, and a longer capture begins
 // with the packets of a shorter one. A count of each kind goes to standard
-// error.
+// error; the kinds overlap (a segment in a tunnel counts as TCP and as its
+// tunnel, an ICMP echo or DNS exchange as two).
 //
 // Usage: make_mixed_capture OUT.pcap COUNT
 #include <cstdio>
@@ -148,7 +149,7 @@ class generator {
             c.nfs = i % 8 == 3;
             new_tuple(c);
             open(c);
-            // A capture started on a busy link meets most connections mid-stream.
+            // A capture started on a busy link meets many connections mid-stream.
             if (below(100) < 40) c.phase = 3;
             conns_.push_back(c);
         }
@@ -210,6 +211,11 @@ class generator {
     }
 
     void count(kind k) { counts_[k]++; }
+    ipv4_fields next_id() {
+        ipv4_fields f;
+        f.id = ip_id_++;
+        return f;
+    }
 
     void new_tuple(connection& c) {
         if (c.ipv6) {
@@ -614,7 +620,7 @@ class generator {
         return ether_frame(
             host_mac(sender), router_mac, 0x0800,
             ip(router, sender, 1,
-               tr::icmp_message(t[0], t[1], t[1] == 4 && t[0] == 3 ? 1400 : 0, quoted))
+               tr::icmp_message(t[0], t[1], t[1] == 4 && t[0] == 3 ? 1400 : 0, quoted), next_id())
                 .packet);
     }
 
@@ -635,8 +641,9 @@ class generator {
                             tr::icmp6_message(dead.a6(), client.a6(), 1, 4, 0, sent.packet)));
         }
         count(k_icmp_error_udp);
-        return ether_frame(host_mac(client), host_mac(dead), 0x0800,
-                           ip(dead, client, 1, tr::icmp_message(3, 3, 0, sent.packet)).packet);
+        return ether_frame(
+            host_mac(client), host_mac(dead), 0x0800,
+            ip(dead, client, 1, tr::icmp_message(3, 3, 0, sent.packet), next_id()).packet);
     }
 
     bytes echo_step() {
@@ -646,12 +653,14 @@ class generator {
         const bytes data(48, uint8_t(seq));
         later_.emplace(
             index_ + 1 + below(10),
-            frames{ether_frame(host_mac(host), router_mac, 0x0800,
-                               ip(target, host, 1, tr::icmp_echo(true, id, seq, data)).packet)});
+            frames{ether_frame(
+                host_mac(host), router_mac, 0x0800,
+                ip(target, host, 1, tr::icmp_echo(true, id, seq, data), next_id()).packet)});
         count(k_icmp_echo);
         count(k_icmp_echo);
-        return ether_frame(router_mac, host_mac(host), 0x0800,
-                           ip(host, target, 1, tr::icmp_echo(false, id, seq, data)).packet);
+        return ether_frame(
+            router_mac, host_mac(host), 0x0800,
+            ip(host, target, 1, tr::icmp_echo(false, id, seq, data), next_id()).packet);
     }
 
     bytes arp_step() {
