@@ -15,7 +15,7 @@
 // The same COUNT always gives the same bytes, and a longer capture begins
 // with the packets of a shorter one. A count of each kind goes to standard
 // error; the kinds overlap (a segment in a tunnel counts as TCP and as its
-// tunnel, an ICMP echo or DNS exchange as two).
+// tunnel).
 //
 // Usage: make_mixed_capture OUT.pcap COUNT
 #include <cstdio>
