@@ -624,15 +624,23 @@ class generator {
                 .packet);
     }
 
-    // Port unreachable for a datagram: a DNS query to a host with no
-    // resolver, quoted whole.
+    // Port unreachable for a datagram, quoted whole: a DNS query to a host
+    // with no resolver, or an NFS call to a host with no NFS server (whose
+    // quoted call has an xid of the NFS calls in flight).
     bytes icmp_error_udp() {
         const bool six = below(4) == 0;
         const address client =
             six ? v6(1, uint16_t(0x100 + below(400))) : v4(0x0a020000u | (2 + below(600)));
         const address dead = six ? v6(0x53, 0x54) : v4(0x0a000036);
-        const bytes query = tr::dns_query(uint16_t(below(65536)), "printer.example.net", 1);
-        const l3 sent = udp(client, dead, uint16_t(32768 + below(20000)), 53, query);
+        l3 sent;
+        if (below(2)) {
+            const uint32_t xid = nfs_xid_ - 1 - below(8);
+            sent = udp(client, dead, uint16_t(700 + below(200)), 2049,
+                       rpc::nfs_call(xid, 3, 1, nfs_args(1, xid)));
+        } else {
+            const bytes query = tr::dns_query(uint16_t(below(65536)), "printer.example.net", 1);
+            sent = udp(client, dead, uint16_t(32768 + below(20000)), 53, query);
+        }
         if (six) {
             count(k_icmp6_error_udp);
             return ether_frame(
