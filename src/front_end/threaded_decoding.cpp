@@ -207,8 +207,12 @@ struct packet_batch {
     }
 };
 
-constexpr size_t batch_packet_limit = 1024;
-constexpr size_t batch_byte_limit = 1 << 20;
+// Every decoding thread works on the same batch at once, so a few batches
+// in flight keep all of them busy (one filled, some decoded, one written);
+// large batches keep the wake-ups of sleeping threads rare.
+constexpr size_t batch_packet_limit = 4096;
+constexpr size_t batch_byte_limit = 4 << 20;
+constexpr unsigned batches_in_flight = 6;
 constexpr uint64_t stop_bit = uint64_t(1) << 63;
 
 // The reading thread fills batches in a ring and publishes them; every
@@ -331,7 +335,7 @@ threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int
     for (unsigned i = 0; i < threads; ++i)
         workers_[i]->context.share_out(shards_.data(), threads, int(i));
     serial_context_.share_out(shards_.data(), threads, -1);
-    for (unsigned i = 0; i < 2 * threads + 2; ++i) {
+    for (unsigned i = 0; i < batches_in_flight; ++i) {
         ring_.push_back(std::make_unique<packet_batch>(threads));
         ring_.back()->data.reserve(batch_byte_limit);
         ring_.back()->packets.reserve(batch_packet_limit);
