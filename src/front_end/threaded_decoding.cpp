@@ -227,9 +227,9 @@ public:
         if (std::getenv("NETSIFT_THREAD_STATS"))
             std::fprintf(stderr,
                          "threads: %llu packets decoded while the threads waited, %llu batches, "
-                         "start over %s\n",
+                         "%u packets written, start over %s\n",
                          static_cast<unsigned long long>(serial_packets_),
-                         static_cast<unsigned long long>(published_seq_),
+                         static_cast<unsigned long long>(published_seq_), written(),
                          must_start_over() ? "yes" : "no");
         stop_threads();
         serial_context_.share_out(nullptr, 0, -1);

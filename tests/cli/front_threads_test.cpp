@@ -81,7 +81,8 @@ TEST(FrontThreads, StartingOverOnOneThreadKeepsTheText) {
     scratch_dir dir;
     const std::string plain = dir.file("plain.pcap"), late = dir.file("late.pcap");
     write_savefile(plain, DLT_EN10MB, mixed_records(3000, 1 << 30));
-    write_savefile(late, DLT_EN10MB, mixed_records(5000, 4000));
+    // Two batches of 4096 packets are written before the first tunnel.
+    write_savefile(late, DLT_EN10MB, mixed_records(10000, 9000));
     const std::string list = dir.write("list", plain + "\n" + late + "\n");
     setenv("NETSIFT_TEST_KEY_TUNNELS", "1", 1);
     expect_same_as_one_thread({"-nv"}, {"-r", late}, {"4"});
