@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <stdio_ext.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -418,11 +419,17 @@ void threaded_print_callback(u_char* user, const pcap_pkthdr* header, const u_ch
     if (threads->must_start_over()) pcap_breakloop(capture);
 }
 
+bool is_regular_file(const char* name) {
+    struct stat st;
+    return std::strcmp(name, "-") != 0 && stat(name, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Whether the inputs can be read again from the start, as a run decoded on
-// several threads may have to: named savefiles, not standard input.
+// several threads may have to: regular files (a -V list of them), not
+// standard input or a FIFO.
 bool inputs_can_be_read_again(const run_config& c) {
-    if (c.read_file) return std::strcmp(c.read_file, "-") != 0;
-    if (!c.file_list || std::strcmp(c.file_list, "-") == 0) return false;
+    if (c.read_file) return is_regular_file(c.read_file);
+    if (!c.file_list || !is_regular_file(c.file_list)) return false;
     FILE* list = std::fopen(c.file_list, "r");
     if (!list) return false;
     char name[4096];
@@ -430,7 +437,7 @@ bool inputs_can_be_read_again(const run_config& c) {
     while (ok && std::fgets(name, sizeof name, list)) {
         size_t len = std::strlen(name);
         if (len > 0 && name[len - 1] == '\n') name[--len] = '\0';
-        ok = std::strcmp(name, "-") != 0;
+        ok = is_regular_file(name);
     }
     std::fclose(list);
     return ok;
