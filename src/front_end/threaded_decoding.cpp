@@ -31,8 +31,8 @@ uint16_t be16(const uint8_t* p) {
 
 // Ports whose decoders reach state of other connections or of the whole
 // run: NFS matches replies to calls in one table of recent calls; the
-// tunnels, sFlow's flow samples and OpenFlow's packet-in messages carry
-// packets of other connections.
+// tunnels (LWAPP carries 802.11 frames), sFlow's flow samples and
+// OpenFlow's packet-in messages carry packets of other connections.
 bool serial_udp_port(uint16_t port) {
     switch (port) {
         case 2049:  // NFS
@@ -43,6 +43,8 @@ bool serial_udp_port(uint16_t port) {
         case 6081:  // Geneve
         case 6343:  // sFlow
         case 8472:  // OTV
+        case 12222:  // LWAPP data
+        case 12223:  // LWAPP control
             return !classify_tunnels_as_keyed;
         default:
             return false;
