@@ -3,6 +3,7 @@
 #include <pcap/pcap.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cerrno>
@@ -226,13 +227,18 @@ public:
     threaded_decoding(dissector_options& o, unsigned threads, int link_type, uint32_t localnet,
                       uint32_t netmask);
     ~threaded_decoding() {
-        if (std::getenv("NETSIFT_THREAD_STATS"))
+        if (std::getenv("NETSIFT_THREAD_STATS")) {
+            rusage reading{};
+            getrusage(RUSAGE_THREAD, &reading);
             std::fprintf(stderr,
                          "threads: %llu packets decoded while the threads waited, %llu batches, "
-                         "%u packets written, start over %s\n",
+                         "%u packets written, start over %s, reading thread %.3f s\n",
                          static_cast<unsigned long long>(serial_packets_),
                          static_cast<unsigned long long>(published_seq_), written(),
-                         must_start_over() ? "yes" : "no");
+                         must_start_over() ? "yes" : "no",
+                         double(reading.ru_utime.tv_sec + reading.ru_stime.tv_sec) +
+                             double(reading.ru_utime.tv_usec + reading.ru_stime.tv_usec) / 1e6);
+        }
         stop_threads();
         serial_context_.share_out(nullptr, 0, -1);
     }
