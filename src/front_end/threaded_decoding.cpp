@@ -323,6 +323,8 @@ threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int
     : o_(o), serial_context_(*o.context), link_type_(link_type), udp_forced_(o.packet_type != 0) {
     classify_tunnels_as_keyed = std::getenv("NETSIFT_TEST_KEY_TUNNELS") != nullptr;
     reference_ = time_reference(&o);
+    host_name_table* host_names = new_host_name_table();
+    share_host_names(&o, host_names);
     for (unsigned i = 0; i < threads; ++i) {
         auto w = std::make_unique<worker>();
         w->options = o;
@@ -334,9 +336,11 @@ threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int
         if (!w->stream) o.error_hook(&o, "fopencookie: %s", std::strerror(errno));
         setvbuf(w->stream, nullptr, _IOFBF, 1 << 16);
         w->options.out = w->stream;
-        // The name caches of each thread are its own: under -n their texts are
-        // the same; with lookups the system database is asked under a lock.
+        // The name caches of each thread are its own (their texts are the
+        // same); host names come from the resolver once per run, through a
+        // table the threads share.
         init_name_resolution(&w->options, localnet, netmask);
+        share_host_names(&w->options, host_names);
         shards_.push_back(&w->context);
         workers_.push_back(std::move(w));
     }

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "core/decoding_context.h"
 #include "core/print_helpers.h"
@@ -177,6 +180,8 @@ struct name_state {
 // texts they hand out stay valid for the run.
 struct name_states {
     name_state* current = nullptr;
+    // Host names shared with the contexts of other decoding threads.
+    host_name_table* shared_hosts = nullptr;
 };
 
 name_state*& current_state(dissector_options* o) {
@@ -300,6 +305,30 @@ inline name_state& state_for(dissector_options* o) {
     return set_up(o, localnet, netmask);
 }
 
+// The host name of an address from the resolver, asked once per run: the
+// contexts of a run's decoding threads share what was asked.
+bool host_name(dissector_options* o, const void* addr, int length, int family,
+               std::string& name) {
+    std::lock_guard<std::mutex> hold(system_database_lock());
+    host_name_table* shared = o->context->state<name_states>().shared_hosts;
+    std::string key;
+    if (shared != nullptr) {
+        key.assign(static_cast<const char*>(addr), size_t(length));
+        auto known = shared->names.find(key);
+        if (known != shared->names.end()) {
+            if (!known->second) return false;
+            name = *known->second;
+            return true;
+        }
+    }
+    hostent* hp = name_resolver_seams.host_by_address(addr, socklen_t(length), family);
+    const bool found = hp != nullptr && hp->h_name != nullptr;
+    if (found) name = hp->h_name;
+    if (shared != nullptr)
+        shared->names.emplace(key, found ? std::optional<std::string>(name) : std::nullopt);
+    return found;
+}
+
 void strip_at_first_dot(char* name) {
     if (char* dot = std::strchr(name, '.')) *dot = '\0';
 }
@@ -349,6 +378,14 @@ const char* port_string(dissector_options* o, number_table& table, uint16_t port
 
 void init_name_resolution(dissector_options* o, uint32_t localnet, uint32_t netmask) {
     set_up(o, localnet, netmask);
+}
+
+host_name_table* new_host_name_table() {
+    return new host_name_table;
+}
+
+void share_host_names(dissector_options* o, host_name_table* table) {
+    o->context->state<name_states>().shared_hosts = table;
 }
 
 const char* intoa(uint32_t addr_network_order) {
@@ -428,10 +465,9 @@ const char* getname(dissector_options* o, const uint8_t* addr4) {
     char* text = nullptr;
     // With -f only addresses on the capture interface's network are looked up.
     if (!o->numeric && (key & s.netmask) == s.localnet) {
-        std::lock_guard<std::mutex> hold(system_database_lock());
-        hostent* hp = name_resolver_seams.host_by_address(addr4, 4, AF_INET);
-        if (hp != nullptr && hp->h_name != nullptr) {
-            text = dup_or_die(o, hp->h_name, "getname: strdup(hp->h_name)");
+        std::string name;
+        if (host_name(o, addr4, 4, AF_INET, name)) {
+            text = dup_or_die(o, name.c_str(), "getname: strdup(hp->h_name)");
             if (o->strip_domain) strip_at_first_dot(text);
         }
     }
@@ -450,10 +486,9 @@ const char* getname6(dissector_options* o, const uint8_t* addr16) {
 
     char* text = nullptr;
     if (!o->numeric) {
-        std::lock_guard<std::mutex> hold(system_database_lock());
-        hostent* hp = name_resolver_seams.host_by_address(addr16, 16, AF_INET6);
-        if (hp != nullptr && hp->h_name != nullptr) {
-            text = dup_or_die(o, hp->h_name, "getname6: strdup(hp->h_name)");
+        std::string name;
+        if (host_name(o, addr16, 16, AF_INET6, name)) {
+            text = dup_or_die(o, name.c_str(), "getname6: strdup(hp->h_name)");
             if (o->strip_domain) strip_at_first_dot(text);
         }
     }

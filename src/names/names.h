@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "core/dissector_options.h"
 
@@ -22,6 +25,16 @@ std::mutex& system_database_lock();
 // Loads /etc/ethers, the services database and the IPX SAP registry (unless
 // -n), and keeps localnet/netmask (network byte order) for -f.
 void init_name_resolution(dissector_options* o, uint32_t localnet, uint32_t netmask);
+
+// Host names asked of the resolver, shared by the contexts of one run's
+// decoding threads so that each address is asked once per run (read and
+// filled under system_database_lock). Made for a run and kept for it.
+struct host_name_table {
+    std::unordered_map<std::string, std::optional<std::string>> names;  // none: no name
+};
+host_name_table* new_host_name_table();
+// The record's context asks `table` before the resolver.
+void share_host_names(dissector_options* o, host_name_table* table);
 // Host name of an IPv4 address, or its dotted quad; asked of the resolver once.
 const char* getname(dissector_options* o, const uint8_t* addr4);
 const char* getname6(dissector_options* o, const uint8_t* addr16);

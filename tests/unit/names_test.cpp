@@ -1,6 +1,8 @@
 #include "names/names.h"
 
 #include <gtest/gtest.h>
+
+#include "core/decoding_context.h"
 #include <netinet/in.h>
 #include <unistd.h>
 
@@ -358,6 +360,31 @@ TEST_F(Names, EachAddressAskedOnceFailuresIncluded) {
         ASSERT_STREQ(getname6(o, addr6("2001:db8::9").data()), "2001:db8::9");
     }
     EXPECT_EQ(system_.lookups.size(), 3u);
+}
+
+// The decoding threads of one run each keep their own texts but share what
+// the resolver answered: an address is asked once, whichever thread meets it.
+TEST_F(Names, ThreadsSharingATableAskEachAddressOnce) {
+    system_.hosts[key_of(addr4("192.0.2.1"))] = "known.example.org";
+    o->strip_domain = 1;
+    start();
+    host_name_table* shared = new_host_name_table();
+    share_host_names(o, shared);
+    decoding_context other_context;
+    dissector_options other = *o;
+    other.context = &other_context;
+    other.strip_domain = 0;
+    init_name_resolution(&other, 0, 0);
+    share_host_names(&other, shared);
+    EXPECT_STREQ(getname(o, addr4("192.0.2.1").data()), "known");
+    EXPECT_STREQ(getname(&other, addr4("192.0.2.1").data()), "known.example.org");
+    EXPECT_STREQ(getname(&other, addr4("192.0.2.9").data()), "192.0.2.9");
+    EXPECT_STREQ(getname(o, addr4("192.0.2.9").data()), "192.0.2.9");
+    EXPECT_STREQ(getname6(o, addr6("2001:db8::9").data()), "2001:db8::9");
+    EXPECT_STREQ(getname6(&other, addr6("2001:db8::9").data()), "2001:db8::9");
+    EXPECT_EQ(system_.lookups.size(), 3u);
+    share_host_names(o, nullptr);
+    delete shared;
 }
 
 TEST_F(Names, ForeignAddressesStayNumericWithF) {
