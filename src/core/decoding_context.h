@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/hash.h"
+
 namespace netsift {
 
 // Thrown by a decoding thread's context when a packet reaches state that
@@ -29,12 +31,7 @@ inline uint64_t connection_key(const uint8_t* a, const uint8_t* b, unsigned addr
                                uint16_t port_a, uint16_t port_b) {
     uint64_t x = uint64_t(port_a ^ port_b) << 32;
     for (unsigned i = 0; i < addr_len; ++i) x ^= uint64_t(a[i] ^ b[i]) << (8 * (i & 7));
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ULL;
-    x ^= x >> 33;
-    return x;
+    return mix64(x);
 }
 
 class decoding_context {

@@ -22,6 +22,7 @@
 #include "core/print_helpers.h"
 #include "front_end/progress.h"
 #include "front_end/savefile_output.h"
+#include "front_end/stderr_text.h"
 #include "names/names.h"
 #include "front_end/threaded_decoding.h"
 
@@ -41,30 +42,6 @@ constexpr code_name interface_flag_names[] = {
     {PCAP_IF_LOOPBACK, "Loopback"},
     {0, nullptr},
 };
-
-// Statistics and the progress line are written from signal handlers, so
-// they are formatted into a local buffer and written with one write(2)
-// rather than through stdio, whose stream lock the interrupted code may hold.
-void write_stderr(const char* text, size_t length) {
-    while (length > 0) {
-        ssize_t n = write(2, text, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text += n;
-        length -= size_t(n);
-    }
-}
-
-void append(char* buf, size_t size, int& used, const char* fmt, ...)
-    __attribute__((format(printf, 4, 5)));
-void append(char* buf, size_t size, int& used, const char* fmt, ...) {
-    if (size_t(used) >= size) return;
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(buf + used, size - size_t(used), fmt, ap);
-    va_end(ap);
-    if (n > 0) used = std::min(used + n, int(size) - 1);
-}
 
 const char* plural(unsigned n) {
     return n == 1 ? "" : "s";

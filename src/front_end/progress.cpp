@@ -1,5 +1,7 @@
 #include "front_end/progress.h"
 
+#include "front_end/stderr_text.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,16 +25,6 @@ uint64_t now_ns() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return uint64_t(t.tv_sec) * 1'000'000'000u + uint64_t(t.tv_nsec);
-}
-
-void write_all(const char* text, size_t length) {
-    while (length > 0) {
-        ssize_t n = write(2, text, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text += n;
-        length -= size_t(n);
-    }
 }
 
 // "512 B", "3.4 KiB", "12.0 MiB", "1.2 GiB".
@@ -67,17 +59,6 @@ void format_duration(char* out, size_t size, double seconds) {
         std::snprintf(out, size, "%lu:%02lu:%02lu", s / 3600, s / 60 % 60, s % 60);
     else
         std::snprintf(out, size, "%lu:%02lu", s / 60, s % 60);
-}
-
-void append(char* buf, size_t size, int& used, const char* fmt, ...)
-    __attribute__((format(printf, 4, 5)));
-void append(char* buf, size_t size, int& used, const char* fmt, ...) {
-    if (size_t(used) >= size) return;
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(buf + used, size - size_t(used), fmt, ap);
-    va_end(ap);
-    if (n > 0) used = std::min(used + n, int(size) - 1);
 }
 
 }  // namespace
@@ -155,7 +136,7 @@ void progress_display::show(uint64_t now) {
     const size_t length = size_t(used) - 1;  // without the leading \r
     for (size_t i = length; i < shown_length_ && used < int(sizeof line) - 1; ++i) line[used++] = ' ';
     shown_length_ = length;
-    write_all(line, size_t(used));
+    write_stderr(line, size_t(used));
 }
 
 void progress_display::erase() {
@@ -165,7 +146,7 @@ void progress_display::erase() {
     line[0] = '\r';
     std::memset(line + 1, ' ', n);
     line[n + 1] = '\r';
-    write_all(line, n + 2);
+    write_stderr(line, n + 2);
     shown_length_ = 0;
 }
 

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "core/decoding_context.h"
+#include "core/hash.h"
 #include "core/print_helpers.h"
 #include "names/registries.h"
 #include "names/resolver_seams.h"
@@ -32,15 +33,6 @@ std::mutex& system_database_lock() {
 }
 
 namespace {
-
-uint64_t mix64(uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ULL;
-    x ^= x >> 33;
-    return x;
-}
 
 uint64_t hash_bytes(const uint8_t* p, size_t n) {
     uint64_t h = 0xcbf29ce484222325ULL ^ n;
