@@ -1,6 +1,7 @@
 // --threads: savefiles decoded on several threads give the text of one
 // thread, also when a thread meets another thread's connection and the run
 // starts over; the thread count is checked; write errors end as on one.
+// --progress never touches the text.
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
 #include <stdlib.h>
@@ -115,6 +116,26 @@ TEST(FrontThreads, FailedWriteEndsAsOnOneThread) {
     EXPECT_EQ(one.status, 1);
     EXPECT_EQ(many.status, one.status);
     EXPECT_EQ(many.err, one.err);
+}
+
+// The progress line goes to standard error only, and a read shorter than
+// its first update leaves no trace of it; with -w the savefile is the same.
+TEST(FrontThreads, TheProgressLineLeavesTheTextAlone) {
+    scratch_dir dir;
+    const std::string file = dir.file("mixed.pcap");
+    write_savefile(file, DLT_EN10MB, mixed_records(3000, 1 << 30));
+    const cli_result plain = netsift({"-n", "-r", file});
+    for (const char* threads : {"--threads=1", "--threads=4"}) {
+        const cli_result shown = netsift({"-n", "--progress", threads, "-r", file});
+        EXPECT_EQ(shown.status, 0);
+        EXPECT_TRUE(shown.out == plain.out) << threads;
+        EXPECT_EQ(shown.err.find("\r"), std::string::npos) << shown.err;
+    }
+    const std::string copy = dir.file("copy.pcap");
+    const cli_result written = netsift({"--progress", "-r", file, "-w", copy});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(file_content(copy), file_content(file));
 }
 
 }  // namespace
