@@ -52,13 +52,13 @@ void print_endpoints(text_line& out, dissector_options* o, const enclosing_ip& i
                      int dport) {
     if (ip.direct) {
         out.str(ip.name(o, ip.src));
-        if (sport != -1) out.ch('.').str(udpport_string(o, uint16_t(sport)));
+        if (sport != -1) udp_port_text(out.ch('.'), o, uint16_t(sport));
         out.lit(" > ").str(ip.name(o, ip.dst));
-        if (sport != -1) out.ch('.').str(udpport_string(o, uint16_t(dport)));
+        if (sport != -1) udp_port_text(out.ch('.'), o, uint16_t(dport));
         out.lit(": ");
     } else if (sport != -1) {
-        out.str(udpport_string(o, uint16_t(sport))).lit(" > ");
-        out.str(udpport_string(o, uint16_t(dport))).lit(": ");
+        udp_port_text(out, o, uint16_t(sport)).lit(" > ");
+        udp_port_text(out, o, uint16_t(dport)).lit(": ");
     }
 }
 
