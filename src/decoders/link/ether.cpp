@@ -165,10 +165,17 @@ unsigned ether_print(dissector_options* o, const uint8_t* p, unsigned length, un
                 trunc(o, "vlan");
                 return caplen;
             }
-            if (o->link_header) ns_print(o, "%s, ", vlan_tci_string(tag.be_u16<0>()));
             type = tag.be_u16<2>();
-            if (o->link_header && type > max_ieee802_3_length)
-                ns_print(o, "ethertype %s, ", code_to_name(ethertype_names, "0x%04x", type));
+            if (o->link_header) {
+                // As vlan_tci_string words it, without the format.
+                const uint16_t tci = tag.be_u16<0>();
+                text_line out(o);
+                out.lit("vlan ").u(tci & 0x0FFFu).lit(", p ").u(unsigned(tci >> 13));
+                if (tci & 0x1000) out.lit(", DEI");
+                out.lit(", ");
+                if (type > max_ieee802_3_length)
+                    out.lit("ethertype ").str(code_to_name(ethertype_names, "0x%04x", type)).lit(", ");
+            }
             wire_left -= vlan_tag_length;
             captured_left -= vlan_tag_length;
             continue;
