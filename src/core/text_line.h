@@ -96,21 +96,16 @@ public:
         }
         return 0;
     }
-    // The bound tests are written so the compiler sees each copy in bounds
-    // (it cannot follow flush() emptying the line).
     text_line& bytes(const char* s, size_t n) {
-        if (n <= sizeof buf_ && used_ <= sizeof buf_ - n) {
-            std::memcpy(buf_ + used_, s, n);
-            used_ += n;
-            return *this;
+        if (n > sizeof buf_ - used_) {
+            flush();
+            if (n > sizeof buf_) {
+                ns_write(o_, s, n);
+                return *this;
+            }
         }
-        flush();
-        if (n > sizeof buf_) {
-            ns_write(o_, s, n);
-            return *this;
-        }
-        std::memcpy(buf_, s, n);
-        used_ = n;
+        std::memcpy(buf_ + used_, s, n);
+        used_ += n;
         return *this;
     }
     // Writes out what was built; call before anything else prints.

@@ -86,7 +86,11 @@ TEST(TextLine, LongLineKeepsOrder) {
             out.u(unsigned(i)).ch(',');
             expected += std::to_string(i) + ",";
         }
-        const std::string block(700, 'x');
+        // A length known only at run time, as a decoder's would be (given
+        // as a constant, the compiler cannot follow flush() emptying the line
+        // and warns of the copy).
+        volatile size_t block_length = 700;
+        const std::string block(block_length, 'x');
         out.bytes(block.data(), block.size());
         expected += block;
         out.flush();
