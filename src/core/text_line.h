@@ -73,6 +73,29 @@ public:
         while (n > 0) buf_[used_++] = text[--n];
         return *this;
     }
+    // Up to n bytes of untrusted text as print_escaped_n shows them (M- for
+    // the high bit, ^ for control characters), stopping where `end` (null:
+    // no limit) cuts them short. Returns 1 when it did, like print_escaped_n.
+    int escaped_n(const uint8_t* s, unsigned n, const uint8_t* end) {
+        if (n == 0) return 0;
+        if (s == nullptr || (end != nullptr && s > end)) return 1;
+        for (unsigned i = 0; i < n; ++i) {
+            if (end != nullptr && s + i >= end) return 1;
+            reserve(4);
+            uint8_t b = s[i];
+            if (b >= 0x80) {
+                buf_[used_++] = 'M';
+                buf_[used_++] = '-';
+                b = uint8_t(b - 0x80);
+            }
+            if (b < 0x20 || b == 0x7f) {
+                buf_[used_++] = '^';
+                b ^= 0x40;
+            }
+            buf_[used_++] = char(b);
+        }
+        return 0;
+    }
     text_line& bytes(const char* s, size_t n) {
         if (n > sizeof buf_ - used_) {
             flush();

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "decode.h"
 #include "decoders/transport/transport.h"
+#include "names/names.h"
+#include "names/resolver_seams.h"
 #include "tcp_builders.h"
 
 namespace netsift {
@@ -269,6 +272,46 @@ TEST(UdpForcedTypes, RtpRtcpVatAndTheSilentTypes) {
 
 // Every prefix of a SIP datagram: the full text up to the point reached,
 // then the marker of what was cut.
+// Without -n a port is shown by the services database's name for it; under
+// -n the line shows the number, which the decoders write without asking the
+// name table. TCP and UDP names of one port are kept apart.
+TEST(PortText, ServiceNamesUnlessNumeric) {
+    static int next = 0;
+    resolver_seams saved = name_resolver_seams;
+    name_resolver_seams.host_by_address = [](const void*, socklen_t, int) -> hostent* {
+        return nullptr;
+    };
+    name_resolver_seams.next_service = []() -> servent* {
+        static servent entry;
+        static char udp_name[] = "fake-udp", tcp_name[] = "fake-tcp";
+        static char udp[] = "udp", tcp[] = "tcp";
+        if (next == 2) return nullptr;
+        entry = servent{};
+        entry.s_name = next == 0 ? udp_name : tcp_name;
+        entry.s_proto = next == 0 ? udp : tcp;
+        entry.s_port = htons(7777);
+        next++;
+        return &entry;
+    };
+    name_resolver_seams.end_services = [] { next = 0; };
+    name_resolver_seams.ethers_path = "";
+    decode_session s;
+    const bytes udp = ip_udp("192.0.2.71", "192.0.2.72", 7777, 40000, text_bytes("hello"));
+    const bytes tcp = support::ip_tcp("192.0.2.73", "192.0.2.74", 40000, 7777, {}, {});
+    std::string texts[2][2];
+    for (int numeric = 0; numeric < 2; numeric++) {
+        s.opts.numeric = numeric;
+        init_name_resolution(&s.opts, 0, 0);
+        texts[numeric][0] = udp_text(s, udp);
+        texts[numeric][1] = support::transport_text(s, tcp_print, tcp);
+    }
+    name_resolver_seams = saved;
+    EXPECT_EQ(texts[0][0], "192.0.2.71.fake-udp > 192.0.2.72.40000: UDP, length 5");
+    EXPECT_EQ(texts[1][0], "192.0.2.71.7777 > 192.0.2.72.40000: UDP, length 5");
+    EXPECT_EQ(texts[0][1].substr(0, 39), "192.0.2.73.40000 > 192.0.2.74.fake-tcp:") << texts[0][1];
+    EXPECT_EQ(texts[1][1].substr(0, 35), "192.0.2.73.40000 > 192.0.2.74.7777:") << texts[1][1];
+}
+
 TEST(UdpTruncation, EveryPrefixLength) {
     const bytes payload = text_bytes("OPTIONS sip:x SIP/2.0\r\nVia: y\r\n\r\n");
     for (const char* src : {"192.0.2.11", "2001:db8::11"}) {

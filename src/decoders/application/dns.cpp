@@ -6,6 +6,7 @@
 
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "core/text_line.h"
 #include "core/timestamp.h"
 #include "decoders/application/application.h"
 #include "names/names.h"
@@ -87,32 +88,32 @@ unsigned bit_count(uint8_t count_byte) {
 // The bits of a bit-string label as hex, "\[x" ... "/count]"; `count_at`
 // points at the count byte. Returns the position after the label, or null
 // when a byte is not captured (after ".../count]").
-const uint8_t* bit_string_print(dissector_options* o, const uint8_t* count_at) {
+const uint8_t* bit_string_print(text_line& out, dissector_options* o, const uint8_t* count_at) {
     uint8_t count_byte;
     if (!reader(o, count_at).peek_u8(count_byte)) return nullptr;
     const unsigned bits = bit_count(count_byte);
     reader r(o, count_at + 1);
-    ns_print(o, "\\[x");
+    out.lit("\\[x");
     unsigned remaining = bits;
     uint8_t b = 0;
     for (; remaining >= 8; remaining -= 8) {
         if (!r.u8(b)) {
-            ns_print(o, ".../%u]", bits);
+            out.lit(".../").u(bits).ch(']');
             return nullptr;
         }
-        ns_print(o, "%02x", b);
+        out.hex(b, 2);
     }
     if (remaining > 0) {
         if (!r.u8(b)) {
-            ns_print(o, ".../%u]", bits);
+            out.lit(".../").u(bits).ch(']');
             return nullptr;
         }
         if (remaining > 4)
-            ns_print(o, "%02x", unsigned(b & (0xff << (8 - remaining)) & 0xff));
+            out.hex(unsigned(b & (0xff << (8 - remaining)) & 0xff), 2);
         else
-            ns_print(o, "%1x", unsigned((b >> 4) & (0x0f << (4 - remaining))));
+            out.hex(unsigned((b >> 4) & (0x0f << (4 - remaining))), 1);
     }
-    ns_print(o, "/%u]", bits);
+    out.ch('/').u(bits).ch(']');
     return r.pos();
 }
 
@@ -139,63 +140,68 @@ const char* class_name(uint16_t rr_class) {
     return code_to_name(dns_class_names, "(Class %d)", rr_class);
 }
 
-const uint8_t* question_print(dissector_options* o, const uint8_t* q, const uint8_t* message,
-                              int multicast) {
+// The name printer (below), appending to the message's line.
+const uint8_t* name_print(text_line& out, dissector_options* o, const uint8_t* name,
+                          const uint8_t* message);
+
+const uint8_t* question_print(text_line& out, dissector_options* o, const uint8_t* q,
+                              const uint8_t* message, int multicast) {
     reader r(o, dns_name_skip(o->snap_end, q));
     fixed_view<4> v(nullptr);
     if (!r.view(v)) return nullptr;
     const type_class t = read_type_class(v, multicast);
-    ns_print(o, " %s", type_name(t.type));
-    if (t.rr_class != class_in) ns_print(o, " %s", class_name(t.rr_class));
-    if (multicast) ns_print(o, t.top_bit ? " (QU)" : " (QM)");
-    ns_print(o, "? ");
-    if (!dns_name_print(o, q, message)) return nullptr;
+    out.ch(' ').str(type_name(t.type));
+    if (t.rr_class != class_in) out.ch(' ').str(class_name(t.rr_class));
+    if (multicast) out.str(t.top_bit ? " (QU)" : " (QM)");
+    out.lit("? ");
+    if (!name_print(out, o, q, message)) return nullptr;
     return r.pos();
 }
 
 // " " and a name inside record data; null when it cannot be printed.
-const uint8_t* blank_name(dissector_options* o, const uint8_t* name, const uint8_t* message) {
-    ns_print(o, " ");
-    return dns_name_print(o, name, message);
+const uint8_t* blank_name(text_line& out, dissector_options* o, const uint8_t* name,
+                          const uint8_t* message) {
+    out.ch(' ');
+    return name_print(out, o, name, message);
 }
 
 // Type-specific record data. Reads are bounded by the capture, as names may
 // point outside the data. False when a needed byte is not captured.
-bool rdata_print(dissector_options* o, uint16_t type, uint16_t rr_class, uint32_t ttl,
-                 const uint8_t* rdata, uint16_t rdlength, const uint8_t* message) {
+bool rdata_print(text_line& out, dissector_options* o, uint16_t type, uint16_t rr_class,
+                 uint32_t ttl, const uint8_t* rdata, uint16_t rdlength, const uint8_t* message) {
     reader r(o, rdata);
     switch (type) {
         case T_A: {
             uint32_t address;
             if (!r.copy(&address, 4)) return false;
-            ns_print(o, " %s", intoa(address));
+            out.ch(' ').str(intoa(address));
             return true;
         }
         case T_NS:
         case T_CNAME:
         case T_PTR:
         case T_DNAME:
-            return blank_name(o, rdata, message) != nullptr;
+            return blank_name(out, o, rdata, message) != nullptr;
         case T_SOA: {
             if (o->verbosity < 1) return true;
-            const uint8_t* cp = blank_name(o, rdata, message);
+            const uint8_t* cp = blank_name(out, o, rdata, message);
             if (!cp) return false;
-            cp = blank_name(o, cp, message);
+            cp = blank_name(out, o, cp, message);
             if (!cp) return false;
             // serial, refresh, retry, expire, minimum (RFC 1035 3.3.13)
             fixed_view<20> v(nullptr);
             reader times(o, cp);
             if (!times.view(v)) return false;
-            ns_print(o, " %u %u %u %u %u", v.be_u32<0>(), v.be_u32<4>(), v.be_u32<8>(),
-                     v.be_u32<12>(), v.be_u32<16>());
+            out.ch(' ').u(v.be_u32<0>()).ch(' ').u(v.be_u32<4>()).ch(' ').u(v.be_u32<8>());
+            out.ch(' ').u(v.be_u32<12>()).ch(' ').u(v.be_u32<16>());
             return true;
         }
         case T_MX: {
-            ns_print(o, " ");
+            out.ch(' ');
             uint16_t preference;
             if (!r.be_u16(preference)) return false;
-            if (!dns_name_print(o, r.pos(), message)) return false;
-            ns_print(o, " %d", preference);
+            if (!name_print(out, o, r.pos(), message)) return false;
+            out.ch(' ').d(preference);
             return true;
         }
         case T_TXT: {
@@ -204,9 +210,9 @@ bool rdata_print(dissector_options* o, uint16_t type, uint16_t rr_class, uint32_
             while (r.pos() < end) {
                 uint8_t n;
                 if (!r.u8(n)) return false;
-                ns_print(o, " \"");
-                if (print_escaped_n(o, r.pos(), n, o->snap_end)) return false;
-                ns_print(o, "\"");
+                out.lit(" \"");
+                if (out.escaped_n(r.pos(), n, o->snap_end)) return false;
+                out.ch('"');
                 if (!r.skip(n)) return false;
             }
             return true;
@@ -215,16 +221,16 @@ bool rdata_print(dissector_options* o, uint16_t type, uint16_t rr_class, uint32_
             uint8_t address[16];
             if (!r.copy(address, 16)) return false;
             char text[64];
-            ns_print(o, " %s", ipv6_to_text(address, text, sizeof text));
+            out.ch(' ').str(ipv6_to_text(address, text, sizeof text));
             return true;
         }
         case T_SRV: {
             // priority, weight, port, target (RFC 2782)
-            ns_print(o, " ");
+            out.ch(' ');
             fixed_view<6> v(nullptr);
             if (!r.view(v)) return false;
-            if (!dns_name_print(o, r.pos(), message)) return false;
-            ns_print(o, ":%d %d %d", v.be_u16<4>(), v.be_u16<0>(), v.be_u16<2>());
+            if (!name_print(out, o, r.pos(), message)) return false;
+            out.ch(':').d(v.be_u16<4>()).ch(' ').d(v.be_u16<0>()).ch(' ').d(v.be_u16<2>());
             return true;
         }
         case T_A6: {
@@ -232,7 +238,7 @@ bool rdata_print(dissector_options* o, uint16_t type, uint16_t rr_class, uint32_
             uint8_t prefix_bits;
             if (!r.u8(prefix_bits)) return false;
             if (prefix_bits > 128) {
-                ns_print(o, " %u(bad plen)", prefix_bits);
+                out.ch(' ').u(prefix_bits).lit("(bad plen)");
                 return true;
             }
             const unsigned prefix_bytes = prefix_bits / 8;
@@ -240,37 +246,37 @@ bool rdata_print(dissector_options* o, uint16_t type, uint16_t rr_class, uint32_
             if (!r.copy(address + prefix_bytes, 16 - prefix_bytes)) return false;
             if (prefix_bits != 128) {
                 char text[64];
-                ns_print(o, " %u %s", prefix_bits, ipv6_to_text(address, text, sizeof text));
+                out.ch(' ').u(prefix_bits).ch(' ').str(ipv6_to_text(address, text, sizeof text));
             }
-            if (prefix_bits != 0 && !blank_name(o, r.pos(), message)) return false;
+            if (prefix_bits != 0 && !blank_name(out, o, r.pos(), message)) return false;
             return true;
         }
         case T_OPT:
             // EDNS(0) (RFC 6891 6.1.3): the class is the sender's UDP payload
             // size, the TTL's low half carries the DO bit (RFC 3225).
-            ns_print(o, " UDPsize=%u", rr_class);
-            if (ttl & 0x8000) ns_print(o, " DO");
+            out.lit(" UDPsize=").u(rr_class);
+            if (ttl & 0x8000) out.lit(" DO");
             return true;
         case T_UNSPECA:
-            return print_escaped_n(o, rdata, rdlength, o->snap_end) == 0;
+            return out.escaped_n(rdata, rdlength, o->snap_end) == 0;
         case T_TSIG: {
             // algorithm, time signed (48 bits), fudge, MAC size, MAC, original
             // id, error, other length (RFC 8945 4.2)
             if (o->verbosity < 1) return true;
-            const uint8_t* cp = blank_name(o, rdata, message);
+            const uint8_t* cp = blank_name(out, o, rdata, message);
             if (!cp) return false;
             reader t(o, cp);
             uint16_t v;
             if (!t.skip(6) || !t.be_u16(v)) return false;
-            ns_print(o, " fudge=%u", v);
+            out.lit(" fudge=").u(v);
             if (!t.be_u16(v)) return false;
-            ns_print(o, " maclen=%u", v);
+            out.lit(" maclen=").u(v);
             if (!t.skip(v) || !t.be_u16(v)) return false;
-            ns_print(o, " origid=%u", v);
+            out.lit(" origid=").u(v);
             if (!t.be_u16(v)) return false;
-            ns_print(o, " error=%u", v);
+            out.lit(" error=").u(v);
             if (!t.be_u16(v)) return false;
-            ns_print(o, " otherlen=%u", v);
+            out.lit(" otherlen=").u(v);
             return true;
         }
         default:
@@ -281,12 +287,12 @@ bool rdata_print(dissector_options* o, uint16_t type, uint16_t rr_class, uint32_
 // Returns the position after the record, snap_end when its owner name or
 // fixed part is cut off at verbosity 0 (or its fixed part at any verbosity),
 // or null when something it printed could not be finished.
-const uint8_t* rr_print(dissector_options* o, const uint8_t* rr, const uint8_t* message,
-                        int multicast) {
+const uint8_t* rr_print(text_line& out, dissector_options* o, const uint8_t* rr,
+                        const uint8_t* message, int multicast) {
     const uint8_t* fixed;
     if (o->verbosity >= 1) {
-        ns_print(o, " ");
-        fixed = dns_name_print(o, rr, message);
+        out.ch(' ');
+        fixed = name_print(out, o, rr, message);
         if (!fixed) return nullptr;
     } else {
         fixed = dns_name_skip(o->snap_end, rr);
@@ -298,60 +304,141 @@ const uint8_t* rr_print(dissector_options* o, const uint8_t* rr, const uint8_t* 
     const type_class t = read_type_class(fixed_view<4>(v.data()), multicast);
     const uint32_t ttl = v.be_u32<4>();
     const uint16_t rdlength = v.be_u16<8>();
-    if (t.rr_class != class_in && t.type != T_OPT) ns_print(o, " %s", class_name(t.rr_class));
-    if (multicast && t.top_bit) ns_print(o, " (Cache flush)");
+    if (t.rr_class != class_in && t.type != T_OPT) out.ch(' ').str(class_name(t.rr_class));
+    if (multicast && t.top_bit) out.lit(" (Cache flush)");
     if (t.type != T_OPT && o->verbosity > 2) {
-        ns_print(o, " [");
+        out.lit(" [");
+        out.flush();
         print_signed_interval(o, int32_t(ttl));
-        ns_print(o, "]");
+        out.ch(']');
     }
-    ns_print(o, " %s", type_name(t.type));
+    out.ch(' ').str(type_name(t.type));
     const uint8_t* rdata = r.pos();
     if (!captured(o, rdata, rdlength)) return nullptr;
-    if (!rdata_print(o, t.type, t.rr_class, ttl, rdata, rdlength, message)) return nullptr;
+    if (!rdata_print(out, o, t.type, t.rr_class, ttl, rdata, rdlength, message)) return nullptr;
     return rdata + rdlength;
 }
 
-using item_printer = const uint8_t* (*)(dissector_options* o, const uint8_t* item,
+using item_printer = const uint8_t* (*)(text_line& out, dissector_options* o, const uint8_t* item,
                                         const uint8_t* message, int multicast);
 
 // Walks `count` items from *cursor, `separator` between them. False when the
 // message must end with the truncation marker.
-bool section_print(dissector_options* o, const uint8_t*& cursor, unsigned count,
+bool section_print(text_line& out, dissector_options* o, const uint8_t*& cursor, unsigned count,
                    const uint8_t* message, int multicast, item_printer print,
                    const char* separator) {
     for (unsigned i = 0; i < count; i++) {
         if (i > 0) {
             if (cursor >= o->snap_end) return false;
-            ns_print(o, "%s", separator);
+            out.str(separator);
         }
-        cursor = print(o, cursor, message, multicast);
+        cursor = print(out, o, cursor, message, multicast);
         if (!cursor) return false;
     }
     return true;
 }
 
 // The authority or additional section at -vv, under its label.
-bool labelled_section_print(dissector_options* o, const uint8_t*& cursor, unsigned count,
-                            const uint8_t* message, int multicast, const char* label) {
+bool labelled_section_print(text_line& out, dissector_options* o, const uint8_t*& cursor,
+                            unsigned count, const uint8_t* message, int multicast,
+                            const char* label) {
     if (count == 0) return true;
     if (cursor >= o->snap_end) return false;
-    ns_print(o, "%s", label);
-    return section_print(o, cursor, count, message, multicast, rr_print, ",");
+    out.str(label);
+    return section_print(out, o, cursor, count, message, multicast, rr_print, ",");
 }
 
 // A question of a response at -vv, under its label.
-const uint8_t* labelled_question_print(dissector_options* o, const uint8_t* q,
+const uint8_t* labelled_question_print(text_line& out, dissector_options* o, const uint8_t* q,
                                        const uint8_t* message, int multicast) {
-    ns_print(o, " q:");
-    return question_print(o, q, message, multicast);
+    out.lit(" q:");
+    return question_print(out, o, q, message, multicast);
 }
 
 // A question at verbosity 0 and 1 of a response: stepped over unprinted.
-const uint8_t* question_skip(dissector_options* o, const uint8_t* q, const uint8_t*, int) {
+const uint8_t* question_skip(text_line&, dissector_options* o, const uint8_t* q, const uint8_t*,
+                             int) {
     reader r(o, dns_name_skip(o->snap_end, q));
     if (!r.skip(4)) return nullptr;
     return r.pos();
+}
+
+// Length of the label at `label`, -1 when it cannot be read or is of an
+// unknown extended type (then "<ELT n>" is shown).
+int label_length(text_line& out, dissector_options* o, const uint8_t* label) {
+    reader r(o, label);
+    uint8_t b;
+    if (!r.u8(b)) return -1;
+    if ((b & label_kind_mask) != label_extended) return b;
+    const unsigned type = b & 0x3f;
+    if (type != extended_bit_string) {
+        out.lit("<ELT ").d(int(type)).ch('>');
+        return -1;
+    }
+    uint8_t count_byte;
+    if (!r.u8(count_byte)) return -1;
+    return int(1 + (bit_count(count_byte) + 7) / 8);
+}
+
+const uint8_t* name_print(text_line& out, dissector_options* o, const uint8_t* name,
+                          const uint8_t* message) {
+    const uint8_t* const end = o->snap_end;
+    int length = label_length(out, o, name);
+    if (length < 0) return nullptr;
+    uint8_t b = *name;  // SAFETY: label_length read this byte
+    const uint8_t* cp = name + 1;
+    // Where the name ends as it stands in the record: moved on label by label
+    // until the first compression pointer, then fixed after that pointer.
+    const uint8_t* result =
+        (b & label_kind_mask) == label_pointer ? nullptr : advance(end, cp, size_t(length));
+    if (b == 0) {
+        out.ch('.');
+        return result;
+    }
+    bool compressed = false;
+    // Bytes walked so far; a pointer chain that walks more than the captured
+    // message holds must loop.
+    const size_t message_size = message <= end ? size_t(end - message) : 0;
+    size_t walked = 0;
+    while (b != 0 && cp < end) {
+        if ((b & label_kind_mask) == label_pointer) {
+            if (!compressed) {
+                result = advance(end, cp, 1);
+                compressed = true;
+            }
+            uint8_t low;
+            if (!reader(o, cp).peek_u8(low)) return nullptr;
+            const size_t offset = size_t((b & 0x3f) << 8 | low);
+            if (offset >= message_size) return nullptr;
+            cp = message + offset;
+            walked++;
+            length = label_length(out, o, cp);
+            if (length < 0) return nullptr;
+            b = *cp++;  // SAFETY: label_length read this byte
+            if (walked >= message_size) {
+                out.lit("<LOOP>");
+                return nullptr;
+            }
+            continue;
+        }
+        if ((b & label_kind_mask) == label_extended) {
+            if ((b & 0x3f) != extended_bit_string) {
+                out.lit("<ELT ").d(b & 0x3f).ch('>');
+                return nullptr;
+            }
+            if (!bit_string_print(out, o, cp)) return nullptr;
+        } else if (out.escaped_n(cp, unsigned(length), end)) {
+            return nullptr;
+        }
+        cp = advance(end, cp, size_t(length));
+        out.ch('.');
+        walked += size_t(length) + 1;
+        length = label_length(out, o, cp);
+        if (length < 0) return nullptr;
+        b = *cp++;  // SAFETY: label_length read this byte
+        if (!compressed) result = advance(end, result, size_t(length) + 1);
+    }
+    return result;
 }
 
 // Header flags (RFC 1035 4.1.1, RFC 4035 3.2 for AD and CD).
@@ -363,18 +450,8 @@ constexpr uint16_t query_must_be_zero = 0x06cf;
 }  // namespace
 
 int dns_label_length(dissector_options* o, const uint8_t* label) {
-    reader r(o, label);
-    uint8_t b;
-    if (!r.u8(b)) return -1;
-    if ((b & label_kind_mask) != label_extended) return b;
-    const unsigned type = b & 0x3f;
-    if (type != extended_bit_string) {
-        ns_print(o, "<ELT %d>", type);
-        return -1;
-    }
-    uint8_t count_byte;
-    if (!r.u8(count_byte)) return -1;
-    return int(1 + (bit_count(count_byte) + 7) / 8);
+    text_line out(o);
+    return label_length(out, o, label);
 }
 
 const uint8_t* dns_name_skip(const uint8_t* end, const uint8_t* name) {
@@ -399,63 +476,8 @@ const uint8_t* dns_name_skip(const uint8_t* end, const uint8_t* name) {
 }
 
 const uint8_t* dns_name_print(dissector_options* o, const uint8_t* name, const uint8_t* message) {
-    const uint8_t* const end = o->snap_end;
-    int length = dns_label_length(o, name);
-    if (length < 0) return nullptr;
-    uint8_t b = *name;  // SAFETY: dns_label_length read this byte
-    const uint8_t* cp = name + 1;
-    // Where the name ends as it stands in the record: moved on label by label
-    // until the first compression pointer, then fixed after that pointer.
-    const uint8_t* result =
-        (b & label_kind_mask) == label_pointer ? nullptr : advance(end, cp, size_t(length));
-    if (b == 0) {
-        ns_print(o, ".");
-        return result;
-    }
-    bool compressed = false;
-    // Bytes walked so far; a pointer chain that walks more than the captured
-    // message holds must loop.
-    const size_t message_size = message <= end ? size_t(end - message) : 0;
-    size_t walked = 0;
-    while (b != 0 && cp < end) {
-        if ((b & label_kind_mask) == label_pointer) {
-            if (!compressed) {
-                result = advance(end, cp, 1);
-                compressed = true;
-            }
-            uint8_t low;
-            if (!reader(o, cp).peek_u8(low)) return nullptr;
-            const size_t offset = size_t((b & 0x3f) << 8 | low);
-            if (offset >= message_size) return nullptr;
-            cp = message + offset;
-            walked++;
-            length = dns_label_length(o, cp);
-            if (length < 0) return nullptr;
-            b = *cp++;  // SAFETY: dns_label_length read this byte
-            if (walked >= message_size) {
-                ns_print(o, "<LOOP>");
-                return nullptr;
-            }
-            continue;
-        }
-        if ((b & label_kind_mask) == label_extended) {
-            if ((b & 0x3f) != extended_bit_string) {
-                ns_print(o, "<ELT %d>", b & 0x3f);
-                return nullptr;
-            }
-            if (!bit_string_print(o, cp)) return nullptr;
-        } else if (print_escaped_n(o, cp, unsigned(length), end)) {
-            return nullptr;
-        }
-        cp = advance(end, cp, size_t(length));
-        ns_print(o, ".");
-        walked += size_t(length) + 1;
-        length = dns_label_length(o, cp);
-        if (length < 0) return nullptr;
-        b = *cp++;  // SAFETY: dns_label_length read this byte
-        if (!compressed) result = advance(end, result, size_t(length) + 1);
-    }
-    return result;
+    text_line out(o);
+    return name_print(out, o, name, message);
 }
 
 void dns_print(dissector_options* o, const uint8_t* p, unsigned length, int multicast) {
@@ -468,42 +490,53 @@ void dns_print(dissector_options* o, const uint8_t* p, unsigned length, int mult
                    arcount = h.be_u16<10>();
     const unsigned opcode = (b2 >> 3) & 0xf;
     const uint8_t* cursor = r.pos();
-    const auto end_truncated = [&] { trunc(o, "domain"); };
+    // The message's line is built in one piece, written before the marker.
+    text_line out(o);
+    const auto end_truncated = [&] {
+        out.flush();
+        trunc(o, "domain");
+    };
 
+    out.d(id).str(dns_opcode_names[opcode]);
     if (b2 & flag_qr) {
-        ns_print(o, "%d%s%s%s%s%s%s", id, dns_opcode_names[opcode], dns_rcode_names[b3 & 0xf],
-                 (b2 & flag_aa) ? "*" : "", (b3 & flag_ra) ? "" : "-", (b2 & flag_tc) ? "|" : "",
-                 (b3 & flag_ad) ? "$" : "");
-        if (qdcount != 1) ns_print(o, " [%dq]", qdcount);
+        out.str(dns_rcode_names[b3 & 0xf]);
+        if (b2 & flag_aa) out.ch('*');
+        if (!(b3 & flag_ra)) out.ch('-');
+        if (b2 & flag_tc) out.ch('|');
+        if (b3 & flag_ad) out.ch('$');
+        if (qdcount != 1) out.lit(" [").d(int(qdcount)).lit("q]");
         const item_printer question = o->verbosity > 1 ? labelled_question_print : question_skip;
-        if (!section_print(o, cursor, qdcount, p, multicast, question, ",")) return end_truncated();
-        ns_print(o, " %d/%d/%d", ancount, nscount, arcount);
-        if (!section_print(o, cursor, ancount, p, multicast, rr_print, ",")) return end_truncated();
-    } else {
-        ns_print(o, "%d%s%s%s", id, dns_opcode_names[opcode], (b2 & flag_rd) ? "+" : "",
-                 (b3 & flag_cd) ? "%" : "");
-        const uint16_t flags = uint16_t(b2 << 8 | b3);
-        if (flags & query_must_be_zero) ns_print(o, " [b2&3=0x%x]", flags);
-        if (opcode == 1) {  // inverse query (RFC 1035 6.4): answers, no questions
-            if (qdcount != 0) ns_print(o, " [%dq]", qdcount);
-            if (ancount != 1) ns_print(o, " [%da]", ancount);
-        } else {
-            if (ancount != 0) ns_print(o, " [%da]", ancount);
-            if (qdcount != 1) ns_print(o, " [%dq]", qdcount);
-        }
-        if (nscount != 0) ns_print(o, " [%dn]", nscount);
-        if (arcount != 0) ns_print(o, " [%dau]", arcount);
-        if (!section_print(o, cursor, qdcount, p, multicast, question_print, ""))
+        if (!section_print(out, o, cursor, qdcount, p, multicast, question, ","))
             return end_truncated();
-        if (o->verbosity > 1 && !section_print(o, cursor, ancount, p, multicast, rr_print, ","))
+        out.ch(' ').d(int(ancount)).ch('/').d(int(nscount)).ch('/').d(int(arcount));
+        if (!section_print(out, o, cursor, ancount, p, multicast, rr_print, ","))
+            return end_truncated();
+    } else {
+        if (b2 & flag_rd) out.ch('+');
+        if (b3 & flag_cd) out.ch('%');
+        const uint16_t flags = uint16_t(b2 << 8 | b3);
+        if (flags & query_must_be_zero) out.lit(" [b2&3=0x").hex(flags, 1).ch(']');
+        if (opcode == 1) {  // inverse query (RFC 1035 6.4): answers, no questions
+            if (qdcount != 0) out.lit(" [").d(int(qdcount)).lit("q]");
+            if (ancount != 1) out.lit(" [").d(int(ancount)).lit("a]");
+        } else {
+            if (ancount != 0) out.lit(" [").d(int(ancount)).lit("a]");
+            if (qdcount != 1) out.lit(" [").d(int(qdcount)).lit("q]");
+        }
+        if (nscount != 0) out.lit(" [").d(int(nscount)).lit("n]");
+        if (arcount != 0) out.lit(" [").d(int(arcount)).lit("au]");
+        if (!section_print(out, o, cursor, qdcount, p, multicast, question_print, ""))
+            return end_truncated();
+        if (o->verbosity > 1 &&
+            !section_print(out, o, cursor, ancount, p, multicast, rr_print, ","))
             return end_truncated();
     }
     if (o->verbosity > 1) {
-        if (!labelled_section_print(o, cursor, nscount, p, multicast, " ns:") ||
-            !labelled_section_print(o, cursor, arcount, p, multicast, " ar:"))
+        if (!labelled_section_print(out, o, cursor, nscount, p, multicast, " ns:") ||
+            !labelled_section_print(out, o, cursor, arcount, p, multicast, " ar:"))
             return end_truncated();
     }
-    ns_print(o, " (%d)", length);
+    out.lit(" (").d(int(length)).ch(')');
 }
 
 }  // namespace netsift

@@ -3,6 +3,7 @@
 // ATM numbers need a layout of their own.
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "core/text_line.h"
 #include "decoders/link/link.h"
 #include "names/names.h"
 #include "names/registries.h"
@@ -64,6 +65,10 @@ const char* hardware_type_text(uint16_t hardware_type) {
 
 void print_operation(dissector_options* o, uint16_t op) {
     ns_print(o, "%s%s ", o->verbosity ? ", " : "", code_to_name(arp_op_names, "Unknown (%u)", op));
+}
+void print_operation(text_line& out, dissector_options* o, uint16_t op) {
+    if (o->verbosity) out.lit(", ");
+    out.str(code_to_name(arp_op_names, "Unknown (%u)", op)).ch(' ');
 }
 
 // Protocol addresses are shown as IPv4 whatever the protocol type and length
@@ -210,53 +215,60 @@ void arp_print(dissector_options* o, const uint8_t* p, unsigned length, unsigned
         return;
     }
 
-    if (!o->link_header) ns_print(o, "ARP, ");
+    // The message's line is built in one piece, written before a marker or
+    // a dump.
+    text_line out(o);
+    const auto truncated = [&] {
+        out.flush();
+        trunc(o, "ARP");
+    };
+    if (!o->link_header) out.lit("ARP, ");
     if (!is_ipv4_protocol(protocol_type) || protocol_length != 4 || hardware_length == 0 ||
         o->verbosity) {
-        ns_print(o, "%s (len %u), %s (len %u)", hardware_type_text(hardware_type), hardware_length,
-                 protocol_type_text(protocol_type), protocol_length);
+        out.str(hardware_type_text(hardware_type)).lit(" (len ").u(hardware_length).lit("), ");
+        out.str(protocol_type_text(protocol_type)).lit(" (len ").u(protocol_length).ch(')');
         if (!o->verbosity) {
-            ns_print(o, ", length %u", length);
+            out.lit(", length ").u(length);
             return;
         }
     }
-    print_operation(o, op);
-
+    print_operation(out, o, op);
     auto hardware = [&](const uint8_t* address) {
         return hardware_address_text(o, hardware_type, address, hardware_length);
     };
     const char* text = nullptr;
     switch (op) {
         case op_request:
-            if (!(text = protocol_address_text(o, target_protocol))) return trunc(o, "ARP");
-            ns_print(o, "who-has %s", text);
+            if (!(text = protocol_address_text(o, target_protocol))) return truncated();
+            out.lit("who-has ").str(text);
             if (!all_zero(byte_view(target_hardware, hardware_length)))  // read by r.bytes above
-                ns_print(o, " (%s)", hardware(target_hardware));
-            if (!(text = protocol_address_text(o, sender_protocol))) return trunc(o, "ARP");
-            ns_print(o, " tell %s", text);
+                out.lit(" (").str(hardware(target_hardware)).ch(')');
+            if (!(text = protocol_address_text(o, sender_protocol))) return truncated();
+            out.lit(" tell ").str(text);
             break;
         case op_reply:
-            if (!(text = protocol_address_text(o, sender_protocol))) return trunc(o, "ARP");
-            ns_print(o, "%s is-at %s", text, hardware(sender_hardware));
+            if (!(text = protocol_address_text(o, sender_protocol))) return truncated();
+            out.str(text).lit(" is-at ").str(hardware(sender_hardware));
             break;
         case op_reverse_request:
         case op_inverse_request:
-            ns_print(o, "who-is %s", hardware(target_hardware));
-            ns_print(o, " tell %s", hardware(sender_hardware));
+            out.lit("who-is ").str(hardware(target_hardware));
+            out.lit(" tell ").str(hardware(sender_hardware));
             break;
         case op_reverse_reply:
-            if (!(text = protocol_address_text(o, target_protocol))) return trunc(o, "ARP");
-            ns_print(o, "%s at %s", hardware(target_hardware), text);
+            if (!(text = protocol_address_text(o, target_protocol))) return truncated();
+            out.str(hardware(target_hardware)).lit(" at ").str(text);
             break;
         case op_inverse_reply:
-            if (!(text = protocol_address_text(o, sender_protocol))) return trunc(o, "ARP");
-            ns_print(o, "%s at %s", hardware(sender_hardware), text);
+            if (!(text = protocol_address_text(o, sender_protocol))) return truncated();
+            out.str(hardware(sender_hardware)).lit(" at ").str(text);
             break;
         default:
+            out.flush();
             o->default_payload_printer(o, p, caplen);
             return;
     }
-    ns_print(o, ", length %u", length);
+    out.lit(", length ").u(length);
 }
 
 }  // namespace netsift

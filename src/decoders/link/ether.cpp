@@ -5,6 +5,7 @@
 #include "core/dispatch.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "core/text_line.h"
 #include "decoders/link/eap.h"
 #include "decoders/link/link.h"
 #include "decoders/link/link_management.h"
@@ -100,20 +101,20 @@ void ether_header_print(dissector_options* o, const uint8_t* p, unsigned length)
     fixed_view<ether_header_length> h(p);
     reader r(o, p);
     if (!r.view(h)) return trunc(o, "ether");
-    ns_print(o, "%s > ", etheraddr_string(o, h.at<6, 6>()));
-    ns_print(o, "%s", etheraddr_string(o, h.at<0, 6>()));
+    text_line out(o);
+    out.str(etheraddr_string(o, h.at<6, 6>())).lit(" > ").str(etheraddr_string(o, h.at<0, 6>()));
     const uint16_t type = h.be_u16<12>();
     unsigned shown_length = length;
     if (type <= max_ieee802_3_length) {
-        ns_print(o, ", 802.3");
+        out.lit(", 802.3");
         shown_length = type;
     } else if (o->quiet) {
-        ns_print(o, ", %s", code_to_name(ethertype_names, "Unknown Ethertype (0x%04x)", type));
+        out.lit(", ").str(code_to_name(ethertype_names, "Unknown Ethertype (0x%04x)", type));
     } else {
-        ns_print(o, ", ethertype %s (0x%04x)", code_to_name(ethertype_names, "Unknown", type),
-                 type);
+        out.lit(", ethertype ").str(code_to_name(ethertype_names, "Unknown", type));
+        out.lit(" (0x").hex(type, 4).ch(')');
     }
-    ns_print(o, ", length %u: ", shown_length);
+    out.lit(", length ").u(shown_length).lit(": ");
 }
 
 int ethertype_dispatch(dissector_options* o, uint16_t ether_type, const uint8_t* p, unsigned length,
@@ -164,10 +165,17 @@ unsigned ether_print(dissector_options* o, const uint8_t* p, unsigned length, un
                 trunc(o, "vlan");
                 return caplen;
             }
-            if (o->link_header) ns_print(o, "%s, ", vlan_tci_string(tag.be_u16<0>()));
             type = tag.be_u16<2>();
-            if (o->link_header && type > max_ieee802_3_length)
-                ns_print(o, "ethertype %s, ", code_to_name(ethertype_names, "0x%04x", type));
+            if (o->link_header) {
+                // As vlan_tci_string words it, without the format.
+                const uint16_t tci = tag.be_u16<0>();
+                text_line out(o);
+                out.lit("vlan ").u(tci & 0x0FFFu).lit(", p ").u(unsigned(tci >> 13));
+                if (tci & 0x1000) out.lit(", DEI");
+                out.lit(", ");
+                if (type > max_ieee802_3_length)
+                    out.lit("ethertype ").str(code_to_name(ethertype_names, "0x%04x", type)).lit(", ");
+            }
             wire_left -= vlan_tag_length;
             captured_left -= vlan_tag_length;
             continue;

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "core/checksum.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "core/text_line.h"
 #include "decoders/network/network.h"
 #include "names/names.h"
 
@@ -66,9 +68,34 @@ constexpr unsigned quote_min_captured =
     28;  // ICMP header and the quoted header up to its destination
 constexpr unsigned extension_offset = 136;
 
-// The one-line description, cut at 163 characters like a fixed buffer.
+// The one-line description, cut at 163 characters like a fixed buffer. The
+// common messages are put together from fixed strings and numbers; the rare
+// ones go through a format.
 class description {
   public:
+    description& put(const char* s, size_t n) {
+        if (used_ >= sizeof buf_ - 1) return *this;
+        n = std::min(n, sizeof buf_ - 1 - used_);
+        std::memcpy(buf_ + used_, s, n);
+        used_ += n;
+        return *this;
+    }
+    description& str(const char* s) { return put(s, std::strlen(s)); }
+    template <size_t N>
+    description& lit(const char (&s)[N]) {
+        return put(s, N - 1);
+    }
+    // "%u"
+    description& u(unsigned v) {
+        char text[10];
+        char* const end = text + sizeof text;
+        char* p = end;
+        do {
+            *--p = char('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        return put(p, size_t(end - p));
+    }
     __attribute__((format(printf, 2, 3))) void add(const char* fmt, ...) {
         if (used_ >= sizeof buf_ - 1) return;
         va_list ap;
@@ -82,16 +109,21 @@ class description {
     void expand(const char* fmt, const char* first, const char* second = "") {
         const char* args[2] = {first, second};
         unsigned next = 0;
-        for (const char* c = fmt; *c; c++) {
+        const char* c = fmt;
+        while (*c) {
             if (c[0] == '%' && c[1] == 's') {
-                add("%s", next < 2 ? args[next] : "");
+                str(next < 2 ? args[next] : "");
                 next++;
-                c++;
+                c += 2;
             } else if (c[0] == '%' && c[1] == '%') {
-                add("%%");
-                c++;
+                put("%", 1);
+                c += 2;
             } else {
-                add("%c", *c);
+                // The run of plain text up to the next '%'.
+                const char* run_end = c + 1;
+                while (*run_end && *run_end != '%') run_end++;
+                put(c, size_t(run_end - c));
+                c = run_end;
             }
         }
     }
@@ -116,8 +148,8 @@ bool describe(dissector_options* o, const uint8_t* p, description& d) {
         case 0:
         case 8:
             if (!v.has(0, 8)) return false;
-            d.add("echo %s, id %u, seq %u", type == 0 ? "reply" : "request",
-                  unsigned(v.be_u16(4)), unsigned(v.be_u16(6)));
+            d.str(type == 0 ? "echo reply, id " : "echo request, id ").u(v.be_u16(4));
+            d.lit(", seq ").u(v.be_u16(6));
             return true;
         case 3: {
             if (!v.has(0, quote_min_captured)) return false;
@@ -131,9 +163,9 @@ bool describe(dissector_options* o, const uint8_t* p, description& d) {
                 if (!v.has(port_field, 2)) return false;
                 const uint16_t port = v.be_u16(port_field);
                 if (quoted_protocol == 6)
-                    d.add("%s tcp port %s unreachable", destination, tcpport_string(o, port));
+                    d.str(destination).lit(" tcp port ").str(tcpport_string(o, port)).lit(" unreachable");
                 else if (quoted_protocol == 17)
-                    d.add("%s udp port %s unreachable", destination, udpport_string(o, port));
+                    d.str(destination).lit(" udp port ").str(udpport_string(o, port)).lit(" unreachable");
                 else
                     d.add("%s protocol %d port %d unreachable", destination, int(quoted_protocol),
                           int(port));
@@ -186,9 +218,9 @@ bool describe(dissector_options* o, const uint8_t* p, description& d) {
         case 11:
             if (!v.has(0, quote_min_captured)) return false;
             if (code == 0)
-                d.add("time exceeded in-transit");
+                d.lit("time exceeded in-transit");
             else if (code == 1)
-                d.add("ip reassembly time exceeded");
+                d.lit("ip reassembly time exceeded");
             else
                 d.add("time exceeded-#%d", int(code));
             return true;
@@ -292,7 +324,9 @@ void icmp_print(dissector_options* o, const uint8_t* p, unsigned length, const u
     description d;
     if (!describe(o, p, d)) return trunc(o, "icmp");
     const unsigned type = type_code.u8<0>();
-    ns_print(o, "ICMP %s, length %u", d.text(), length);
+    // The line is built in one piece, written before the quoted datagram.
+    text_line out(o);
+    out.lit("ICMP ").str(d.text()).lit(", length ").u(length);
 
     if (o->verbosity >= 1 && !fragmented && captured(o, p, length) && captured(o, p, 4)) {
         // -K does not apply here: ICMP errors are what a network engineer
@@ -300,13 +334,13 @@ void icmp_print(dissector_options* o, const uint8_t* p, unsigned length, const u
         checksum_range range{p, int32_t(length)};
         if (uint16_t sum = internet_checksum(&range, 1)) {
             const uint16_t field = captured_view(o, p).be_u16(2);
-            ns_print(o, " (wrong icmp cksum %x (->%x)!)", unsigned(field),
-                     unsigned(checksum_should_be(field, sum)));
+            out.lit(" (wrong icmp cksum ").hex(field, 1).lit(" (->");
+            out.hex(checksum_should_be(field, sum), 1).lit(")!)");
         }
     }
 
     if (o->verbosity >= 1 && is_error_type(type)) {
-        ns_print(o, "\n\t");
+        out.lit("\n\t").flush();
         const uint8_t* quote = p + quote_offset;
         const unsigned quoted_length = captured_view(o, p).be_u16(quote_offset + 2);
         // The quoted datagram is decoded with the capture limits of the quote;
@@ -317,6 +351,7 @@ void icmp_print(dissector_options* o, const uint8_t* p, unsigned length, const u
         ip_print(o, quote, quoted_length);
     }
 
+    out.flush();
     if (o->verbosity >= 1 && length > extension_offset && (type == 3 || type == 11 || type == 12))
         print_mpls_extension(o, p, length);
 }

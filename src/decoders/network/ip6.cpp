@@ -5,6 +5,7 @@
 #include "core/option_walker.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "core/text_line.h"
 #include "decoders/network/ip_protocols.h"
 #include "decoders/network/network.h"
 #include "decoders/transport/transport.h"
@@ -255,27 +256,30 @@ void ip6_print(dissector_options* o, const uint8_t* p, unsigned length) {
         ns_print(o, "truncated-ip6 %u", length);
         return;
     }
-    if (!o->link_header) ns_print(o, "IP6 ");
+    // The fixed header's text is built in one piece and written before the
+    // next header's decoder prints.
+    text_line out(o);
+    if (!o->link_header) out.lit("IP6 ");
     const unsigned version = h.u8<0>() >> 4;
     if (version != 6) {
-        ns_print(o, "version error: %u != 6", version);
+        out.lit("version error: ").u(version).lit(" != 6");
         return;
     }
     const unsigned payload_length = h.be_u16<4>();
     const unsigned packet_length = payload_length + ip6_header_length;
     if (length < packet_length)
-        ns_print(o, "truncated-ip6 - %u bytes missing!", packet_length - length);
+        out.lit("truncated-ip6 - ").u(packet_length - length).lit(" bytes missing!");
     const unsigned first_next_header = h.u8<6>();
     if (o->verbosity >= 1) {
         const uint32_t word = h.be_u32<0>();
-        ns_print(o, "(");
+        out.ch('(');
         if (const unsigned traffic_class = (word >> 20) & 0xFF)
-            ns_print(o, "class 0x%02x, ", traffic_class);
+            out.lit("class 0x").hex(traffic_class, 2).lit(", ");
         if (const unsigned flow_label = word & 0xFFFFF)
-            ns_print(o, "flowlabel 0x%05x, ", flow_label);
-        ns_print(o, "hlim %u, next-header %s (%u) payload length: %u) ", unsigned(h.u8<7>()),
-                 code_to_name(ipproto_names, "unknown", first_next_header), first_next_header,
-                 payload_length);
+            out.lit("flowlabel 0x").hex(flow_label, 5).lit(", ");
+        out.lit("hlim ").u(h.u8<7>()).lit(", next-header ");
+        out.str(code_to_name(ipproto_names, "unknown", first_next_header)).lit(" (");
+        out.u(first_next_header).lit(") payload length: ").u(payload_length).lit(") ");
     }
     // The packet ends at its payload length: link-layer padding after it is
     // never decoded, and a jumbogram (payload length 0, RFC 2675) leaves only
@@ -293,13 +297,14 @@ void ip6_print(dissector_options* o, const uint8_t* p, unsigned length) {
         const bool has_decoder = row && row->decode;
         if (w.position == p + ip6_header_length &&
             (!has_decoder || !(row->flags & row_prints_endpoints))) {
-            ns_print(o, "%s > ", getname6(o, h.at<8, 16>()));
-            ns_print(o, "%s: ", getname6(o, h.at<24, 16>()));
+            out.str(getname6(o, h.at<8, 16>())).lit(" > ");
+            out.str(getname6(o, h.at<24, 16>())).lit(": ");
         }
         if (!has_decoder) {
-            ns_print(o, "ip-proto-%d %d", int(w.protocol), int(w.length));
+            out.lit("ip-proto-").d(int(w.protocol)).ch(' ').d(int(w.length));
             return;
         }
+        out.flush();
         step = row->decode(o, w);
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/reader.h"
+#include "core/text_line.h"
 #include "names/names.h"
 
 namespace netsift {
@@ -47,6 +48,16 @@ inline enclosing_ip read_enclosing_ip(const dissector_options* o, const uint8_t*
         e.ip6_payload_length = h.be_u16<4>();
     }
     return e;
+}
+
+// A port's text on a segment's line. Under -n it is the number and nothing
+// is looked up (the services database is not loaded then, so the cached text
+// would be the same digits); otherwise the run's cached service name.
+inline text_line& tcp_port_text(text_line& out, dissector_options* o, uint16_t port) {
+    return o->numeric ? out.u(port) : out.str(tcpport_string(o, port));
+}
+inline text_line& udp_port_text(text_line& out, dissector_options* o, uint16_t port) {
+    return o->numeric ? out.u(port) : out.str(udpport_string(o, port));
 }
 
 }  // namespace netsift

@@ -456,10 +456,11 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
     // else (the payload's decoder, a remark) prints.
     text_line out(o);
     if (ip.direct) {  // only with a captured header, so version is 4 or 6
-        out.str(ip.name(o, ip.src)).ch('.').str(tcpport_string(o, sport)).lit(" > ");
-        out.str(ip.name(o, ip.dst)).ch('.').str(tcpport_string(o, dport)).lit(": ");
+        tcp_port_text(out.str(ip.name(o, ip.src)).ch('.'), o, sport).lit(" > ");
+        tcp_port_text(out.str(ip.name(o, ip.dst)).ch('.'), o, dport).lit(": ");
     } else {
-        out.str(tcpport_string(o, sport)).lit(" > ").str(tcpport_string(o, dport)).lit(": ");
+        tcp_port_text(out, o, sport).lit(" > ");
+        tcp_port_text(out, o, dport).lit(": ");
     }
 
     uint8_t offset_byte;

@@ -4,6 +4,7 @@
 #include "core/checksum.h"
 #include "core/print_helpers.h"
 #include "core/reader.h"
+#include "core/text_line.h"
 #include "decoders/application/application.h"
 #include "decoders/application/sunrpc.h"
 #include "decoders/transport/enclosing_ip.h"
@@ -12,23 +13,23 @@
 
 namespace netsift {
 
-void print_length_line(dissector_options* o, const transport_payload& d) {
-    if (unsigned(d.ulen) - 8 > d.length - 8)
-        ns_print(o, "UDP, bad length %u > %u", unsigned(d.ulen) - 8, d.length - 8);
-    else
-        ns_print(o, "UDP, length %u", unsigned(d.ulen) - 8);
-}
-
 namespace {
 
-void print_checksum(dissector_options* o, const enclosing_ip& ip, const transport_payload& d,
-                    uint16_t field) {
+void length_line(text_line& out, const transport_payload& d) {
+    if (unsigned(d.ulen) - 8 > d.length - 8)
+        out.lit("UDP, bad length ").u(unsigned(d.ulen) - 8).lit(" > ").u(d.length - 8);
+    else
+        out.lit("UDP, length ").u(unsigned(d.ulen) - 8);
+}
+
+void print_checksum(text_line& out, dissector_options* o, const enclosing_ip& ip,
+                    const transport_payload& d, uint16_t field) {
     bool computed = false;
     uint16_t sum = 0;
     if (ip.version == 4 && o->verbosity >= 2) {
         // A zero field means the sender computed no checksum (RFC 768).
         if (field == 0) {
-            ns_print(o, "[no cksum] ");
+            out.lit("[no cksum] ");
         } else if (captured(o, d.payload, d.paylen)) {
             sum = pseudo_header_checksum_v4(o, d.ip_header, d.transport_header, d.paylen + 8,
                                             d.paylen + 8, 17);
@@ -42,58 +43,69 @@ void print_checksum(dissector_options* o, const enclosing_ip& ip, const transpor
     }
     if (!computed) return;
     if (sum == 0)
-        ns_print(o, "[udp sum ok] ");
+        out.lit("[udp sum ok] ");
     else
-        ns_print(o, "[bad udp cksum 0x%04x -> 0x%04x!] ", field, checksum_should_be(field, sum));
+        out.lit("[bad udp cksum 0x").hex(field, 4).lit(" -> 0x").hex(checksum_should_be(field, sum), 4).lit("!] ");
 }
 
-void print_endpoints(dissector_options* o, const enclosing_ip& ip, int sport, int dport) {
+void print_endpoints(text_line& out, dissector_options* o, const enclosing_ip& ip, int sport,
+                     int dport) {
     if (ip.direct) {
-        const char* src = ip.name(o, ip.src);
-        const char* dst = ip.name(o, ip.dst);
-        if (sport == -1)
-            ns_print(o, "%s > %s: ", src, dst);
-        else
-            ns_print(o, "%s.%s > %s.%s: ", src, udpport_string(o, uint16_t(sport)), dst,
-                     udpport_string(o, uint16_t(dport)));
+        out.str(ip.name(o, ip.src));
+        if (sport != -1) udp_port_text(out.ch('.'), o, uint16_t(sport));
+        out.lit(" > ").str(ip.name(o, ip.dst));
+        if (sport != -1) udp_port_text(out.ch('.'), o, uint16_t(dport));
+        out.lit(": ");
     } else if (sport != -1) {
-        ns_print(o, "%s > %s: ", udpport_string(o, uint16_t(sport)),
-                 udpport_string(o, uint16_t(dport)));
+        udp_port_text(out, o, uint16_t(sport)).lit(" > ");
+        udp_port_text(out, o, uint16_t(dport)).lit(": ");
     }
 }
 
 }  // namespace
 
+void print_length_line(dissector_options* o, const transport_payload& d) {
+    text_line out(o);
+    length_line(out, d);
+}
+
 void udp_endpoint_print(dissector_options* o, const uint8_t* ip_header, int sport, int dport) {
-    print_endpoints(o, read_enclosing_ip(o, ip_header, 17), sport, dport);
+    text_line out(o);
+    print_endpoints(out, o, read_enclosing_ip(o, ip_header, 17), sport, dport);
 }
 
 void udp_print(dissector_options* o, const uint8_t* p, unsigned length, const uint8_t* ip_header,
                unsigned fragmented) {
     const enclosing_ip ip = read_enclosing_ip(o, ip_header, 17);
+    // The endpoints, the checksum remark and the length line are built in
+    // one piece; it is written before a payload decoder or a remark prints.
+    text_line out(o);
     reader r(o, p);
     uint16_t sport, dport, ulen;
     if (!r.be_u16(sport) || !r.be_u16(dport)) {
-        print_endpoints(o, ip, -1, -1);
+        print_endpoints(out, o, ip, -1, -1);
+        out.flush();
         return trunc(o, "udp");
     }
     if (length <= 7) {
-        print_endpoints(o, ip, sport, dport);
-        ns_print(o, "truncated-udp %d", int(length));
+        print_endpoints(out, o, ip, sport, dport);
+        out.lit("truncated-udp ").d(int(length));
         return;
     }
     if (!r.be_u16(ulen)) {
-        print_endpoints(o, ip, sport, dport);
+        print_endpoints(out, o, ip, sport, dport);
+        out.flush();
         return trunc(o, "udp");
     }
     if (ulen <= 7) {
-        print_endpoints(o, ip, sport, dport);
-        ns_print(o, "truncated-udplength %d", int(ulen));
+        print_endpoints(out, o, ip, sport, dport);
+        out.lit("truncated-udplength ").d(int(ulen));
         return;
     }
     fixed_view<8> uh(nullptr);
     if (!reader(o, p).view(uh)) {
-        print_endpoints(o, ip, sport, dport);
+        print_endpoints(out, o, ip, sport, dport);
+        out.flush();
         return trunc(o, "udp");
     }
     unsigned paylen = uint16_t(ulen - 8);
@@ -104,27 +116,33 @@ void udp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         const transport_row* row = find_udp_forced_type(o->packet_type);
         if (!row) return;
         if (!(row->flags & row_prints_endpoints) || !row->decode)
-            print_endpoints(o, ip, sport, dport);
+            print_endpoints(out, o, ip, sport, dport);
         d.arg = row->arg;
-        if (row->decode)
+        if (row->decode) {
+            out.flush();
             row->decode(o, d);
-        else
-            print_length_line(o, d);
+        } else {
+            length_line(out, d);
+        }
         return;
     }
 
-    print_endpoints(o, ip, sport, dport);
-    if (!o->quiet && nfs_over_udp(o, d.payload, paylen, sport, dport, ip_header)) return;
+    print_endpoints(out, o, ip, sport, dport);
+    if (!o->quiet) {
+        out.flush();
+        if (nfs_over_udp(o, d.payload, paylen, sport, dport, ip_header)) return;
+    }
     if (o->verbosity >= 1 && !fragmented && !o->no_checksum_verify)
-        print_checksum(o, ip, d, uh.be_u16<6>());
+        print_checksum(out, o, ip, d, uh.be_u16<6>());
     if (!o->quiet) {
         if (const transport_row* row = find_udp_port(sport, dport); row && row->decode) {
+            out.flush();
             d.arg = row->arg;
             row->decode(o, d);
             return;
         }
     }
-    print_length_line(o, d);
+    length_line(out, d);
 }
 
 }  // namespace netsift

@@ -1,0 +1,106 @@
+// text_line must give the bytes of the printf conversions and the escaped
+// printer it stands in for: each case runs both ways and compares.
+#include "core/text_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/print_helpers.h"
+#include "decode.h"
+
+// The reference formats are passed through a helper.
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+
+namespace netsift {
+namespace {
+
+using support::decode_session;
+
+template <class... A>
+std::string printf_text(const char* fmt, A... args) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, fmt, args...);
+    return buf;
+}
+
+TEST(TextLine, NumbersMatchPrintf) {
+    const uint64_t unsigned_values[] = {0,          1,          9,          10,         99,
+                                        100,        101,        999,        1000,       65535,
+                                        65536,      4294967295, 4294967296, 1234567890123,
+                                        UINT64_MAX, UINT64_MAX - 1};
+    const int64_t signed_values[] = {0, -1, 1, -9, -10, 42, -65535, INT32_MIN, INT32_MAX,
+                                     INT64_MIN, INT64_MAX};
+    const int widths[] = {1, 2, 4, 5, 8, 16};
+    decode_session s;
+    for (uint64_t v : unsigned_values) {
+        { text_line(&s.opts).u(v); }
+        EXPECT_EQ(s.take(), printf_text("%" PRIu64, v)) << v;
+        for (int w : widths) {
+            { text_line(&s.opts).hex(v, w); }
+            EXPECT_EQ(s.take(), printf_text("%0*" PRIx64, w, v)) << v << " width " << w;
+        }
+    }
+    for (int64_t v : signed_values) {
+        { text_line(&s.opts).d(v); }
+        EXPECT_EQ(s.take(), printf_text("%" PRId64, v)) << v;
+    }
+}
+
+// Every byte value, alone and in a run, and the ways `end` can cut the text.
+TEST(TextLine, EscapedMatchesPrintEscaped) {
+    std::vector<uint8_t> all(256);
+    for (unsigned i = 0; i < 256; i++) all[i] = uint8_t(i);
+    decode_session s;
+    auto compare = [&](const uint8_t* p, unsigned n, const uint8_t* end, const char* what) {
+        int fast;
+        {
+            text_line out(&s.opts);
+            fast = out.escaped_n(p, n, end);
+        }
+        const std::string fast_text = s.take();
+        const int slow = print_escaped_n(&s.opts, p, n, end);
+        EXPECT_EQ(fast_text, s.take()) << what;
+        EXPECT_EQ(fast, slow) << what;
+    };
+    for (unsigned i = 0; i < 256; i++) compare(&all[i], 1, all.data() + 256, "one byte");
+    compare(all.data(), 256, all.data() + 256, "every byte");
+    compare(all.data(), 256, nullptr, "no end");
+    compare(all.data(), 256, all.data() + 100, "cut by end");
+    compare(all.data(), 0, all.data(), "nothing");
+    compare(all.data() + 10, 5, all.data() + 5, "start past end");
+    compare(nullptr, 3, nullptr, "null text");
+}
+
+// More text than the line holds, between prints of its own, keeps its order.
+TEST(TextLine, LongLineKeepsOrder) {
+    decode_session s;
+    std::string expected;
+    {
+        text_line out(&s.opts);
+        for (int i = 0; i < 300; i++) {
+            out.u(unsigned(i)).ch(',');
+            expected += std::to_string(i) + ",";
+        }
+        // A length known only at run time, as a decoder's would be (given
+        // as a constant, the compiler cannot follow flush() emptying the line
+        // and warns of the copy).
+        volatile size_t block_length = 700;
+        const std::string block(block_length, 'x');
+        out.bytes(block.data(), block.size());
+        expected += block;
+        out.flush();
+        ns_print(&s.opts, "[%s]", "between");
+        expected += "[between]";
+        out.lit("end");
+        expected += "end";
+    }
+    EXPECT_EQ(s.take(), expected);
+}
+
+}  // namespace
+}  // namespace netsift
