@@ -363,6 +363,16 @@ TEST(Icmp, MplsExtension) {
     EXPECT_EQ(run_datagram(good, 1, 20 + 140), outer_block(good.size()) +
                                                    "ICMP time exceeded in-transit, length 148" +
                                                    quoted + "[|icmp]");
+    // A message of 137 to 140 bytes, all captured, is too short for an
+    // extension: no marker.
+    for (size_t extra : {1, 4}) {
+        const bytes message = icmp_message(
+            11, 0, 0, builder(inner_echo()).zeros(128 - inner_echo().size() + extra));
+        EXPECT_EQ(run_datagram(message, 1),
+                  outer_block(message.size()) + "ICMP time exceeded in-transit, length " +
+                      std::to_string(message.size()) + quoted)
+            << extra;
+    }
     // The label entry itself cut off.
     EXPECT_EQ(run_datagram(good, 1, 20 + 146), outer_block(good.size()) +
                                                    "ICMP time exceeded in-transit, length 148" +

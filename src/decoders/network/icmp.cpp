@@ -257,6 +257,9 @@ bool describe(dissector_options* o, const uint8_t* p, description& d) {
 // RFC 4950 MPLS label stack objects in an RFC 4884 extension at offset 136.
 void print_mpls_extension(dissector_options* o, const uint8_t* p, unsigned length) {
     const byte_view v = captured_view(o, p);
+    // A message that ends within 5 bytes of the offset has no room for an
+    // extension: nothing is missing.
+    if (length < extension_offset + 5) return;
     if (!v.has(0, extension_offset + 5)) return trunc(o, "icmp");
     const unsigned ext_length = length - extension_offset;
     const byte_view ext = v.sub(extension_offset);
