@@ -433,8 +433,15 @@ char* ipv6_to_text(const uint8_t* addr16, char* buf, size_t size) {
             p += std::strlen(p);
             break;
         }
-        p += std::snprintf(p, size_t(text + sizeof text - p), "%lx",
-                           static_cast<unsigned long>(words[i]));
+        // "%x" by hand: the digits without leading zeros.
+        const unsigned w = words[i];
+        bool started = false;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const unsigned digit = (w >> shift) & 0xf;
+            if (digit == 0 && !started && shift != 0) continue;
+            started = true;
+            *p++ = hex_digits[digit];
+        }
     }
     if (best_base >= 0 && best_base + best_length == 8) *p++ = ':';
     *p = '\0';
