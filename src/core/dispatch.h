@@ -11,6 +11,7 @@
 // meaning.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -98,5 +99,51 @@ template <class Table>
 constexpr auto dispatch_find_port(const Table& table, uint16_t sport, uint16_t dport) {
     return dispatch_find_port(table, sport, dport, [](const auto&) { return true; });
 }
+
+// dispatch_find_port in a few loads: for every port, the first row that
+// holds it as a destination and the first that holds it as a source (rows
+// of row_destination_only never). The first row a datagram selects is the
+// earlier of its destination's and its source's; when `accept` refuses it,
+// the rows after it are searched in order, as dispatch_find_port does.
+template <class Row, size_t N>
+class port_index {
+    static_assert(N < 255, "row numbers are kept in a byte");
+
+public:
+    explicit port_index(const Row (&table)[N]) : table_(table) {
+        std::fill(std::begin(destination_), std::end(destination_), none);
+        std::fill(std::begin(source_), std::end(source_), none);
+        for (size_t i = N; i-- > 0;) {
+            const Row& r = table[i];
+            for (uint32_t port = r.first; port <= r.last && port <= 0xffff; ++port) {
+                destination_[port] = uint8_t(i);
+                if (!(r.flags & row_destination_only)) source_[port] = uint8_t(i);
+            }
+        }
+    }
+
+    template <class Accept>
+    const Row* find(uint16_t sport, uint16_t dport, Accept&& accept) const {
+        const unsigned first = std::min(destination_[dport], source_[sport]);
+        if (first == none) return nullptr;
+        if (accept(table_[first])) return &table_[first];
+        for (size_t i = first + 1; i < N; ++i) {
+            const Row& r = table_[i];
+            if ((r.holds(dport) || (!(r.flags & row_destination_only) && r.holds(sport))) &&
+                accept(r))
+                return &r;
+        }
+        return nullptr;
+    }
+    const Row* find(uint16_t sport, uint16_t dport) const {
+        return find(sport, dport, [](const Row&) { return true; });
+    }
+
+private:
+    static constexpr uint8_t none = 0xff;
+    const Row (&table_)[N];
+    uint8_t destination_[65536];
+    uint8_t source_[65536];
+};
 
 }  // namespace netsift

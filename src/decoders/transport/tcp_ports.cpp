@@ -61,8 +61,9 @@ constexpr transport_row tcp_port_table[] = {
 }  // namespace
 
 const transport_row* find_tcp_port(uint16_t sport, uint16_t dport, unsigned paylen) {
-    return dispatch_find_port(tcp_port_table, sport, dport,
-                              [paylen](const transport_row& r) { return paylen > r.min_length; });
+    static const port_index index(tcp_port_table);
+    return index.find(sport, dport,
+                      [paylen](const transport_row& r) { return paylen > r.min_length; });
 }
 
 }  // namespace netsift

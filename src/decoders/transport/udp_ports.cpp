@@ -171,7 +171,8 @@ constexpr transport_row forced_type_table[] = {
 }  // namespace
 
 const transport_row* find_udp_port(uint16_t sport, uint16_t dport) {
-    return dispatch_find_port(udp_port_table, sport, dport);
+    static const port_index index(udp_port_table);
+    return index.find(sport, dport);
 }
 
 const transport_row* find_udp_forced_type(int packet_type) {
