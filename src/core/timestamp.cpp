@@ -142,6 +142,23 @@ struct time_text_cache {
 };
 thread_local time_text_cache time_cache;
 
+// Exactly `width` (6 or 9) digits of a fraction below 10^width, two digits
+// a step from the back (put_decimal's text for these).
+char* put_fraction(char* out, uint32_t fraction, int width) {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char* p = out + width;
+    for (int i = 0; i < width / 2; ++i) {
+        p -= 2;
+        std::memcpy(p, pairs + 2 * (fraction % 100), 2);
+        fraction /= 100;
+    }
+    if (width & 1) *--p = char('0' + fraction % 10);
+    return out + width;
+}
+
 bool fast_fraction(int precision, uint32_t fraction) {
     return (precision == 0 && fraction < 1000000) || (precision == 1 && fraction < 1000000000);
 }
@@ -160,7 +177,7 @@ char* put_time_of_day(char* out, int64_t local, int precision, uint32_t fraction
         c.second = local;
     }
     std::memcpy(out, c.time_of_day, sizeof c.time_of_day);
-    out = put_decimal(out + sizeof c.time_of_day, fraction, precision == 0 ? 6 : 9);
+    out = put_fraction(out + sizeof c.time_of_day, fraction, precision == 0 ? 6 : 9);
     *out++ = ' ';
     return out;
 }
