@@ -124,6 +124,13 @@ void print_update_blocks(dissector_options* o, reader& r, const uint8_t* source_
     }
 }
 
+// Dumps the `declared` bytes left of the body, with the marker when the
+// capture holds fewer.
+void print_rest(dissector_options* o, const reader& body, unsigned declared) {
+    if (!body.empty()) print_unknown_data(o, body.pos(), "\n\t  ", int(body.remaining()));
+    if (body.remaining() < declared) ns_print(o, " [|egp]");
+}
+
 }  // namespace
 
 void egp_print(dissector_options* o, const uint8_t* p, unsigned length) {
@@ -144,7 +151,8 @@ void egp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         }
     }
     ns_print(o, ": %s", code_to_name(type_names, "type %u", type));
-    reader body = r.sub(length > header_length ? length - header_length : 0);
+    const unsigned body_length = length > header_length ? length - header_length : 0;
+    reader body = r.sub(body_length);
 
     switch (type) {
         case egp_acquisition: {
@@ -190,13 +198,12 @@ void egp_print(dissector_options* o, const uint8_t* p, unsigned length) {
             if (!body.be_u16(reason)) return (void)ns_print(o, " [|egp]");
             ns_print(o, ", reason %s", code_to_name(error_reason_names, "%u", reason));
             // The first ten bytes of the message in error follow.
-            if (o->verbosity >= 1 && !body.empty()) print_unknown_data(o, body.pos(), "\n\t  ", int(body.remaining()));
+            if (o->verbosity >= 1) print_rest(o, body, body_length - 2);
             return;
         }
         default:
             ns_print(o, ", code %u, status %u", code, status);
-            if (o->verbosity >= 1 && !body.empty())
-                print_unknown_data(o, body.pos(), "\n\t  ", int(body.remaining()));
+            if (o->verbosity >= 1) print_rest(o, body, body_length);
             return;
     }
 }
