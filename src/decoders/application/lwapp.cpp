@@ -73,12 +73,12 @@ struct transport_header {
 transport_header print_transport_header(dissector_options* o, reader& r, const char* kind) {
     fixed_view<transport_header_length> h(nullptr);
     if (!r.view(h)) {
-        ns_print(o, "LWAPP %s [|lwapp]", kind);
+        ns_print(o, " [|lwapp]");
         return {};
     }
     const unsigned first = h.u8<0>();
     const unsigned payload_length = h.be_u16<2>();
-    ns_print(o, "LWAPPv%u %s, RID %u, flags [%s%s%s], frag-id %u, length %u", first >> 6, kind,
+    ns_print(o, "v%u %s, RID %u, flags [%s%s%s], frag-id %u, length %u", first >> 6, kind,
              (first >> 3) & 7u, (first & flag_control) ? "C" : "",
              (first & flag_fragment) ? "F" : "", (first & flag_not_last) ? "L" : "",
              unsigned(h.u8<1>()), payload_length);
@@ -91,9 +91,9 @@ transport_header print_transport_header(dissector_options* o, reader& r, const c
 void lwapp_control_print(dissector_options* o, const uint8_t* p, unsigned length,
                          int has_ap_identity) {
     reader r(o, p);
+    ns_print(o, "LWAPP");
     const uint8_t* ap = nullptr;
-    if (has_ap_identity && !r.bytes(ap_identity_length, ap))
-        return (void)ns_print(o, "LWAPP control [|lwapp]");
+    if (has_ap_identity && !r.bytes(ap_identity_length, ap)) return (void)ns_print(o, " [|lwapp]");
     const transport_header header = print_transport_header(o, r, "control");
     if (!header.captured) return;
     if (ap) ns_print(o, ", AP %s", etheraddr_string(o, ap));
@@ -150,7 +150,8 @@ void lwapp_control_print(dissector_options* o, const uint8_t* p, unsigned length
             }
             const uint8_t* value;
             if (!elements.bytes(element_length, value)) {
-                print_unknown_data(o, elements.pos(), "\n\t    ", int(element_length));
+                if (o->verbosity >= 2)
+                    print_unknown_data(o, elements.pos(), "\n\t    ", int(element_length));
                 return (void)ns_print(o, "\n\t  [|lwapp]");
             }
             if (o->verbosity >= 2 && element_length)
@@ -162,6 +163,7 @@ void lwapp_control_print(dissector_options* o, const uint8_t* p, unsigned length
 
 void lwapp_data_print(dissector_options* o, const uint8_t* p, unsigned length) {
     reader r(o, p);
+    ns_print(o, "LWAPP");
     const transport_header header = print_transport_header(o, r, "data");
     if (!header.captured) return;
     const unsigned payload_length = header.payload_length;

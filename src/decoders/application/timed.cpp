@@ -81,7 +81,7 @@ void timed_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (length <= fixed_length) return;
     ns_print(o, ", name \"");
     const unsigned field = length - fixed_length < max_host_name ? length - fixed_length : max_host_name;
-    if (print_escaped_zp(o, r.pos(), field, o->snap_end)) return (void)ns_print(o, "\" [|timed]");
+    if (print_escaped_zp(o, r.pos(), field, o->snap_end)) return (void)ns_print(o, " [|timed]");
     ns_print(o, "\"");
 }
 

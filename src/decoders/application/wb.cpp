@@ -67,7 +67,7 @@ bool print_page_state(dissector_options* o, reader& r) {
 
 // The drawing operations after a dop or rrep header: at -v each one's
 // time stamp, type, flags and length; they are counted otherwise.
-bool print_drawops(dissector_options* o, reader& r) {
+bool print_drawops(dissector_options* o, reader& r, bool short_capture) {
     unsigned count = 0;
     while (!r.empty()) {
         fixed_view<drawop_header_length> d(nullptr);
@@ -84,6 +84,7 @@ bool print_drawops(dissector_options* o, reader& r) {
         }
         if (!r.skip(op_length - drawop_header_length)) return false;
     }
+    if (short_capture) return false;
     if (o->verbosity == 0) ns_print(o, ", %u op%s", count, count == 1 ? "" : "s");
     return true;
 }
@@ -98,7 +99,11 @@ bool print_page_range(dissector_options* o, reader& r) {
     return true;
 }
 
-bool print_body(dissector_options* o, reader& r, unsigned type) {
+// `declared` is what the datagram holds from the reader's position on;
+// short_capture tells that the capture ends before it.
+bool print_body(dissector_options* o, reader& r, unsigned type, size_t declared,
+                bool short_capture) {
+    const uint8_t* start = r.pos();
     switch (type) {
         case wb_id: {
             fixed_view<4 + page_id_length> v(nullptr);
@@ -107,9 +112,10 @@ bool print_body(dissector_options* o, reader& r, unsigned type) {
             print_page(o, v.at<4, page_id_length>());
             ns_print(o, ", ");
             if (!print_page_state(o, r)) return false;
-            if (r.empty()) return true;
+            const size_t name_length = declared - (r.pos() - start);
+            if (name_length == 0) return true;
             ns_print(o, ", name \"");
-            if (print_escaped_zp(o, r.pos(), unsigned(r.remaining()), r.end())) return false;
+            if (print_escaped_zp(o, r.pos(), unsigned(name_length), r.end())) return false;
             ns_print(o, "\"");
             return true;
         }
@@ -132,7 +138,7 @@ bool print_body(dissector_options* o, reader& r, unsigned type) {
             return true;
         }
         case wb_drawop:
-            return print_page_range(o, r) && print_drawops(o, r);
+            return print_page_range(o, r) && print_drawops(o, r, short_capture);
         case wb_rreq: {
             uint32_t id;
             if (!r.be_u32(id)) return false;
@@ -143,7 +149,7 @@ bool print_body(dissector_options* o, reader& r, unsigned type) {
             uint32_t id;
             if (!r.be_u32(id)) return false;
             ns_print(o, ", id %u", id);
-            return print_page_range(o, r) && print_drawops(o, r);
+            return print_page_range(o, r) && print_drawops(o, r, short_capture);
         }
         case wb_kill:
             return true;
@@ -167,7 +173,10 @@ void wb_print(dissector_options* o, const uint8_t* p, unsigned length) {
              site[0], site[1], site[2], site[3], h.be_u32<4>());
     if (o->verbosity >= 1)
         ns_print(o, ", version %u, flags 0x%02x", unsigned(h.be_u16<8>()), unsigned(h.u8<11>()));
-    if (!print_body(o, r, type)) ns_print(o, " [|wb]");
+    // A capture that ends before the datagram leaves the last part unread.
+    const size_t declared = length > header_length ? length - header_length : 0;
+    const bool short_capture = r.remaining() < declared;
+    if (!print_body(o, r, type, declared, short_capture) || (short_capture && r.empty())) ns_print(o, " [|wb]");
 }
 
 }  // namespace netsift
