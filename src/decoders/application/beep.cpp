@@ -85,10 +85,10 @@ void beep_print(dissector_options* o, const uint8_t* p, unsigned length) {
         bool cut = false;
         byte_view line;
         if (!header_line(r, line, cut) || keyword_kind(line) == frame_kind::none) {
-            if (frames == 0)
-                ns_print(o, " (continuation), length %u", length);
-            else if (cut && !complete)
+            if (cut && !complete)
                 ns_print(o, " [|beep]");
+            else if (frames == 0)
+                ns_print(o, " (continuation), length %u", length);
             else
                 ns_print(o, ", %u octets not a frame header", unsigned(r.remaining()));
             return;
@@ -119,6 +119,7 @@ void beep_print(dissector_options* o, const uint8_t* p, unsigned length) {
             return;
         }
     }
+    if (!complete) ns_print(o, " [|beep]");
 }
 
 }  // namespace netsift
