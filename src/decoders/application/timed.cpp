@@ -61,7 +61,8 @@ bool carries_time(unsigned type) {
 }  // namespace
 
 void timed_print(dissector_options* o, const uint8_t* p, unsigned length) {
-    reader r(o, p);
+    reader whole(o, p);
+    reader r = whole.sub(length);
     ns_print(o, "TSP");
     fixed_view<fixed_length> h(nullptr);
     if (!r.view(h)) return (void)ns_print(o, " [|timed]");
@@ -81,7 +82,7 @@ void timed_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (length <= fixed_length) return;
     ns_print(o, ", name \"");
     const unsigned field = length - fixed_length < max_host_name ? length - fixed_length : max_host_name;
-    if (print_escaped_zp(o, r.pos(), field, o->snap_end)) return (void)ns_print(o, " [|timed]");
+    if (print_escaped_zp(o, r.pos(), field, r.end())) return (void)ns_print(o, " [|timed]");
     ns_print(o, "\"");
 }
 

@@ -165,6 +165,7 @@ bool print_body(dissector_options* o, reader& r, unsigned type, size_t declared,
 void wb_print(dissector_options* o, const uint8_t* p, unsigned length) {
     reader whole(o, p);
     reader r = whole.sub(length);
+    if (length < header_length) return (void)ns_print(o, "wb [length %u too short]", length);
     fixed_view<header_length> h(nullptr);
     if (!r.view(h)) return (void)ns_print(o, "wb [|wb]");
     const unsigned type = h.u8<10>();
