@@ -2,6 +2,7 @@
 // blocks and every cut.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "decode.h"
@@ -16,6 +17,13 @@ const mac a = mac_addr("02:00:00:00:00:01"), b = mac_addr("02:00:00:00:00:02");
 bytes egp(uint8_t type, uint8_t code, uint8_t status, const bytes& body, bool bad_sum = false) {
     const bytes m = builder().u8(2).u8(type).u8(code).u8(status).be16(0).be16(65001).be16(7).raw(body);
     return builder(m).put_be16(4, uint16_t(inet_sum({&m}) ^ (bad_sum ? 0x1111 : 0)));
+}
+
+// The checksum field of a message, as -v shows it.
+std::string checksum_text(const bytes& m) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04x", unsigned(m[4] << 8 | m[5]));
+    return buf;
 }
 
 bytes frame(const bytes& message) {
@@ -64,15 +72,12 @@ TEST(Egp, MessageKinds) {
                 "poll interval 120s"},
         {"acquisition refuse has no intervals", egp(3, 2, 4, builder().be16(0).be16(0)), 0,
          head + "14: Neighbor Acquisition Refuse, status Administratively-Prohibited"},
+        {"its unused intervals at -v", egp(3, 2, 4, builder().be16(0).be16(0)), 1,
+         head.substr(0, head.size() - 9) + ", length 14, cksum 0x" + checksum_text(egp(3, 2, 4, builder().be16(0).be16(0))) + ": Neighbor Acquisition Refuse, status Administratively-Prohibited, hello interval 0s, poll interval 0s"},
         {"cease-ack", egp(3, 4, 5, {}), 0, head + "10: Neighbor Acquisition Cease-ack, status Going-Down"},
         {"hello", egp(5, 0, 1, {}), 0, head + "10: Neighbor Reachability Hello, status Up"},
         {"I-H-U with checksum at -v", egp(5, 1, 2, {}), 1,
-         head.substr(0, head.size() - 9) + ", length 10, cksum 0x" + [] {
-             const bytes m = egp(5, 1, 2, {});
-             char buf[8];
-             std::snprintf(buf, sizeof buf, "%04x", unsigned(m[4] << 8 | m[5]));
-             return std::string(buf);
-         }() + ": Neighbor Reachability I-H-U, status Down"},
+         head.substr(0, head.size() - 9) + ", length 10, cksum 0x" + checksum_text(egp(5, 1, 2, {})) + ": Neighbor Reachability I-H-U, status Down"},
         {"poll", egp(2, 0, 0, builder().be16(0).raw({10, 0, 0, 0})), 0,
          head + "16: Poll, status Indeterminate, source net 10.0.0.0"},
         {"update summary", egp(1, 0, 0x81, update_body()), 0,

@@ -108,8 +108,9 @@ void lwapp_control_print(dissector_options* o, const uint8_t* p, unsigned length
         ns_print(o, ", not a control message");
         return;
     }
-    // A message is cut into at most two fragments: the first, with F and L
-    // set, starts with the control header; the last, F alone, continues it.
+    // A fragment with L set (more follow) is taken as the first, which
+    // starts with the control header; the last, F alone, only continues a
+    // message and is not decoded.
     if ((first & flag_fragment) && !(first & flag_not_last)) return;
 
     reader messages = r.sub(payload_length);

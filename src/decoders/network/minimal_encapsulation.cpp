@@ -91,16 +91,16 @@ int minimal_encapsulation_print(dissector_options* o, ip_payload& s) {
     const unsigned inner_length = s.length - header_length;
     const uint8_t* inner = s.position + header_length;
 
+    const size_t copied = r.remaining() < inner_length ? r.remaining() : inner_length;
     tunnel_nesting level;
     if (level.too_deep() || !have_source) {
-        tunnel_payload_not_decoded(o, inner, unsigned(r.remaining()));
+        tunnel_payload_not_decoded(o, inner, unsigned(copied));
         return -1;
     }
 
     // The original datagram: its header rebuilt from the forwarding header
     // and the outer one, its payload copied as far as it was captured.
     uint8_t* buffer = rebuilt_datagram();
-    const size_t copied = r.remaining() < inner_length ? r.remaining() : inner_length;
     std::memmove(buffer + ipv4_header_length, inner, copied);
     const unsigned total =
         inner_length > max_datagram - ipv4_header_length ? max_datagram : ipv4_header_length + inner_length;

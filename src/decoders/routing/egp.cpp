@@ -158,8 +158,9 @@ void egp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         case egp_acquisition: {
             ns_print(o, " %s, status %s", code_to_name(acquisition_code_names, "code %u", code),
                      code_to_name(acquisition_status_names, "%u", status));
-            // Only a request and its confirmation negotiate the intervals.
-            if (code > 1) return;
+            // Only a request and its confirmation negotiate the intervals;
+            // the other codes carry the fields unused, shown at -v.
+            if (code > 1 && (o->verbosity == 0 || body_length < 4)) return;
             uint16_t hello, poll;
             if (!body.be_u16(hello) || !body.be_u16(poll)) return (void)ns_print(o, " [|egp]");
             ns_print(o, ", hello interval %us, poll interval %us", hello, poll);
