@@ -45,8 +45,10 @@ constexpr code_name wb_type_names[] = {
     {wb_kill, "kill"},  {wb_preq, "preq"}, {wb_prep, "prep"}, {0, nullptr},
 };
 
-void print_page(dissector_options* o, const uint8_t* page) {
-    ns_print(o, "%u.%u.%u.%u:%u", page[0], page[1], page[2], page[3], load_be32(page + 4));
+// A page: the site id of its creator (an IPv4 address) and its number.
+void print_page(dissector_options* o, uint32_t site, uint32_t number) {
+    ns_print(o, "%u.%u.%u.%u:%u", site >> 24, (site >> 16) & 0xffu, (site >> 8) & 0xffu,
+             site & 0xffu, number);
 }
 
 // A page state and, at -v, its (id, offset) pairs; false when cut short.
@@ -55,7 +57,7 @@ bool print_page_state(dissector_options* o, reader& r) {
     if (!r.view(s)) return false;
     const unsigned ids = s.be_u16<12>();
     ns_print(o, "slot %u page ", s.be_u32<0>());
-    print_page(o, s.at<4, page_id_length>());
+    print_page(o, s.be_u32<4>(), s.be_u32<8>());
     ns_print(o, " %u id%s", ids, ids == 1 ? "" : "s");
     for (unsigned i = 0; i < ids; ++i) {
         uint32_t id, offset;
@@ -94,7 +96,7 @@ bool print_page_range(dissector_options* o, reader& r) {
     fixed_view<page_id_length + 8> v(nullptr);
     if (!r.view(v)) return false;
     ns_print(o, ", page ");
-    print_page(o, v.at<0, page_id_length>());
+    print_page(o, v.be_u32<0>(), v.be_u32<4>());
     ns_print(o, ", seq %u-%u", v.be_u32<8>(), v.be_u32<12>());
     return true;
 }
@@ -109,7 +111,7 @@ bool print_body(dissector_options* o, reader& r, unsigned type, size_t declared,
             fixed_view<4 + page_id_length> v(nullptr);
             if (!r.view(v)) return false;
             ns_print(o, ", mslot %u, mpage ", v.be_u32<0>());
-            print_page(o, v.at<4, page_id_length>());
+            print_page(o, v.be_u32<4>(), v.be_u32<8>());
             ns_print(o, ", ");
             if (!print_page_state(o, r)) return false;
             const size_t name_length = declared - (r.pos() - start);
@@ -123,7 +125,7 @@ bool print_body(dissector_options* o, reader& r, unsigned type, size_t declared,
             fixed_view<page_id_length + 8> v(nullptr);
             if (!r.view(v)) return false;
             ns_print(o, ", page ");
-            print_page(o, v.at<0, page_id_length>());
+            print_page(o, v.be_u32<0>(), v.be_u32<4>());
             ns_print(o, ", low %u, high %u", v.be_u32<8>(), v.be_u32<12>());
             return true;
         }
@@ -169,9 +171,9 @@ void wb_print(dissector_options* o, const uint8_t* p, unsigned length) {
     fixed_view<header_length> h(nullptr);
     if (!r.view(h)) return (void)ns_print(o, "wb [|wb]");
     const unsigned type = h.u8<10>();
-    const uint8_t* site = h.at<0, 4>();
+    const uint32_t site = h.be_u32<0>();
     ns_print(o, "wb %s, src %u.%u.%u.%u, ts %u", code_to_name(wb_type_names, "type %u", type),
-             site[0], site[1], site[2], site[3], h.be_u32<4>());
+             site >> 24, (site >> 16) & 0xffu, (site >> 8) & 0xffu, site & 0xffu, h.be_u32<4>());
     if (o->verbosity >= 1)
         ns_print(o, ", version %u, flags 0x%02x", unsigned(h.be_u16<8>()), unsigned(h.u8<11>()));
     // A capture that ends before the datagram leaves the last part unread.

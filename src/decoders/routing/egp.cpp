@@ -173,8 +173,8 @@ void egp_print(dissector_options* o, const uint8_t* p, unsigned length) {
         case egp_poll: {
             if (code) ns_print(o, " code %u", code);
             ns_print(o, ", status %s", code_to_name(reachability_status_names, "%u", status));
-            const uint8_t* net;
-            if (!body.skip(2) || !body.bytes(4, net)) return (void)ns_print(o, " [|egp]");
+            uint8_t net[4];
+            if (!body.skip(2) || !body.copy(net, 4)) return (void)ns_print(o, " [|egp]");
             ns_print(o, ", source net %u.%u.%u.%u", net[0], net[1], net[2], net[3]);
             return;
         }
@@ -183,9 +183,8 @@ void egp_print(dissector_options* o, const uint8_t* p, unsigned length) {
             ns_print(o, ", status %s%s",
                      code_to_name(reachability_status_names, "%u", status & 0x7fu),
                      (status & 0x80) ? ", unsolicited" : "");
-            uint8_t interior, exterior;
-            const uint8_t* net;
-            if (!body.u8(interior) || !body.u8(exterior) || !body.bytes(4, net))
+            uint8_t interior, exterior, net[4];
+            if (!body.u8(interior) || !body.u8(exterior) || !body.copy(net, 4))
                 return (void)ns_print(o, " [|egp]");
             ns_print(o, ", source net %u.%u.%u.%u, %u interior, %u exterior gateways", net[0],
                      net[1], net[2], net[3], interior, exterior);
