@@ -23,39 +23,20 @@ enum tsp_type : uint8_t {
 };
 
 constexpr code_name tsp_type_names[] = {
-    {0, "TSP_ANY"},
-    {1, "TSP_ADJTIME"},
-    {2, "TSP_ACK"},
-    {3, "TSP_MASTERREQ"},
-    {4, "TSP_MASTERACK"},
-    {5, "TSP_SETTIME"},
-    {6, "TSP_MASTERUP"},
-    {7, "TSP_SLAVEUP"},
-    {8, "TSP_ELECTION"},
-    {9, "TSP_ACCEPT"},
-    {10, "TSP_REFUSE"},
-    {11, "TSP_CONFLICT"},
-    {12, "TSP_RESOLVE"},
-    {13, "TSP_QUIT"},
-    {14, "TSP_DATE"},
-    {15, "TSP_DATEREQ"},
-    {16, "TSP_DATEACK"},
-    {17, "TSP_TRACEON"},
-    {18, "TSP_TRACEOFF"},
-    {19, "TSP_MSITE"},
-    {20, "TSP_MSITEREQ"},
-    {21, "TSP_TEST"},
-    {22, "TSP_SETDATE"},
-    {23, "TSP_SETDATEREQ"},
-    {24, "TSP_LOOP"},
-    {0, nullptr},
+    {0, "TSP_ANY"},       {1, "TSP_ADJTIME"},  {2, "TSP_ACK"},       {3, "TSP_MASTERREQ"},
+    {4, "TSP_MASTERACK"}, {5, "TSP_SETTIME"},  {6, "TSP_MASTERUP"},  {7, "TSP_SLAVEUP"},
+    {8, "TSP_ELECTION"},  {9, "TSP_ACCEPT"},   {10, "TSP_REFUSE"},   {11, "TSP_CONFLICT"},
+    {12, "TSP_RESOLVE"},  {13, "TSP_QUIT"},    {14, "TSP_DATE"},     {15, "TSP_DATEREQ"},
+    {16, "TSP_DATEACK"},  {17, "TSP_TRACEON"}, {18, "TSP_TRACEOFF"}, {19, "TSP_MSITE"},
+    {20, "TSP_MSITEREQ"}, {21, "TSP_TEST"},    {22, "TSP_SETDATE"},  {23, "TSP_SETDATEREQ"},
+    {24, "TSP_LOOP"},     {0, nullptr},
 };
 
 // Messages whose time field holds a time: an adjustment (a signed offset)
 // or a date to set.
 bool carries_time(unsigned type) {
-    return type == tsp_adjtime || type == tsp_settime || type == tsp_date ||
-           type == tsp_setdate || type == tsp_setdatereq;
+    return type == tsp_adjtime || type == tsp_settime || type == tsp_date || type == tsp_setdate ||
+           type == tsp_setdatereq;
 }
 
 }  // namespace
@@ -81,7 +62,8 @@ void timed_print(dissector_options* o, const uint8_t* p, unsigned length) {
     }
     if (length <= fixed_length) return;
     ns_print(o, ", name \"");
-    const unsigned field = length - fixed_length < max_host_name ? length - fixed_length : max_host_name;
+    const unsigned field =
+        length - fixed_length < max_host_name ? length - fixed_length : max_host_name;
     if (print_escaped_zp(o, r.pos(), field, r.end())) return (void)ns_print(o, " [|timed]");
     ns_print(o, "\"");
 }

@@ -179,7 +179,8 @@ void wb_print(dissector_options* o, const uint8_t* p, unsigned length) {
     // A capture that ends before the datagram leaves the last part unread.
     const size_t declared = length > header_length ? length - header_length : 0;
     const bool short_capture = r.remaining() < declared;
-    if (!print_body(o, r, type, declared, short_capture) || (short_capture && r.empty())) ns_print(o, " [|wb]");
+    if (!print_body(o, r, type, declared, short_capture) || (short_capture && r.empty()))
+        ns_print(o, " [|wb]");
 }
 
 }  // namespace netsift

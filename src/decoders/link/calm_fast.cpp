@@ -16,7 +16,8 @@ void calm_fast_print(dissector_options* o, const uint8_t* p, unsigned length, un
     ns_print(o, "CALM FAST, length %u", length);
     const size_t captured_bytes = reader(o, p).remaining();
     if (!o->suppress_default_payload && captured_bytes)
-        o->default_payload_printer(o, p, captured_bytes < length ? unsigned(captured_bytes) : length);
+        o->default_payload_printer(o, p,
+                                   captured_bytes < length ? unsigned(captured_bytes) : length);
 }
 
 }  // namespace netsift

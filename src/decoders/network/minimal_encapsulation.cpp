@@ -73,8 +73,9 @@ int minimal_encapsulation_print(dissector_options* o, ip_payload& s) {
     }
 
     if (o->verbosity >= 1) {
-        ns_print(o, " (proto %s (%u), S %u, cksum 0x%04x", code_to_name(ipproto_names, "unknown", protocol),
-                 protocol, has_source ? 1u : 0u, h.be_u16<2>());
+        ns_print(o, " (proto %s (%u), S %u, cksum 0x%04x",
+                 code_to_name(ipproto_names, "unknown", protocol), protocol, has_source ? 1u : 0u,
+                 h.be_u16<2>());
         if (!o->no_checksum_verify) {
             checksum_range range{s.position, int32_t(header_length)};
             if (internet_checksum(&range, 1) != 0) ns_print(o, " (bad)");
@@ -102,21 +103,25 @@ int minimal_encapsulation_print(dissector_options* o, ip_payload& s) {
     // and the outer one, its payload copied as far as it was captured.
     uint8_t* buffer = rebuilt_datagram();
     std::memmove(buffer + ipv4_header_length, inner, copied);
-    const unsigned total =
-        inner_length > max_datagram - ipv4_header_length ? max_datagram : ipv4_header_length + inner_length;
+    const unsigned total = inner_length > max_datagram - ipv4_header_length
+                               ? max_datagram
+                               : ipv4_header_length + inner_length;
+    // clang-format off
     const uint8_t header[ipv4_header_length] = {
-        0x45, tos, uint8_t(total >> 8), uint8_t(total), 0, 0, 0, 0, ttl, uint8_t(protocol), 0, 0,
+        0x45, tos, uint8_t(total >> 8), uint8_t(total),  // version 4, 20 bytes; total length
+        0, 0, 0, 0,                                      // id, flags and offset
+        ttl, uint8_t(protocol), 0, 0,                    // checksum not needed by the decoders
         source[0], source[1], source[2], source[3],
         destination[0], destination[1], destination[2], destination[3]};
+    // clang-format on
     std::memcpy(buffer, header, sizeof header);
 
     snap_end_guard guard(o);
     guard.switch_to(buffer, ipv4_header_length + copied);
-    ip_payload inner_payload{buffer, buffer + ipv4_header_length, inner_length, s.fragmented,
-                             protocol, 4};
+    ip_payload inner_payload{
+        buffer, buffer + ipv4_header_length, inner_length, s.fragmented, protocol, 4};
     const auto* row = find_ip_protocol(protocol, 4);
-    if (!row || !(row->flags & row_prints_endpoints))
-    {
+    if (!row || !(row->flags & row_prints_endpoints)) {
         ns_print(o, "%s > ", getname(o, source));
         ns_print(o, "%s: ", getname(o, destination));
     }

@@ -6,9 +6,10 @@
 //   4 reserved bytes, then for each RP:
 //     RP address, PIM versions (low 2 bits), group count, then for each group:
 //       negative bit (low bit), mask length, group prefix
+#include "decoders/routing/auto_rp.h"
+
 #include "core/print_helpers.h"
 #include "core/reader.h"
-#include "decoders/routing/auto_rp.h"
 #include "names/names.h"
 
 namespace netsift {
