@@ -1972,6 +1972,73 @@ std::vector<seed> seeds() {
         one_hop.ttl = 255;
         v.push_back({"ether-carp", 1, ether_frame(a, b, 0x0800, ipv4_packet(ip4("192.0.2.1"), ip4("224.0.0.18"), 112, carp, one_hop))});
     }
+    // EGP, minimal encapsulation, timed, wb, Auto-RP, LWAPP, BEEP, CALM FAST
+    // and the MS NLB heartbeat.
+    {
+        const auto ip_frame = [&](uint8_t protocol, const bytes& payload) {
+            return ether_frame(b, a, 0x0800, ipv4_packet(ip4("192.0.2.1"), ip4("192.0.2.2"), protocol, payload));
+        };
+        builder egp_update;  // source net 10/8, one interior gateway with two distances
+        egp_update.u8(2).u8(1).u8(0).u8(0x81).be16(0).be16(65001).be16(7);
+        egp_update.u8(1).u8(0).raw({10, 0, 0, 0}).raw({0, 0, 5}).u8(2);
+        egp_update.u8(1).u8(2).raw({11}).raw({172, 16}).u8(3).u8(1).raw({192, 168, 7});
+        v.push_back({"ether-egp-update", 1, ip_frame(8, egp_update)});
+        builder egp_acquisition;
+        egp_acquisition.u8(2).u8(3).u8(0).u8(1).be16(0).be16(65001).be16(1).be16(30).be16(120);
+        v.push_back({"ether-egp-acquisition", 1, ip_frame(8, egp_acquisition)});
+        builder egp_error;
+        egp_error.u8(2).u8(8).u8(0).u8(1).be16(0).be16(65001).be16(2).be16(4).u8(2).u8(2).zeros(8);
+        v.push_back({"ether-egp-error", 1, ip_frame(8, egp_error)});
+
+        const bytes inner_udp = udp_datagram(addr(ip4("203.0.113.5")), addr(ip4("10.1.2.3")), 4000, 53, {0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+        builder min_encap;  // S bit set: the original source follows
+        min_encap.u8(17).u8(0x80).be16(0).raw({10, 1, 2, 3}).raw({203, 0, 113, 5}).raw(inner_udp);
+        v.push_back({"ether-min-encap-udp", 1, ip_frame(55, min_encap)});
+        builder min_encap_nested;
+        min_encap_nested.u8(55).u8(0).be16(0).raw({10, 1, 2, 3}).raw(min_encap.get());
+        v.push_back({"ether-min-encap-nested", 1, ip_frame(55, min_encap_nested)});
+
+        builder tsp;
+        tsp.u8(5).u8(1).be16(11).be32(1700000000).be32(250).text("master").u8(0);
+        v.push_back({"ether-udp-timed", 1, eth_ipv4_udp("192.0.2.1", "192.0.2.255", 525, 525, tsp)});
+
+        builder wb_id;
+        wb_id.raw({192, 0, 2, 1}).be32(1000).be16(1).u8(1).u8(0).be32(3).raw({192, 0, 2, 9}).be32(4);
+        wb_id.be32(2).raw({192, 0, 2, 9}).be32(4).be16(1).be16(0).be32(7).be32(80).text("alice").u8(0);
+        v.push_back({"ether-udp-wb-id", 1, eth_ipv4_udp("192.0.2.1", "224.2.0.1", 1025, 4567, wb_id)});
+        builder wb_dop;
+        wb_dop.raw({192, 0, 2, 1}).be32(1000).be16(1).u8(0).u8(0).raw({192, 0, 2, 9}).be32(4).be32(10).be32(11);
+        wb_dop.be32(55).be16(12).u8(0).u8(3).zeros(4).be32(56).be16(8).u8(1).u8(9);
+        v.push_back({"ether-udp-wb-dop", 1, eth_ipv4_udp("192.0.2.1", "224.2.0.1", 1025, 4567, wb_dop)});
+        builder wb_prep;
+        wb_prep.raw({192, 0, 2, 1}).be32(1000).be16(1).u8(7).u8(0).be32(1).be32(1).raw({192, 0, 2, 9}).be32(1).be16(1).be16(0).be32(5).be32(6);
+        v.push_back({"ether-udp-wb-prep", 1, eth_ipv4_udp("192.0.2.1", "224.2.0.1", 1025, 4567, wb_prep)});
+
+        builder auto_rp;
+        auto_rp.u8(0x12).u8(2).be16(181).be32(0);
+        auto_rp.raw({10, 0, 0, 1}).u8(3).u8(2).u8(0).u8(4).raw({224, 0, 0, 0}).u8(1).u8(8).raw({239, 0, 0, 0});
+        auto_rp.raw({10, 0, 0, 2}).u8(1).u8(0);
+        v.push_back({"ether-udp-auto-rp", 1, eth_ipv4_udp("192.0.2.1", "224.0.1.40", 496, 496, auto_rp)});
+
+        builder lwapp_join;  // to the controller: the AP's identity first
+        lwapp_join.raw({0x00, 0x0b, 0x85, 1, 2, 3}).u8(0x04).u8(0).be16(16).be16(1);
+        lwapp_join.u8(3).u8(5).be16(8).be32(0x11223344).u8(39).be16(2).raw({0xab, 0xcd}).u8(1).be16(0);
+        v.push_back({"ether-udp-lwapp-join", 1, eth_ipv4_udp("192.0.2.1", "192.0.2.2", 5246, 12223, lwapp_join)});
+        builder lwapp_echo;
+        lwapp_echo.u8(0x04).u8(0).be16(8).be16(0).u8(23).u8(6).be16(0).be32(1);
+        v.push_back({"ether-udp-lwapp-echo", 1, eth_ipv4_udp("192.0.2.2", "192.0.2.1", 12223, 5246, lwapp_echo)});
+        builder lwapp_data;
+        lwapp_data.u8(0x08).u8(0).be16(24).be16(0).u8(0x08).u8(0x01).zeros(22);
+        v.push_back({"ether-udp-lwapp-data", 1, eth_ipv4_udp("192.0.2.1", "192.0.2.2", 12222, 12222, lwapp_data)});
+
+        const std::string beep = "RPY 1 7 * 100 3\r\nabcEND\r\nSEQ 1 103 4096\r\nANS 1 7 . 103 0 2\r\nEND\r\n";
+        v.push_back({"ether-tcp-beep", 1, eth_ipv4_tcp("192.0.2.1", "192.0.2.2", 40000, 10288, bytes(beep.begin(), beep.end()))});
+
+        v.push_back({"ether-calm-fast", 1, ether_frame(b, a, 0x1111, {0x01, 0x02, 0x03, 0x04, 0x05})});
+        builder nlb;
+        nlb.le32(0xc0de01bf).le32(0x210).le32(3).raw({192, 0, 2, 100}).raw({192, 0, 2, 3}).le16(3).le16(1).zeros(28);
+        v.push_back({"ether-msnlb-heartbeat", 1, ether_frame(mac_addr("03:bf:c0:00:02:64"), a, 0x886f, nlb)});
+    }
     return v;
 }
 

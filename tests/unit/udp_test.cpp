@@ -255,7 +255,7 @@ TEST(UdpForcedTypes, RtpRtcpVatAndTheSilentTypes) {
         {"carp", PT_CARP, rr2, 0, ""},
         {"zmtp1", PT_ZMTP1, rr2, 0, ""},
         {"resp", PT_RESP, rr2, 0, ""},
-        {"a type whose decoder is not there", PT_WB, bytes(10, 0), 0, prefix + "UDP, length 10"},
+        {"wb, shorter than its header", PT_WB, bytes(10, 0), 0, prefix + "wb [length 10 too short]"},
         {"cnfp with a version no exporter sends", PT_CNFP, bytes(10, 0), 0,
          prefix + "NetFlow v0, length 10"},
     };

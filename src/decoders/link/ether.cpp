@@ -9,6 +9,7 @@
 #include "decoders/link/eap.h"
 #include "decoders/link/link.h"
 #include "decoders/link/link_management.h"
+#include "decoders/link/minor_protocols.h"
 #include "decoders/link/ppp.h"
 #include "decoders/network/network.h"
 #include "decoders/other/stacks.h"
@@ -85,6 +86,8 @@ constexpr dispatch_row<link_payload_decoder> ethertype_table[] = {
     {0x809b, ddp_over_ether},
     {0x8137, ipx_over_ether},
     {0x88ca, tipc_print},
+    {0x1111, calm_fast_print},
+    {0x886f, msnlb_print},
 };
 // clang-format on
 

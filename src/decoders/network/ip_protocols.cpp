@@ -6,8 +6,10 @@
 
 #include "core/reader.h"
 #include "decoders/network/ipsec.h"
+#include "decoders/network/minimal_encapsulation.h"
 #include "decoders/network/network.h"
 #include "decoders/other/other.h"
+#include "decoders/routing/egp.h"
 #include "decoders/routing/eigrp.h"
 #include "decoders/routing/ospf.h"
 #include "names/names.h"
@@ -126,6 +128,11 @@ int sun_nd_row(dissector_options* o, ip_payload& s) {
     return -1;
 }
 
+int egp_row(dissector_options* o, ip_payload& s) {
+    egp_print(o, s.position, s.length);
+    return -1;
+}
+
 int igrp_row(dissector_options* o, ip_payload& s) {
     igrp_print(o, s.position, s.length);
     return -1;
@@ -168,6 +175,7 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {2, igmp_row, row_ipv4_only},
     {4, ipip_row},
     {6, tcp_row, row_prints_endpoints},
+    {8, egp_row, row_ipv4_only},
     {9, igrp_row, row_ipv4_only},
     {17, udp_row, row_prints_endpoints},
     {33, dccp_row, row_prints_endpoints},
@@ -178,6 +186,7 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
     {47, gre_row},
     {50, esp_row},
     {51, ah_row},
+    {55, minimal_encapsulation_print, row_ipv4_only},
     {58, icmp6_row, row_ipv6_only},
     {59, no_next_header_row, row_ipv6_only},
     {60, ip6_dest_options_step, row_ipv6_only},

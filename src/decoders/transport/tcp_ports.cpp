@@ -1,5 +1,6 @@
 // The TCP port table: which decoder a segment's payload goes to.
 #include "decoders/application/application.h"
+#include "decoders/application/minor_protocols.h"
 #include "decoders/application/bgp.h"
 #include "decoders/application/stacks.h"
 #include "decoders/application/sunrpc.h"
@@ -42,7 +43,7 @@ constexpr transport_row tcp_port_table[] = {
     {179, payload_only<bgp_print>},  // BGP prints its own ": BGP"
     {1723, payload_only<pptp_print>},  // PPTP
     {6379, payload_only<resp_print>},  // RESP prints its own ": RESP"
-    {10288, nullptr},  // BEEP
+    {10288, colon_then<beep_print>},  // BEEP
     {6633, payload_only<openflow_print>},  // OpenFlow prints its own ": OpenFlow"
     {6653, payload_only<openflow_print>},
     {21, colon_then<ftp_print>},

@@ -2,9 +2,11 @@
 // payload goes to.
 #include "core/reader.h"
 #include "decoders/application/application.h"
+#include "decoders/application/minor_protocols.h"
 #include "decoders/application/security.h"
 #include "decoders/application/stacks.h"
 #include "decoders/application/sunrpc.h"
+#include "decoders/routing/auto_rp.h"
 #include "decoders/routing/routing.h"
 #include "decoders/other/tunnels.h"
 #include "decoders/link/link_management.h"
@@ -67,6 +69,11 @@ void kip_row(dissector_options* o, const transport_payload& d) {
     if (o->verbosity >= 1) ns_print(o, "kip ");
     llap_print(o, d.payload, d.paylen);
 }
+// LWAPP control: a datagram sent to the control port carries the access
+// point's identity first.
+void lwapp_control_row(dissector_options* o, const transport_payload& d) {
+    lwapp_control_print(o, d.payload, d.paylen, d.dport == 12223);
+}
 void rpc_row(dissector_options* o, const transport_payload& d) {
     sunrpc_print(o, d.payload, d.paylen, d.ip_header);
 }
@@ -86,7 +93,7 @@ void isakmp_nat_traversal_row(dissector_options* o, const transport_payload& d) 
 constexpr transport_row udp_port_table[] = {
     {53, dns_row},
     {5353, dns_row, 0, 1},  // multicast DNS (RFC 6762)
-    {525, nullptr},  // timed
+    {525, payload_only<timed_print>},  // timed
     {69, payload_only<tftp_print>},
     {67, payload_only<bootp_print>},  // BOOTP/DHCP
     {68, payload_only<bootp_print>},
@@ -113,8 +120,8 @@ constexpr transport_row udp_port_table[] = {
     {6696, payload_only<babel_print>},
     {6697, payload_only<babel_print>},
     {8231, payload_only<hncp_print>},
-    {4567, nullptr, row_destination_only},  // whiteboard
-    {496, nullptr},  // PIM Auto-RP
+    {4567, payload_only<wb_print>, row_destination_only},  // whiteboard
+    {496, payload_only<auto_rp_print>},  // PIM Auto-RP
     {1645, payload_only<radius_print>},  // RADIUS
     {1646, payload_only<radius_print>},
     {1812, payload_only<radius_print>},
@@ -132,8 +139,8 @@ constexpr transport_row udp_port_table[] = {
     {1589, payload_only<vqp_print>},
     {6343, payload_only<sflow_print>},  // sFlow
     // LWAPP control, with a flag that is 1 when the destination port is 12223.
-    {12223, nullptr},
-    {12222, nullptr},  // LWAPP data
+    {12223, lwapp_control_row},
+    {12222, payload_only<lwapp_data_print>},  // LWAPP data
     {5060, payload_only<sip_print>},
     {514, payload_only<syslog_print>},
     {8472, payload_only<otv_print>},  // OTV
@@ -152,7 +159,7 @@ constexpr transport_row udp_port_table[] = {
 // Sun RPC, whose decoder prints its own address line.
 constexpr transport_row forced_type_table[] = {
     {PT_VAT, vat_row},
-    {PT_WB, nullptr},
+    {PT_WB, payload_only<wb_print>},
     {PT_RPC, rpc_row, row_prints_endpoints},
     {PT_RTP, rtp_row},
     {PT_RTCP, rtcp_row},
