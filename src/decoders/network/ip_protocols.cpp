@@ -1,7 +1,6 @@
 // The IP protocol table shared by IPv4 (ip_demux) and the IPv6 next-header
 // walk: one row per protocol number with a decoder. Numbers without a row
-// (EGP, minimal encapsulation, PGM, ... until their decoders exist) take
-// each layer's generic path ("ip-proto-N").
+// take each layer's generic path ("ip-proto-N").
 #include "decoders/network/ip_protocols.h"
 
 #include "core/reader.h"
