@@ -36,6 +36,17 @@ public:
                        uint32_t seconds = 0, uint32_t fraction = 0);
 };
 
+// One Ethernet frame decoded under -n -t at the given verbosity (caplen cuts
+// it): the text of its line and what follows, with no time stamp.
+inline std::string decode_ethernet(const bytes& frame, int verbosity = 0,
+                                   size_t caplen = size_t(-1)) {
+    decode_session s;
+    s.opts.numeric = 1;
+    s.opts.verbosity = verbosity;
+    s.opts.timestamp_style = 1;
+    return s.packet(DLT_EN10MB, frame, caplen);
+}
+
 // The text captured by the active session's printf_hook.
 std::string& captured_output();
 

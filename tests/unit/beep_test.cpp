@@ -11,11 +11,7 @@ namespace netsift::support {
 namespace {
 
 std::string decode(const bytes& frame, int verbosity = 0, size_t caplen = size_t(-1)) {
-    decode_session s;
-    s.opts.numeric = 1;
-    s.opts.verbosity = verbosity;
-    s.opts.timestamp_style = 1;
-    return s.packet(1, frame, caplen);
+    return decode_ethernet(frame, verbosity, caplen);
 }
 
 // The text after the TCP layer's ": ".

@@ -13,11 +13,7 @@ namespace {
 const mac a = mac_addr("02:00:00:00:00:01"), b = mac_addr("02:00:00:00:00:02");
 
 std::string decode(const bytes& frame, int verbosity = 0, size_t caplen = size_t(-1)) {
-    decode_session s;
-    s.opts.numeric = 1;
-    s.opts.verbosity = verbosity;
-    s.opts.timestamp_style = 1;
-    return s.packet(1, frame, caplen);
+    return decode_ethernet(frame, verbosity, caplen);
 }
 
 TEST(EtherSmallProtocols, Table) {

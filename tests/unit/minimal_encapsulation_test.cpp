@@ -29,12 +29,8 @@ bytes frame(const bytes& payload) {
     return ether_frame(b, a, 0x0800, ipv4_packet(home_agent, care_of, 55, payload));
 }
 
-std::string decode(const bytes& f, int verbosity = 0, size_t caplen = size_t(-1)) {
-    decode_session s;
-    s.opts.numeric = 1;
-    s.opts.verbosity = verbosity;
-    s.opts.timestamp_style = 1;
-    return s.packet(1, f, caplen);
+std::string decode(const bytes& frame, int verbosity = 0, size_t caplen = size_t(-1)) {
+    return decode_ethernet(frame, verbosity, caplen);
 }
 
 TEST(MinimalEncapsulation, InnerDatagramBetweenOriginalAddresses) {
