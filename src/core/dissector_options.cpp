@@ -59,6 +59,36 @@ void ns_write(dissector_options* o, const char* text, size_t n) {
         o->error_hook(o, "Unable to write output: %s", pcap_strerror(errno));
 }
 
+char* ns_reserve(dissector_options* o, size_t n) {
+#ifdef __GLIBC__
+    if (o->printf_hook != stdout_printf_hook) return nullptr;
+    FILE* const f = o->out;
+    // glibc's stream flags for unbuffered (0x0002) and line-buffered
+    // (0x0200) streams, no longer named by its public headers.
+    constexpr int unbuffered = 0x0002, line_buffered = 0x0200;
+    if (f->_flags & (unbuffered | line_buffered)) return nullptr;
+    if (f->_IO_write_end - f->_IO_write_ptr >= std::ptrdiff_t(n)) return f->_IO_write_ptr;
+    // Nothing written yet: the stream may not even have its buffer.
+    if (f->_IO_write_ptr == f->_IO_write_base) return nullptr;
+    if (fflush_unlocked(f) != 0)
+        o->error_hook(o, "Unable to write output: %s", pcap_strerror(errno));
+    if (f->_IO_write_end - f->_IO_write_ptr >= std::ptrdiff_t(n)) return f->_IO_write_ptr;
+#else
+    (void)o;
+    (void)n;
+#endif
+    return nullptr;
+}
+
+void ns_commit(dissector_options* o, char* end) {
+#ifdef __GLIBC__
+    o->out->_IO_write_ptr = end;
+#else
+    (void)o;
+    (void)end;
+#endif
+}
+
 void stderr_error_hook(dissector_options* o, const char* fmt, ...) {
     if (o->program_name) std::fprintf(stderr, "%s: ", o->program_name);
     va_list ap;

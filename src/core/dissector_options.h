@@ -106,4 +106,12 @@ namespace netsift {
 // as for printf_hook), else through
 // printf_hook, so a test's capturing hook sees the same bytes.
 void ns_write(dissector_options* o, const char* text, size_t n);
+// Room for n bytes of text straight in the buffer of the record's stream
+// (written out first when it is short of room), or nullptr when the record
+// does not print through stdout_printf_hook or its stream is line-buffered
+// or unbuffered (whose buffering rules only the stream's own calls keep).
+// ns_commit then ends the text at `end` (at most n bytes on), before any
+// other print.
+char* ns_reserve(dissector_options* o, size_t n);
+void ns_commit(dissector_options* o, char* end);
 }  // namespace netsift

@@ -106,22 +106,49 @@ public:
     explicit dump_writer(dissector_options* o, const char* prefix)
         : o_(o), prefix_(prefix), prefix_length_(std::strlen(prefix)) {}
     ~dump_writer() { flush(); }
-    // Room for one line after the prefix; the caller fills at most `room`
-    // bytes from the returned position and passes the end to end_line().
+    // Room for one line after the prefix; the caller fills at most
+    // max_line bytes from the returned position and passes the end to
+    // end_line(). The line goes straight into the output stream's buffer
+    // while that stream has room for it; once it has not, the rest of the
+    // dump collects here (so the lines keep their order).
     char* begin_line() {
-        if (sizeof buf_ - used_ < prefix_length_ + max_line) flush();
+        const size_t need = prefix_length_ + max_line;
+        if (direct_) {
+            // A block of the stream's buffer at a time, handed back when
+            // it is short of a line.
+            if (size_t(direct_end_ - direct_pos_) < need) {
+                if (direct_pos_) ns_commit(o_, direct_pos_);
+                direct_pos_ = need <= sizeof buf_ ? ns_reserve(o_, sizeof buf_) : nullptr;
+                direct_end_ = direct_pos_ ? direct_pos_ + sizeof buf_ : nullptr;
+            }
+            if (direct_pos_) {
+                std::memcpy(direct_pos_, prefix_, prefix_length_);
+                return direct_pos_ + prefix_length_;
+            }
+            direct_ = false;
+        }
+        if (sizeof buf_ - used_ < need) flush();
         if (prefix_length_ + max_line > sizeof buf_) return nullptr;  // a very long prefix
         std::memcpy(buf_ + used_, prefix_, prefix_length_);
         return buf_ + used_ + prefix_length_;
     }
-    void end_line(char* end) { used_ = size_t(end - buf_); }
+    void end_line(char* end) {
+        if (direct_)
+            direct_pos_ = end;
+        else
+            used_ = size_t(end - buf_);
+    }
     static constexpr size_t max_line = 2 + 8 + 2 + 40 + 2 + 16;
     dump_writer(const dump_writer&) = delete;
     dump_writer& operator=(const dump_writer&) = delete;
 
 private:
     void flush() {
-        ns_write(o_, buf_, used_);
+        if (direct_pos_) {
+            ns_commit(o_, direct_pos_);
+            direct_pos_ = direct_end_ = nullptr;
+        }
+        if (used_ != 0) ns_write(o_, buf_, used_);
         used_ = 0;
     }
     dissector_options* o_;
@@ -129,6 +156,9 @@ private:
     size_t prefix_length_;
     char buf_[4096];
     size_t used_ = 0;
+    bool direct_ = true;
+    char* direct_pos_ = nullptr;  // the next line's place in the stream's buffer
+    char* direct_end_ = nullptr;
 };
 
 // One line into the writer; prints it on its own when the prefix is too long
