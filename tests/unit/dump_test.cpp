@@ -235,3 +235,41 @@ TEST(AsciiDump, LongTextComesOutWhole) {
 
 }  // namespace
 }  // namespace netsift
+
+namespace netsift {
+namespace {
+
+// A dump written through a real stream: straight into a fully buffered
+// stream's buffer (several blocks of it, with text before and after), and
+// through the stream's own calls when it is line-buffered; the bytes are the
+// same either way.
+TEST(Dumps, StraightIntoTheStreamsBufferOrThroughIt) {
+    std::mt19937 gen(7);
+    bytes data(5000);
+    for (auto& b : data) b = uint8_t(gen());
+    const std::string expected = "before" + reference_hex_ascii("\n\t", data, 0) +
+                                 reference_hex("\n\t", data, 0) + "after";
+    for (int mode : {_IOFBF, _IOLBF}) {
+        FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        static char buffer[8192];  // written out several times over
+        std::setvbuf(f, buffer, mode, sizeof buffer);
+        dissector_options o;
+        init_dissector_options(&o);
+        o.out = f;
+        o.snap_end = data.data() + data.size();
+        ns_print(&o, "before");
+        dump_hex_ascii(&o, "\n\t", data.data(), unsigned(data.size()));
+        dump_hex(&o, "\n\t", data.data(), unsigned(data.size()));
+        ns_print(&o, "after");
+        std::fflush(f);
+        std::rewind(f);
+        std::string got;
+        for (int c; (c = std::fgetc(f)) != EOF;) got += char(c);
+        std::fclose(f);
+        EXPECT_TRUE(got == expected) << "mode " << mode;
+    }
+}
+
+}  // namespace
+}  // namespace netsift
