@@ -4,6 +4,7 @@
 // --progress never touches the text.
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -116,6 +117,33 @@ TEST(FrontThreads, FailedWriteEndsAsOnOneThread) {
     EXPECT_EQ(one.status, 1);
     EXPECT_EQ(many.status, one.status);
     EXPECT_EQ(many.err, one.err);
+}
+
+// A stop signal in the middle of a threaded run ends it as on one thread:
+// status 0, the closing empty line, and before it whole packets only, the
+// first ones of the one-thread text.
+TEST(FrontThreads, AStopSignalLeavesWholePacketsOnly) {
+    scratch_dir dir;
+    const std::string file = dir.file("mixed.pcap");
+    write_savefile(file, DLT_EN10MB, mixed_records(60000, 0));
+    const cli_result whole = netsift({"-nvvv", "-r", file});
+    ASSERT_EQ(whole.status, 0);
+    for (int sig : {SIGINT, SIGTERM}) {
+        background_cli run({NETSIFT_BINARY, "-nvvv", "--threads=2", "-r", file});
+        ASSERT_TRUE(run.wait_for_out("\n")) << run.err();
+        run.signal(sig);
+        const cli_result res = run.finish();
+        EXPECT_EQ(res.status, 0) << sig;
+        ASSERT_GE(res.out.size(), 1u);
+        if (res.out.size() == whole.out.size() + 1) continue;  // done before the signal
+        ASSERT_EQ(res.out.substr(res.out.size() - 2), "\n\n") << sig;
+        const std::string printed = res.out.substr(0, res.out.size() - 1);
+        ASSERT_LT(printed.size(), whole.out.size()) << sig;
+        EXPECT_TRUE(whole.out.compare(0, printed.size(), printed) == 0) << sig;
+        // It ends where a packet ends: the next packet's line starts there.
+        EXPECT_NE(whole.out[printed.size()], '\t') << sig;
+        EXPECT_NE(whole.out[printed.size()], ' ') << sig;
+    }
 }
 
 // The progress line goes to standard error only, and a read shorter than
