@@ -9,8 +9,10 @@
 // none of them (core includes no decoder).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,8 +31,25 @@ struct state_not_owned {};
 // Decoding threads share such state out by this key.
 inline uint64_t connection_key(const uint8_t* a, const uint8_t* b, unsigned addr_len,
                                uint16_t port_a, uint16_t port_b) {
+    // The address byte at i lands at bits 8 * (i % 8): eight bytes at a
+    // time, then four, are little-endian loads.
+    const auto le = [](const uint8_t* p, unsigned n) {
+        uint64_t v = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, p, n);
+        } else {
+            for (unsigned i = 0; i < n; ++i) v |= uint64_t(p[i]) << (8 * i);
+        }
+        return v;
+    };
     uint64_t x = uint64_t(port_a ^ port_b) << 32;
-    for (unsigned i = 0; i < addr_len; ++i) x ^= uint64_t(a[i] ^ b[i]) << (8 * (i & 7));
+    unsigned i = 0;
+    for (; i + 8 <= addr_len; i += 8) x ^= le(a + i, 8) ^ le(b + i, 8);
+    if (i + 4 <= addr_len) {
+        x ^= le(a + i, 4) ^ le(b + i, 4);
+        i += 4;
+    }
+    for (; i < addr_len; ++i) x ^= uint64_t(a[i] ^ b[i]) << (8 * (i & 7));
     return mix64(x);
 }
 

@@ -541,6 +541,7 @@ int run_capture(run_config& c, dissector_options& o) {
         callback = progress_display::callback;
         user = reinterpret_cast<u_char*>(progress.get());
         progress->begin_file(capture, current_name);
+        if (threads) progress->read_position_from(threads->reading_position());
     }
 
     // SIGUSR1 and SIGALRM only report; restarting interrupted reads keeps
@@ -573,7 +574,9 @@ int run_capture(run_config& c, dissector_options& o) {
         // A stop signal that came while no capture was open (between two -V
         // files) found no loop to break: this one ends before its first packet.
         if (stop_requested) pcap_breakloop(capture);
-        result = pcap_loop(capture, c.packet_count, callback, user);
+        result = threads ? threads->read_savefile(capture, c.packet_count, callback, user,
+                                                  &filter_program, &stop_requested)
+                         : pcap_loop(capture, c.packet_count, callback, user);
         if (result == PCAP_ERROR && stop_requested) result = PCAP_ERROR_BREAK;
         if (progress) progress->erase();
         if (threads && !threads->must_start_over()) threads->drain(result == PCAP_ERROR_BREAK);
@@ -610,6 +613,7 @@ int run_capture(run_config& c, dissector_options& o) {
             user = reinterpret_cast<u_char*>(&o);
             if (progress) {
                 progress->start_over();
+                progress->read_position_from(nullptr);
                 progress->wrap(callback, user);
                 callback = progress_display::callback;
                 user = reinterpret_cast<u_char*>(progress.get());

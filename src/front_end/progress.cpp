@@ -108,7 +108,10 @@ void progress_display::show(uint64_t now) {
 
     const double elapsed = double(now - started_ns_) / 1e9;
     int64_t position = -1;
-    if (FILE* f = capture_ ? pcap_file(capture_) : nullptr) position = int64_t(ftello(f));
+    if (position_source_ && *position_source_ >= 0)
+        position = *position_source_;
+    else if (FILE* f = capture_ ? pcap_file(capture_) : nullptr)
+        position = int64_t(ftello(f));
     char read_text[32], size_text[32], rate_text[32], left_text[32];
     if (position >= 0) {
         format_bytes(read_text, sizeof read_text, double(position));

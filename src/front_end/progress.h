@@ -24,6 +24,9 @@ public:
     }
     static void callback(u_char* user, const pcap_pkthdr* h, const u_char* bytes);
 
+    // Where the reading is, when the file's position does not tell (-1
+    // then): the decoding threads read the file themselves.
+    void read_position_from(const int64_t* position) { position_source_ = position; }
     // A new savefile is read through `capture`.
     void begin_file(pcap_t* capture, const char* name);
     // The run reads its savefiles again from the first.
@@ -45,6 +48,7 @@ private:
     pcap_handler inner_ = nullptr;
     u_char* inner_user_ = nullptr;
     pcap_t* capture_ = nullptr;
+    const int64_t* position_source_ = nullptr;
     const char* name_ = "";
     int64_t size_ = -1;  // of the current file; -1 for a pipe
     uint64_t packets_ = 0;       // in this file

@@ -5,11 +5,16 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +66,11 @@ uint64_t address_key(const uint8_t* src, const uint8_t* dst, unsigned len) {
 }
 
 bool classify_ip(const uint8_t* p, unsigned caplen, bool udp_forced, int depth, uint64_t& key);
+
+// Packets that touch no state across packets spread by their first bytes.
+uint64_t spread_key(const uint8_t* frame, unsigned length) {
+    return length >= 14 ? connection_key(frame, frame + 6, 6, 0, 0) : 0;
+}
 
 // The transport header at t (`left` bytes captured) of protocol `proto`
 // between the addresses at src and dst.
@@ -124,14 +134,14 @@ bool classify_ip(const uint8_t* p, unsigned caplen, bool udp_forced, int depth, 
 // A frame's EtherType after any 802.1Q/802.1ad tags, and where its payload
 // starts.
 bool classify_ethertype(uint16_t type, const uint8_t* p, unsigned caplen, bool udp_forced,
-                        uint64_t number_key, uint64_t& key) {
+                        const uint8_t* frame, unsigned frame_length, uint64_t& key) {
     switch (type) {
         case 0x0800:
         case 0x86dd:
             return classify_ip(p, caplen, udp_forced, 0, key);
         case 0x0806:  // ARP
         case 0x8035:  // RARP
-            key = number_key;
+            key = spread_key(frame, frame_length);
             return true;
         default:
             return false;
@@ -142,8 +152,6 @@ bool classify_ethertype(uint16_t type, const uint8_t* p, unsigned caplen, bool u
 
 bool classify_for_threads(int link_type, const uint8_t* p, unsigned caplen, bool udp_forced,
                           uint64_t& key) {
-    // Packets that touch no state across packets spread by their bytes.
-    const uint64_t number_key = caplen >= 14 ? connection_key(p, p + 6, 6, 0, 0) : 0;
     switch (link_type) {
         case DLT_EN10MB: {
             if (caplen < 14) return false;
@@ -155,13 +163,13 @@ bool classify_for_threads(int link_type, const uint8_t* p, unsigned caplen, bool
                 type = be16(p + off);
             }
             off += 2;
-            return classify_ethertype(type, p + off, caplen - off, udp_forced, number_key, key);
+            return classify_ethertype(type, p + off, caplen - off, udp_forced, p, caplen, key);
         }
         case DLT_LINUX_SLL: {
             if (caplen < 16) return false;
             const uint16_t hatype = be16(p + 2);
             if (hatype != 1 && hatype != 772) return false;  // Ethernet, loopback
-            return classify_ethertype(be16(p + 14), p + 16, caplen - 16, udp_forced, number_key,
+            return classify_ethertype(be16(p + 14), p + 16, caplen - 16, udp_forced, p, caplen,
                                       key);
         }
 #ifdef DLT_LINUX_SLL2
@@ -169,7 +177,7 @@ bool classify_for_threads(int link_type, const uint8_t* p, unsigned caplen, bool
             if (caplen < 20) return false;
             const uint16_t hatype = be16(p + 8);
             if (hatype != 1 && hatype != 772) return false;
-            return classify_ethertype(be16(p), p + 20, caplen - 20, udp_forced, number_key, key);
+            return classify_ethertype(be16(p), p + 20, caplen - 20, udp_forced, p, caplen, key);
         }
 #endif
         case DLT_RAW:
@@ -183,30 +191,76 @@ bool classify_for_threads(int link_type, const uint8_t* p, unsigned caplen, bool
     }
 }
 
+// A block of a savefile read at once when the decoding threads read the
+// file themselves (read_savefile): packets handed to the threads point into
+// it until their text is written. Before the block's own bytes is room for
+// the start of a record that the previous block cut: a record header and the
+// largest packet a savefile may hold.
+constexpr size_t block_size = 1 << 20;
+constexpr size_t block_carry_room = 16 + 262144;
+// Blocks read ahead of the walk through the records, on threads of their
+// own, so that the kernel's copies of the file run beside the walk.
+constexpr unsigned blocks_read_ahead = 8;
+constexpr unsigned block_reading_threads = 2;
+// Enough for the batches in flight (each spans a few blocks), the one
+// being walked and those read ahead; a block is taken again once every
+// batch using it is written.
+constexpr unsigned block_limit = 32 + blocks_read_ahead;
+
+struct savefile_block {
+    std::unique_ptr<uint8_t[]> storage{new uint8_t[block_carry_room + block_size]};
+    std::atomic<unsigned> users{0};
+    uint8_t* data() { return storage.get() + block_carry_room; }
+};
+
+// A block to be read from the file at `offset` by a reading thread.
+struct block_read {
+    savefile_block* block = nullptr;
+    int fd = -1;
+    off_t offset = 0;
+    ssize_t got = 0;
+    std::atomic<bool> done{false};
+};
+
 // One batch of packets in flight: their bytes, which thread decodes each,
 // and each thread's text.
 struct packet_batch {
-    struct packet {
+    // A line each: the reading thread writes them, a decoding thread reads
+    // each one.
+    struct alignas(64) packet {
         pcap_pkthdr header;
-        size_t offset;  // of the bytes in `data`
+        const uint8_t* bytes;  // in a savefile block, or nullptr: at `offset` in `data`
+        size_t offset;
         uint32_t number;
         time_value reference;
         unsigned thread;
     };
     std::vector<uint8_t> data;
     std::vector<packet> packets;
-    std::vector<std::vector<uint32_t>> assigned;  // per thread: indices in packets
-    std::vector<std::string> text;                // per thread
-    std::vector<std::vector<size_t>> ends;        // per thread: end of each packet's text
+    std::vector<savefile_block*> blocks;  // the blocks its packets point into
+    // What belongs to one decoding thread, on cache lines of its own: the
+    // threads write their text and ends side by side.
+    struct alignas(64) share {
+        std::vector<uint32_t> assigned;  // indices in packets
+        std::string text;
+        std::vector<size_t> ends;  // of each packet's text
+    };
+    std::vector<share> shares;
     std::atomic<unsigned> pending{0};
 
-    explicit packet_batch(unsigned threads) : assigned(threads), text(threads), ends(threads) {}
-    void clear() {
+    explicit packet_batch(unsigned threads) : shares(threads) {}
+    // The batch's text is written: its blocks go back through `release`.
+    template <class Release>
+    void clear(Release&& release) {
+        for (savefile_block* block : blocks) release(block);
+        blocks.clear();
         data.clear();
         packets.clear();
-        for (auto& a : assigned) a.clear();
-        for (auto& t : text) t.clear();
-        for (auto& e : ends) e.clear();
+        for (share& t : shares) {
+            t.assigned.clear();
+            t.text.clear();
+            t.ends.clear();
+        }
     }
 };
 
@@ -244,6 +298,9 @@ public:
     }
 
     void add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t number);
+    int read_savefile(pcap_t* capture, int count, pcap_handler callback, u_char* user,
+                      const bpf_program* filter, const volatile sig_atomic_t* stop);
+    const int64_t* reading_position() const { return &reading_position_; }
     void drain(bool discard);
     void set_link_type(int link_type, link_decoder_func decoder) {
         link_type_ = link_type;
@@ -254,7 +311,7 @@ public:
 
 private:
     // A decoding thread: its record, its contexts and its text stream.
-    struct worker {
+    struct alignas(64) worker {
         dissector_options options;
         decoding_context context;
         FILE* stream = nullptr;
@@ -293,6 +350,18 @@ private:
     void emit(packet_batch& b);
     void stop_threads();
     [[noreturn]] void write_failed();
+    // A free block for the reading thread (waiting for the writing thread
+    // to give one back if need be); nullptr when the run must end.
+    savefile_block* take_block();
+    void release_block(savefile_block* block);
+    // Asks a reading thread for the next block of the file; false when the
+    // run must end.
+    bool read_ahead(int fd);
+    // The block read next, once it is read (its read: got < 0 for an error).
+    block_read& next_read();
+    // Waits for the reads asked for and gives their blocks back.
+    void cancel_reads();
+    void run_block_reader();
     bool failed() const {
         return must_start_over() || write_error_.load(std::memory_order_acquire) != 0;
     }
@@ -316,6 +385,26 @@ private:
     uint64_t serial_packets_ = 0;
     std::atomic<uint32_t> written_packets_{0};
     time_value reference_{0, 0};
+    std::vector<std::unique_ptr<savefile_block>> blocks_;
+    std::mutex free_blocks_lock_;
+    std::vector<savefile_block*> free_blocks_;
+    // The block the packet being added points into, while read_savefile
+    // hands it over.
+    savefile_block* handing_over_ = nullptr;
+    const uint8_t* prefetched_ = nullptr;  // the walk's lines asked for up to here
+    static constexpr size_t prefetch_distance = 8192;
+    int64_t reading_position_ = -1;  // of the blocks read, for the progress line
+    // The reads of blocks ahead of the walk: a ring of those asked for, and
+    // the queue the reading threads take them from.
+    block_read reads_[blocks_read_ahead];
+    uint64_t reads_asked_ = 0;
+    uint64_t reads_taken_ = 0;
+    off_t next_read_offset_ = 0;
+    std::vector<std::thread> block_readers_;
+    std::mutex read_queue_lock_;
+    std::condition_variable read_queue_filled_;
+    std::deque<block_read*> read_queue_;
+    bool block_readers_end_ = false;
 };
 
 threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int link_type,
@@ -381,14 +470,27 @@ void threaded_decoding::run_worker(unsigned index) {
         // Once any thread has met state it does not own, the run starts
         // over: the batches still in flight are only handed back.
         if (!not_owned_.load(std::memory_order_acquire)) {
-            w.target = &b.text[index];
+            w.target = &b.shares[index].text;
             try {
-                for (uint32_t i : b.assigned[index]) {
-                    const packet_batch::packet& pk = b.packets[i];
+                const std::vector<uint32_t>& mine = b.shares[index].assigned;
+                const size_t n = mine.size();
+                for (size_t j = 0; j < n; ++j) {
+                    // The packets were written by other threads: their
+                    // records and first bytes are asked for a few packets
+                    // ahead, so the decoding does not wait on each.
+                    if (j + 8 < n) __builtin_prefetch(&b.packets[mine[j + 8]]);
+                    if (j + 4 < n) {
+                        const packet_batch::packet& ahead = b.packets[mine[j + 4]];
+                        const uint8_t* bytes =
+                            ahead.bytes ? ahead.bytes : b.data.data() + ahead.offset;
+                        __builtin_prefetch(bytes);
+                        __builtin_prefetch(bytes + 64);
+                    }
+                    const packet_batch::packet& pk = b.packets[mine[j]];
                     if (delta) set_time_reference(&w.options, pk.reference);
-                    print_packet_entry(&w.options, &pk.header, b.data.data() + pk.offset,
-                                       pk.number);
-                    b.ends[index].push_back(stream_position(w));
+                    print_packet_entry(&w.options, &pk.header,
+                                       pk.bytes ? pk.bytes : b.data.data() + pk.offset, pk.number);
+                    b.shares[index].ends.push_back(stream_position(w));
                 }
             } catch (const state_not_owned&) {
                 not_owned_.store(true, std::memory_order_release);
@@ -410,7 +512,7 @@ void threaded_decoding::run_writer() {
         } else if (write_error_.load(std::memory_order_relaxed) == 0) {
             emit(b);
         }
-        b.clear();
+        b.clear([this](savefile_block* block) { release_block(block); });
         written_seq_.store(seq + 1, std::memory_order_release);
         written_seq_.notify_all();
     }
@@ -443,11 +545,11 @@ void threaded_decoding::emit(packet_batch& b) {
         const unsigned t = b.packets[i].thread;
         const size_t start = cursor[t];
         while (i < n && b.packets[i].thread == t) {
-            cursor[t] = b.ends[t][next[t]++];
+            cursor[t] = b.shares[t].ends[next[t]++];
             ++i;
         }
         const size_t len = cursor[t] - start;
-        if (len != 0 && fwrite_unlocked(b.text[t].data() + start, 1, len, stdout) != len) {
+        if (len != 0 && fwrite_unlocked(b.shares[t].text.data() + start, 1, len, stdout) != len) {
             write_error_.store(errno != 0 ? errno : EIO, std::memory_order_release);
             return;
         }
@@ -464,6 +566,12 @@ void threaded_decoding::write_failed() {
 void threaded_decoding::stop_threads() {
     if (stopped_) return;
     stopped_ = true;
+    {
+        std::lock_guard<std::mutex> lock(read_queue_lock_);
+        block_readers_end_ = true;
+    }
+    read_queue_filled_.notify_all();
+    for (auto& t : block_readers_) t.join();
     published_.fetch_or(stop_bit, std::memory_order_acq_rel);
     published_.notify_all();
     for (auto& w : workers_)
@@ -507,9 +615,256 @@ void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t
         b = &filling();
     }
     const unsigned thread = unsigned(key % workers_.size());
-    b->assigned[thread].push_back(uint32_t(b->packets.size()));
-    b->packets.push_back({*h, b->data.size(), number, reference, thread});
+    b->shares[thread].assigned.push_back(uint32_t(b->packets.size()));
+    // The slots a few packets on were last read by other threads: they
+    // are asked for, for writing, before they are reached.
+    if (b->packets.size() + 4 < b->packets.capacity())
+        __builtin_prefetch(b->packets.data() + b->packets.size() + 4, 1);
+    if (savefile_block* block = handing_over_) {
+        // The bytes stay in the block until the batch is written.
+        if (b->blocks.empty() || b->blocks.back() != block) {
+            block->users.fetch_add(1, std::memory_order_relaxed);
+            b->blocks.push_back(block);
+        }
+        b->packets.push_back({*h, bytes, 0, number, reference, thread});
+        return;
+    }
+    b->packets.push_back({*h, nullptr, b->data.size(), number, reference, thread});
     b->data.insert(b->data.end(), bytes, bytes + h->caplen);
+}
+
+void threaded_decoding::release_block(savefile_block* block) {
+    if (block->users.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    std::lock_guard<std::mutex> lock(free_blocks_lock_);
+    free_blocks_.push_back(block);
+}
+
+savefile_block* threaded_decoding::take_block() {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(free_blocks_lock_);
+            if (!free_blocks_.empty()) {
+                savefile_block* block = free_blocks_.back();
+                free_blocks_.pop_back();
+                block->users.store(1, std::memory_order_relaxed);
+                return block;
+            }
+        }
+        // Every block is in a batch not yet written, or in the one being
+        // filled, which goes out now; the writing thread gives them back.
+        if (blocks_.size() < block_limit ||
+            written_seq_.load(std::memory_order_acquire) == published_seq_) {
+            blocks_.push_back(std::make_unique<savefile_block>());
+            blocks_.back()->users.store(1, std::memory_order_relaxed);
+            return blocks_.back().get();
+        }
+        publish();
+        if (!wait_written(written_seq_.load(std::memory_order_acquire) + 1)) return nullptr;
+    }
+}
+
+// libpcap's savefile reader takes a record at a time through stdio, which
+// copies every byte twice before the packet is copied into its batch. For
+// the usual file (the pcap format in this machine's byte order, with the
+// time stamp precision asked for, so libpcap changes nothing in its
+// records) the records are read here, a block at a time straight from the
+// file, and the packets are decoded where they lie. libpcap still opened
+// the file and compiled the filter, which is applied as libpcap applies it.
+// Any record libpcap would treat specially (longer than the snapshot
+// length, cut by the end of the file, a read error) is left to libpcap: the
+// file is positioned at that record and libpcap's loop reads the rest, so
+// its messages and results are its own.
+int threaded_decoding::read_savefile(pcap_t* capture, int count, pcap_handler callback,
+                                     u_char* user, const bpf_program* filter,
+                                     const volatile sig_atomic_t* stop) {
+    FILE* f = pcap_file(capture);
+    uint8_t file_header[24];
+    const int fd = f ? fileno(f) : -1;
+    const off_t start = f ? ftello(f) : -1;
+    bool ours = start == off_t(sizeof file_header) &&
+                pread(fd, file_header, sizeof file_header, 0) == ssize_t(sizeof file_header);
+    if (ours) {
+        uint32_t magic, link;
+        uint16_t major, minor;
+        std::memcpy(&magic, file_header, 4);
+        std::memcpy(&major, file_header + 4, 2);
+        std::memcpy(&minor, file_header + 6, 2);
+        std::memcpy(&link, file_header + 20, 4);
+        const int precision = pcap_get_tstamp_precision(capture);
+        ours = ((magic == 0xa1b2c3d4 && precision == PCAP_TSTAMP_PRECISION_MICRO) ||
+                (magic == 0xa1b23c4d && precision == PCAP_TSTAMP_PRECISION_NANO)) &&
+               major == 2 && minor >= 4 &&
+               // libpcap mends the lengths of this type's records.
+               pcap_datalink(capture) != DLT_USB_LINUX_MMAPPED && pcap_snapshot(capture) > 0 &&
+               pcap_snapshot(capture) <= 262144;
+    }
+    if (!ours) return pcap_loop(capture, count, callback, user);
+
+    const uint32_t snapshot = uint32_t(pcap_snapshot(capture));
+    // No filter, or the program of an empty one: one instruction that
+    // keeps every packet.
+    const bool pass_all = filter->bf_insns == nullptr ||
+                          (filter->bf_len == 1 && filter->bf_insns[0].code == (BPF_RET | BPF_K) &&
+                           filter->bf_insns[0].k != 0);
+    int delivered = 0;
+    savefile_block* block = take_block();
+    if (!block) return PCAP_ERROR_BREAK;
+    const uint8_t* pos = block->data();
+    const uint8_t* end = pos;
+    off_t end_offset = start;  // of `end` in the file
+    next_read_offset_ = start;
+    reading_position_ = int64_t(start);
+    prefetched_ = pos;
+    bool file_read = false;  // no block follows `end`
+    int result = 0;
+    for (;;) {
+        if (*stop || must_start_over()) {
+            result = PCAP_ERROR_BREAK;
+            break;
+        }
+        const size_t have = size_t(end - pos);
+        uint32_t caplen = 0;
+        if (have >= 16) std::memcpy(&caplen, pos + 8, 4);
+        // libpcap cuts a record longer than the snapshot length, or rejects
+        // it, in its own words.
+        const bool odd = have >= 16 && caplen > snapshot;
+        const bool whole = have >= 16 && !odd && have >= 16 + size_t(caplen);
+        if (!whole && !odd && !file_read) {
+            while (reads_asked_ - reads_taken_ < blocks_read_ahead)
+                if (!read_ahead(fd)) break;
+            if (reads_asked_ == reads_taken_) {
+                result = PCAP_ERROR_BREAK;
+                break;
+            }
+            block_read& read = next_read();
+            // The rest of this record goes before the next block's bytes
+            // (it is shorter than a record can be, so it fits).
+            uint8_t* into = read.block->data() - have;
+            std::memcpy(into, pos, have);
+            release_block(block);
+            block = read.block;
+            read.block = nullptr;
+            pos = into;
+            end = block->data() + (read.got > 0 ? read.got : 0);
+            // A short block is the last: the blocks read after it need not
+            // follow it (a file that grows meanwhile), and libpcap reads
+            // whatever follows.
+            if (read.got < ssize_t(block_size)) {
+                file_read = true;
+                cancel_reads();
+            }
+            if (read.got > 0) {
+                end_offset += read.got;
+                reading_position_ = int64_t(end_offset);
+            }
+            prefetched_ = pos;
+            continue;
+        }
+        if (!whole) {
+            if (have == 0) break;  // the end of the file, between records
+            // A record cut by the end of the file, or an odd one: libpcap
+            // reads from this record on.
+            release_block(block);
+            block = nullptr;
+            reading_position_ = -1;
+            if (fseeko(f, end_offset - off_t(have), SEEK_SET) != 0) {
+                result = PCAP_ERROR;
+                break;
+            }
+            if (count > 0 && delivered >= count) break;
+            return pcap_loop(capture, count > 0 ? count - delivered : count, callback, user);
+        }
+        // The walk from record to record waits on each header's load; the
+        // block was read on another thread, so its lines are brought
+        // closer well before the walk gets there.
+        for (; prefetched_ < pos + prefetch_distance && prefetched_ < end; prefetched_ += 64)
+            __builtin_prefetch(prefetched_);
+        uint32_t record[4];
+        std::memcpy(record, pos, 16);
+        pcap_pkthdr h;
+        h.ts.tv_sec = int32_t(record[0]);
+        h.ts.tv_usec = int32_t(record[1]);
+        h.caplen = record[2];
+        h.len = record[3];
+        const uint8_t* bytes = pos + 16;
+        pos = bytes + h.caplen;
+        if (pass_all || bpf_filter(filter->bf_insns, bytes, h.len, h.caplen)) {
+            handing_over_ = block;
+            callback(user, &h, bytes);
+            handing_over_ = nullptr;
+            if (count > 0 && ++delivered >= count) break;
+            if (*stop || must_start_over()) {
+                result = PCAP_ERROR_BREAK;
+                break;
+            }
+        }
+    }
+    cancel_reads();
+    if (block) release_block(block);
+    reading_position_ = -1;
+    return result;
+}
+
+bool threaded_decoding::read_ahead(int fd) {
+    savefile_block* block = take_block();
+    if (!block) return false;
+    if (block_readers_.empty()) {
+        sigset_t all, previous;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &previous);
+        for (unsigned i = 0; i < block_reading_threads; ++i)
+            block_readers_.emplace_back([this] { run_block_reader(); });
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    block_read& read = reads_[reads_asked_++ % blocks_read_ahead];
+    read.block = block;
+    read.fd = fd;
+    read.offset = next_read_offset_;
+    read.done.store(false, std::memory_order_relaxed);
+    next_read_offset_ += off_t(block_size);
+    {
+        std::lock_guard<std::mutex> lock(read_queue_lock_);
+        read_queue_.push_back(&read);
+    }
+    read_queue_filled_.notify_one();
+    return true;
+}
+
+block_read& threaded_decoding::next_read() {
+    block_read& read = reads_[reads_taken_++ % blocks_read_ahead];
+    while (!read.done.load(std::memory_order_acquire)) read.done.wait(false);
+    return read;
+}
+
+void threaded_decoding::cancel_reads() {
+    while (reads_taken_ != reads_asked_) {
+        block_read& read = next_read();
+        release_block(read.block);
+        read.block = nullptr;
+    }
+}
+
+void threaded_decoding::run_block_reader() {
+    for (;;) {
+        block_read* read;
+        {
+            std::unique_lock<std::mutex> lock(read_queue_lock_);
+            read_queue_filled_.wait(lock, [this] { return block_readers_end_ || !read_queue_.empty(); });
+            if (read_queue_.empty()) return;
+            read = read_queue_.front();
+            read_queue_.pop_front();
+        }
+        size_t got = 0;
+        ssize_t n = 0;
+        // A regular file gives a short count only at its end.
+        while (got < block_size &&
+               (n = pread(read->fd, read->block->data() + got, block_size - got,
+                          read->offset + off_t(got))) > 0)
+            got += size_t(n);
+        read->got = n < 0 && got == 0 ? -1 : ssize_t(got);
+        read->done.store(true, std::memory_order_release);
+        read->done.notify_one();
+    }
 }
 
 void threaded_decoding::drain(bool discard) {
@@ -534,6 +889,14 @@ threaded_decoder::~threaded_decoder() = default;
 
 void threaded_decoder::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t number) {
     d_->add(h, bytes, number);
+}
+const int64_t* threaded_decoder::reading_position() const {
+    return d_->reading_position();
+}
+int threaded_decoder::read_savefile(pcap_t* capture, int count, pcap_handler callback,
+                                    u_char* user, const bpf_program* filter,
+                                    const volatile sig_atomic_t* stop) {
+    return d_->read_savefile(capture, count, callback, user, filter, stop);
 }
 void threaded_decoder::drain(bool discard) {
     d_->drain(discard);

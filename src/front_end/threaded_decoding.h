@@ -18,6 +18,7 @@
 #pragma once
 
 #include <pcap/pcap.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,17 @@ public:
     // The packet of this number (the count of packets read) goes out in
     // its turn.
     void add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t number);
+
+    // pcap_loop(capture, count, callback, user) for a savefile whose loop
+    // calls add(), with its result; the records of the usual savefile are
+    // read here in large blocks and the packets decoded where they lie.
+    // `filter` is the capture's filter; `stop` breaks the loop as
+    // pcap_breakloop does.
+    int read_savefile(pcap_t* capture, int count, pcap_handler callback, u_char* user,
+                      const bpf_program* filter, const volatile sig_atomic_t* stop);
+    // How far read_savefile has read the file, or -1 while libpcap reads
+    // it (the file's position then tells).
+    const int64_t* reading_position() const;
 
     // Writes every packet read so far (the end of a savefile, before the
     // next one's banner). With `discard`, after a stop signal, drops what is

@@ -92,6 +92,125 @@ TEST(FrontThreads, StartingOverOnOneThreadKeepsTheText) {
     unsetenv("NETSIFT_TEST_KEY_TUNNELS");
 }
 
+// Savefiles built record by record, fields as given: the decoding threads
+// read the usual savefile themselves, and must see what libpcap sees in
+// every record, odd or damaged ones included.
+struct raw_record {
+    uint32_t seconds, fraction, caplen, length;
+    bytes data;  // written as is: fewer bytes than caplen cut the file
+};
+
+std::string raw_savefile(const std::vector<raw_record>& records, uint32_t magic = 0xa1b2c3d4,
+                         uint32_t snaplen = 262144, bool swapped = false) {
+    std::string out;
+    const auto put32 = [&](uint32_t v) {
+        if (swapped) v = __builtin_bswap32(v);
+        out.append(reinterpret_cast<const char*>(&v), 4);
+    };
+    const auto put16 = [&](uint16_t v) {
+        if (swapped) v = __builtin_bswap16(v);
+        out.append(reinterpret_cast<const char*>(&v), 2);
+    };
+    put32(magic);
+    put16(2);
+    put16(4);
+    put32(0);
+    put32(0);
+    put32(snaplen);
+    put32(DLT_EN10MB);
+    for (const raw_record& r : records) {
+        put32(r.seconds);
+        put32(r.fraction);
+        put32(r.caplen);
+        put32(r.length);
+        out.append(reinterpret_cast<const char*>(r.data.data()), r.data.size());
+    }
+    return out;
+}
+
+raw_record datagram(uint32_t seconds, uint32_t fraction, size_t payload) {
+    bytes frame = eth_ipv4_udp("192.0.2.1", "192.0.2.2", 4000, 4001, bytes(payload, 0x61));
+    const auto n = uint32_t(frame.size());
+    return {seconds, fraction, n, n, std::move(frame)};
+}
+
+void expect_read_as_libpcap_reads(const std::string& file,
+                                  const std::vector<std::vector<std::string>>& option_sets,
+                                  const std::string& what) {
+    for (const auto& options : option_sets) {
+        const cli_result one = run(options, "1", {"-r", file});
+        const cli_result many = run(options, "3", {"-r", file});
+        std::string shown = what + ":";
+        for (const std::string& a : options) shown += " " + a;
+        EXPECT_EQ(many.status, one.status) << shown;
+        EXPECT_EQ(many.err, one.err) << shown;
+        EXPECT_TRUE(many.out == one.out) << shown << ": text differs\n"
+                                         << many.out.substr(0, 400) << "\n---\n"
+                                         << one.out.substr(0, 400);
+    }
+}
+
+TEST(FrontThreads, RecordsAreReadAsLibpcapReadsThem) {
+    scratch_dir dir;
+    const std::vector<std::vector<std::string>> styles = {
+        {"-n", "-tt"}, {"-n", "-ttttt"}, {"-n", "--time-stamp-precision=nano", "-tt"}};
+    // Time stamps beyond 2^31 seconds and fractions beyond a second.
+    std::vector<raw_record> odd_times = {
+        datagram(0x7fffffff, 999999, 10), datagram(0x80000000, 1000000, 10),
+        datagram(0xffffffff, 0xffffffff, 10), datagram(0, 0x80000000, 10),
+        datagram(1700000000, 5, 10)};
+    const std::string times = dir.write("times.pcap", raw_savefile(odd_times));
+    expect_read_as_libpcap_reads(times, styles, "odd time stamps");
+    const std::string nano = dir.write("nano.pcap", raw_savefile(odd_times, 0xa1b23c4d));
+    expect_read_as_libpcap_reads(nano, styles, "nanosecond file");
+    const std::string swapped =
+        dir.write("swapped.pcap", raw_savefile(odd_times, 0xa1b2c3d4, 262144, true));
+    expect_read_as_libpcap_reads(swapped, {{"-n", "-tt"}}, "swapped file");
+
+    // A record longer than the file's snapshot length, one longer than any
+    // snapshot length, a zero snapshot length in the file header.
+    std::vector<raw_record> base = {datagram(1, 0, 10), datagram(2, 0, 200), datagram(3, 0, 10)};
+    expect_read_as_libpcap_reads(dir.write("over-snaplen.pcap", raw_savefile(base, 0xa1b2c3d4, 100)),
+                                 {{"-n"}, {"-nx"}}, "caplen over snaplen");
+    std::vector<raw_record> huge = base;
+    huge[1].caplen = 300000;
+    huge[1].data.resize(300000);
+    expect_read_as_libpcap_reads(dir.write("huge.pcap", raw_savefile(huge)), {{"-n"}},
+                                 "caplen over the largest snapshot");
+    expect_read_as_libpcap_reads(dir.write("zero-snaplen.pcap", raw_savefile(base, 0xa1b2c3d4, 0)),
+                                 {{"-n"}}, "zero snaplen");
+
+    // Files cut inside a record's data and inside a record header.
+    std::string cut = raw_savefile(base);
+    expect_read_as_libpcap_reads(dir.write("cut-data.pcap", cut.substr(0, cut.size() - 5)),
+                                 {{"-n"}}, "cut in the data");
+    expect_read_as_libpcap_reads(
+        dir.write("cut-header.pcap", cut + std::string("\x01\x02\x03\x04\x05\x06", 6)), {{"-n"}},
+        "cut in a header");
+}
+
+// Records cross the blocks the file is read in (about a megabyte), the
+// largest packet a savefile holds among them; a filter and a count.
+TEST(FrontThreads, RecordsAcrossReadingBlocks) {
+    scratch_dir dir;
+    std::vector<raw_record> records;
+    for (uint32_t i = 0; i < 3000; ++i)
+        records.push_back(datagram(1000 + i, i, 40 + (i * 7919) % 1400));
+    for (size_t at : {700u, 1400u, 2100u}) {
+        raw_record& r = records[at];
+        r.data.resize(262144);
+        r.caplen = 262144;
+        r.length = 262144;
+    }
+    const std::string file = dir.write("blocks.pcap", raw_savefile(records));
+    ASSERT_GT(file_content(file).size(), size_t(3) << 20);
+    expect_read_as_libpcap_reads(file,
+                                 {{"-n", "-x"},
+                                  {"-n", "-c", "1500", "udp", "and", "greater", "1000"},
+                                  {"-n", "-c", "5000"}},
+                                 "across blocks");
+}
+
 TEST(FrontThreads, ThreadCountsOutsideOneTo256AreRefused) {
     scratch_dir dir;
     const std::string file = make_capture(dir, "in.pcap", 2);
