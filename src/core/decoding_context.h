@@ -53,6 +53,13 @@ inline uint64_t connection_key(const uint8_t* a, const uint8_t* b, unsigned addr
     return mix64(x);
 }
 
+// Which of `count` decoding threads owns the connection of `key`: the key's
+// high half scaled to the count (a multiply, where a remainder would take a
+// division).
+inline unsigned key_owner(uint64_t key, unsigned count) {
+    return unsigned((uint64_t(uint32_t(key >> 32)) * count) >> 32);
+}
+
 class decoding_context {
 public:
     decoding_context() = default;
@@ -71,8 +78,8 @@ public:
     }
 
     // Decoding on several threads: the state kept per connection is shared
-    // out over `count` contexts by connection key (the one at key % count
-    // owns it). `self` is this context's own index when it belongs to a
+    // out over `count` contexts by connection key (key_owner picks the
+    // owner). `self` is this context's own index when it belongs to a
     // decoding thread, which may touch only what it owns; -1 for the
     // context of packets decoded while every thread waits, which reaches
     // any owner's state. Unset, a context owns all of its state.
@@ -88,7 +95,7 @@ public:
     template <class T, class Key>
     T& keyed_state(Key&& key) {
         if (shards_ == nullptr) return state<T>();
-        const unsigned owner = unsigned(key() % shard_count_);
+        const unsigned owner = key_owner(key(), shard_count_);
         if (self_ >= 0 && owner != unsigned(self_)) throw state_not_owned{};
         return shards_[owner]->state<T>();
     }

@@ -614,7 +614,7 @@ void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t
             return;
         b = &filling();
     }
-    const unsigned thread = unsigned(key % workers_.size());
+    const unsigned thread = key_owner(key, unsigned(workers_.size()));
     b->shares[thread].assigned.push_back(uint32_t(b->packets.size()));
     // The slots a few packets on were last read by other threads: they
     // are asked for, for writing, before they are reached.
@@ -777,8 +777,10 @@ int threaded_decoding::read_savefile(pcap_t* capture, int count, pcap_handler ca
         // The walk from record to record waits on each header's load; the
         // block was read on another thread, so its lines are brought
         // closer well before the walk gets there.
-        for (; prefetched_ < pos + prefetch_distance && prefetched_ < end; prefetched_ += 64)
-            __builtin_prefetch(prefetched_);
+        while (prefetched_ < pos + prefetch_distance && prefetched_ < end) {
+            for (int line = 0; line < 8; ++line) __builtin_prefetch(prefetched_ + 64 * line);
+            prefetched_ += 512;
+        }
         uint32_t record[4];
         std::memcpy(record, pos, 16);
         pcap_pkthdr h;

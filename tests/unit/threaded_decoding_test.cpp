@@ -123,6 +123,21 @@ TEST(ThreadClassifier, PacketsThatReachOtherStateWaitForEveryThread) {
     EXPECT_EQ(classify(sll, DLT_LINUX_SLL).key, classify(tcp).key);
 }
 
+// Connection keys spread over every thread of a run, and only over them.
+TEST(SharedOutContexts, KeysSpreadOverEveryThread) {
+    for (unsigned count : {1u, 2u, 3u, 7u, 8u, 15u, 256u}) {
+        std::vector<int> seen(count, 0);
+        for (uint32_t i = 0; i < 20000; ++i) {
+            const uint8_t a[4] = {10, 0, uint8_t(i >> 8), uint8_t(i)}, b[4] = {192, 0, 2, 1};
+            const unsigned owner = key_owner(connection_key(a, b, 4, uint16_t(i), 443), count);
+            ASSERT_LT(owner, count);
+            ++seen[owner];
+        }
+        for (unsigned t = 0; t < count; ++t)
+            EXPECT_GT(seen[t], 20000 / int(count) / 2) << t << " of " << count;
+    }
+}
+
 TEST(SharedOutContexts, AThreadReachesOnlyWhatItOwns) {
     struct counter {
         int n = 0;
@@ -133,14 +148,19 @@ TEST(SharedOutContexts, AThreadReachesOnlyWhatItOwns) {
     b.share_out(shards, 2, 1);
     serial.share_out(shards, 2, -1);
     const auto key = [](uint64_t k) { return [k] { return k; }; };
+    // Of two threads, the lower half of the keys' high halves is a's, the
+    // upper half b's.
+    const uint64_t a1 = 4, a2 = 6, b1 = uint64_t(1) << 63 | 5, b2 = uint64_t(3) << 62 | 9;
+    ASSERT_EQ(key_owner(a1, 2), 0u);
+    ASSERT_EQ(key_owner(b2, 2), 1u);
 
-    a.keyed_state<counter>(key(4)).n = 1;  // 4 % 2: a's own
-    EXPECT_THROW(a.keyed_state<counter>(key(5)), state_not_owned);
+    a.keyed_state<counter>(key(a1)).n = 1;
+    EXPECT_THROW(a.keyed_state<counter>(key(b1)), state_not_owned);
     EXPECT_THROW(a.serial_state<counter>(), state_not_owned);
     // The serial context reaches the owner's state, and has its own serial state.
-    EXPECT_EQ(serial.keyed_state<counter>(key(6)).n, 1);
-    serial.keyed_state<counter>(key(7)).n = 2;
-    EXPECT_EQ(b.keyed_state<counter>(key(9)).n, 2);
+    EXPECT_EQ(serial.keyed_state<counter>(key(a2)).n, 1);
+    serial.keyed_state<counter>(key(b1)).n = 2;
+    EXPECT_EQ(b.keyed_state<counter>(key(b2)).n, 2);
     serial.serial_state<counter>().n = 3;
     EXPECT_EQ(serial.state<counter>().n, 3);
     // Not shared out, a context owns all of its state.
