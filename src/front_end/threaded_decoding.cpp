@@ -764,6 +764,7 @@ int threaded_decoding::read_savefile(pcap_t* capture, int count, pcap_handler ca
             if (have == 0) break;  // the end of the file, between records
             // A record cut by the end of the file, or an odd one: libpcap
             // reads from this record on.
+            cancel_reads();
             release_block(block);
             block = nullptr;
             reading_position_ = -1;

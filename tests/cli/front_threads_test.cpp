@@ -209,6 +209,23 @@ TEST(FrontThreads, RecordsAcrossReadingBlocks) {
                                   {"-n", "-c", "1500", "udp", "and", "greater", "1000"},
                                   {"-n", "-c", "5000"}},
                                  "across blocks");
+
+    // An odd record early in a file of many blocks, while blocks are read
+    // ahead of it, then the next file of a -V list.
+    std::vector<raw_record> odd_one;
+    for (uint32_t i = 0; i < 14000; ++i)
+        odd_one.push_back(datagram(5000 + i, i, 40 + (i * 7919) % 1400));
+    odd_one[1500].data.resize(4000);
+    odd_one[1500].caplen = 4000;
+    odd_one[1500].length = 4000;
+    const std::string odd = dir.write("odd.pcap", raw_savefile(odd_one, 0xa1b2c3d4, 3000));
+    ASSERT_GT(file_content(odd).size(), size_t(10) << 20);
+    const std::string list = dir.write("list", odd + "\n" + file + "\n");
+    const cli_result one = run({"-n"}, "1", {"-V", list});
+    const cli_result many = run({"-n"}, "3", {"-V", list});
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_TRUE(many.out == one.out) << "an odd record, then another file";
 }
 
 TEST(FrontThreads, ThreadCountsOutsideOneTo256AreRefused) {
