@@ -6,6 +6,9 @@
 #include <sys/resource.h>
 
 #include <unistd.h>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -14,6 +17,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,27 +42,35 @@ uint16_t be16(const uint8_t* p) {
 // Ports whose decoders reach state of other connections or of the whole
 // run: NFS matches replies to calls in one table of recent calls; the
 // tunnels (LWAPP carries 802.11 frames), sFlow's flow samples and
-// OpenFlow's packet-in messages carry packets of other connections.
-bool serial_udp_port(uint16_t port) {
-    switch (port) {
-        case 2049:  // NFS
-        case 1701:  // L2TP
-        case 4342:  // LISP control
-        case 4789:  // VXLAN
-        case 4790:  // VXLAN-GPE
-        case 6081:  // Geneve
-        case 6343:  // sFlow
-        case 8472:  // OTV
-        case 12222:  // LWAPP data
-        case 12223:  // LWAPP control
-            return !classify_tunnels_as_keyed;
-        default:
-            return false;
+// OpenFlow's packet-in messages carry packets of other connections. One
+// bit a port, so a packet's two ports cost two loads.
+struct port_set {
+    uint64_t bits[1024] = {};
+    constexpr port_set(std::initializer_list<uint16_t> ports) {
+        for (uint16_t p : ports) bits[p >> 6] |= uint64_t(1) << (p & 63);
     }
+    constexpr bool has(uint16_t p) const { return (bits[p >> 6] >> (p & 63)) & 1; }
+};
+constexpr port_set serial_udp_ports = {
+    2049,   // NFS
+    1701,   // L2TP
+    4342,   // LISP control
+    4789,   // VXLAN
+    4790,   // VXLAN-GPE
+    6081,   // Geneve
+    6343,   // sFlow
+    8472,   // OTV
+    12222,  // LWAPP data
+    12223,  // LWAPP control
+};
+constexpr port_set serial_tcp_ports = {2049, 6633, 6653};  // NFS, OpenFlow
+
+bool serial_udp_port(uint16_t port) {
+    return serial_udp_ports.has(port) && !classify_tunnels_as_keyed;
 }
 
 bool serial_tcp_port(uint16_t port) {
-    return port == 2049 || port == 6633 || port == 6653;  // NFS, OpenFlow
+    return serial_tcp_ports.has(port);
 }
 
 uint64_t address_key(const uint8_t* src, const uint8_t* dst, unsigned len) {
@@ -152,6 +164,18 @@ bool classify_ethertype(uint16_t type, const uint8_t* p, unsigned caplen, bool u
 
 bool classify_for_threads(int link_type, const uint8_t* p, unsigned caplen, bool udp_forced,
                           uint64_t& key) {
+    // Most packets: Ethernet, IPv4 without options, a first fragment or a
+    // whole datagram, TCP or UDP on ports of no shared state. The same key
+    // as the general path below.
+    if (link_type == DLT_EN10MB && caplen >= 14 + 20 + 4 && p[12] == 0x08 && p[13] == 0x00 &&
+        p[14] == 0x45 && (be16(p + 20) & 0x1fff) == 0 && (p[23] == 6 || p[23] == 17)) {
+        const uint16_t sport = be16(p + 34), dport = be16(p + 36);
+        const port_set& serial = p[23] == 6 ? serial_tcp_ports : serial_udp_ports;
+        if (!serial.has(sport) && !serial.has(dport) && !(p[23] == 17 && udp_forced)) {
+            key = connection_key(p + 26, p + 30, 4, sport, dport);
+            return true;
+        }
+    }
     switch (link_type) {
         case DLT_EN10MB: {
             if (caplen < 14) return false;
@@ -221,6 +245,27 @@ struct block_read {
     ssize_t got = 0;
     std::atomic<bool> done{false};
 };
+
+// Asks for a cache line that this thread is about to write and others last
+// read: PREFETCHW takes the line for writing at once, where a plain
+// prefetch would have the write wait for the other copies to go. Where the
+// processor lacks it (CPUID 0x80000001, ECX bit 8), a plain prefetch.
+#if defined(__x86_64__)
+const bool has_prefetchw = [] {
+    unsigned a, b, c, d;
+    return __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & (1u << 8)) != 0;
+}();
+#endif
+
+inline void prefetch_for_writing(const void* p) {
+#if defined(__x86_64__)
+    if (has_prefetchw) {
+        asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+        return;
+    }
+#endif
+    __builtin_prefetch(p, 1);
+}
 
 // One batch of packets in flight: their bytes, which thread decodes each,
 // and each thread's text.
@@ -618,8 +663,8 @@ void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t
     b->shares[thread].assigned.push_back(uint32_t(b->packets.size()));
     // The slots a few packets on were last read by other threads: they
     // are asked for, for writing, before they are reached.
-    if (b->packets.size() + 4 < b->packets.capacity())
-        __builtin_prefetch(b->packets.data() + b->packets.size() + 4, 1);
+    if (b->packets.size() + 8 < b->packets.capacity())
+        prefetch_for_writing(b->packets.data() + b->packets.size() + 8);
     if (savefile_block* block = handing_over_) {
         // The bytes stay in the block until the batch is written.
         if (b->blocks.empty() || b->blocks.back() != block) {
