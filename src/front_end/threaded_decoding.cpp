@@ -10,6 +10,7 @@
 #include <cpuid.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -281,6 +282,7 @@ struct packet_batch {
         unsigned thread;
     };
     std::vector<uint8_t> data;
+    size_t bytes = 0;  // of its packets, copied into `data` or not
     std::vector<packet> packets;
     std::vector<savefile_block*> blocks;  // the blocks its packets point into
     // What belongs to one decoding thread, on cache lines of its own: the
@@ -300,6 +302,7 @@ struct packet_batch {
         for (savefile_block* block : blocks) release(block);
         blocks.clear();
         data.clear();
+        bytes = 0;
         packets.clear();
         for (share& t : shares) {
             t.assigned.clear();
@@ -331,12 +334,14 @@ public:
             getrusage(RUSAGE_THREAD, &reading);
             std::fprintf(stderr,
                          "threads: %llu packets decoded while the threads waited, %llu batches, "
-                         "%u packets written, start over %s, reading thread %.3f s\n",
+                         "%u packets written, start over %s, reading thread %.3f s, "
+                         "%zu blocks, %llu waits for one\n",
                          static_cast<unsigned long long>(serial_packets_),
                          static_cast<unsigned long long>(published_seq_), written(),
                          must_start_over() ? "yes" : "no",
                          double(reading.ru_utime.tv_sec + reading.ru_stime.tv_sec) +
-                             double(reading.ru_utime.tv_usec + reading.ru_stime.tv_usec) / 1e6);
+                             double(reading.ru_utime.tv_usec + reading.ru_stime.tv_usec) / 1e6,
+                         blocks_.size(), static_cast<unsigned long long>(block_waits_));
         }
         stop_threads();
         serial_context_.share_out(nullptr, 0, -1);
@@ -439,6 +444,7 @@ private:
     const uint8_t* prefetched_ = nullptr;  // the walk's lines asked for up to here
     static constexpr size_t prefetch_distance = 8192;
     int64_t reading_position_ = -1;  // of the blocks read, for the progress line
+    uint64_t block_waits_ = 0;       // times the reading waited for a free block
     // The reads of blocks ahead of the walk: a ring of those asked for, and
     // the queue the reading threads take them from.
     block_read reads_[blocks_read_ahead];
@@ -652,7 +658,7 @@ void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t
     }
     packet_batch* b = &filling();
     if (b->packets.size() == batch_packet_limit ||
-        (!b->packets.empty() && b->data.size() + h->caplen > batch_byte_limit)) {
+        (!b->packets.empty() && b->bytes + h->caplen > batch_byte_limit)) {
         publish();
         // The next slot is free once the batch it held has been written.
         if (published_seq_ >= ring_.size() && !wait_written(published_seq_ - ring_.size() + 1))
@@ -660,6 +666,7 @@ void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t
         b = &filling();
     }
     const unsigned thread = key_owner(key, unsigned(workers_.size()));
+    b->bytes += h->caplen;
     b->shares[thread].assigned.push_back(uint32_t(b->packets.size()));
     // The slots a few packets on were last read by other threads: they
     // are asked for, for writing, before they are reached.
@@ -703,8 +710,14 @@ savefile_block* threaded_decoding::take_block() {
             blocks_.back()->users.store(1, std::memory_order_relaxed);
             return blocks_.back().get();
         }
+        // The batch being filled goes out (its slot must then be free, as
+        // after any publish) and one more batch is written.
+        ++block_waits_;
         publish();
-        if (!wait_written(written_seq_.load(std::memory_order_acquire) + 1)) return nullptr;
+        uint64_t until = written_seq_.load(std::memory_order_acquire) + 1;
+        if (published_seq_ >= ring_.size())
+            until = std::max<uint64_t>(until, published_seq_ - ring_.size() + 1);
+        if (!wait_written(until)) return nullptr;
     }
 }
 
