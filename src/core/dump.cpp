@@ -1,11 +1,16 @@
 // Hex and ASCII dumps of raw packet bytes. Each printer first cuts its length
-// to what was captured, then formats a whole line into a stack buffer and
-// hands it to printf_hook once, so a dump costs one call per 16 bytes rather
-// than one per byte.
+// to what was captured. The -x and -X lines then go straight into the output
+// stream's buffer, a block of lines at a time, a full line built in one piece
+// with no call; a stream that lends no room (line-buffered, unbuffered, or a
+// capturing printf_hook) gets whole lines through the writer below.
 #include "core/dump.h"
 
 #include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/reader.h"
 
@@ -97,10 +102,171 @@ char* put_hex_groups(char* out, const byte_view& bytes) {
     return out;
 }
 
+// One -X line after its prefix: the offset, the hex groups of its n bytes
+// (1 to 16, all inside `bytes` from `at` on), the hex column padded to 40 so a
+// short last line keeps the ASCII column under the full lines above it, and
+// the ASCII column.
+char* put_hex_ascii_line(char* out, const byte_view& bytes, unsigned at, unsigned n,
+                         unsigned offset) {
+    out = put_offset(out, offset);
+    char* hex_start = out;
+    out = put_hex_groups(out, bytes.sub(at, n));
+    const size_t pad = size_t(40 - (out - hex_start)) + 2;
+    std::memset(out, ' ', pad);
+    out += pad;
+    // SAFETY: the line's n bytes lie inside the checked run.
+    if (!bytes.has(at, n)) return out;
+    const uint8_t* line = bytes.data() + at;
+    for (unsigned i = 0; i < n; ++i) out[i] = ascii_column.c[line[i]];
+    return out + n;
+}
+
+// One -x line after its prefix: the offset and the hex groups.
+char* put_hex_line(char* out, const byte_view& bytes, unsigned at, unsigned n, unsigned offset) {
+    out = put_offset(out, offset);
+    return put_hex_groups(out, bytes.sub(at, n));
+}
+
+// The longest line after its prefix: "0x" and 8 offset digits, ": ", the
+// 40-character hex column, two blanks and the 16-character ASCII column.
+constexpr size_t max_line = 2 + 8 + 2 + 40 + 2 + 16;
+
+// A full 16-byte line after its prefix, for an offset of at most 0xffff,
+// built with no call: "0x%04x: ", the 8 groups " %02x%02x" and, for -X, two
+// blanks and the ASCII column. It writes up to 3 bytes past the end of a
+// -x line (the spare bytes of its last 8-byte store), which the caller's
+// block has room for and the next piece overwrites.
+template <bool with_ascii>
+inline char* put_full_line(char* out, const uint8_t* line, unsigned offset) {
+    out[0] = '0';
+    out[1] = 'x';
+    std::memcpy(out + 2, hex_pairs.pair[offset >> 8], 2);
+    std::memcpy(out + 4, hex_pairs.pair[offset & 0xff], 2);
+    out[6] = ':';
+    out[7] = ' ';
+    out += 8;
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+    const __m128i nibble = _mm_set1_epi8(0x0f);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+    const __m128i low = _mm_and_si128(v, nibble);
+    // A nibble's digit: '0' + d, and 'a' - '0' - 10 more above 9.
+    auto digits = [](__m128i d) {
+        const __m128i letter =
+            _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
+        return _mm_add_epi8(_mm_add_epi8(d, _mm_set1_epi8('0')), letter);
+    };
+    // Bytes 0-7 and 8-15 as 16 digits each, high nibble first.
+    const __m128i first = digits(_mm_unpacklo_epi8(high, low));
+    const __m128i second = digits(_mm_unpackhi_epi8(high, low));
+    // Each 64-bit quarter holds two groups of four digits; a group goes out
+    // as " dddd" in one little-endian 8-byte store whose 3 zero bytes the
+    // next store overwrites.
+    auto put_two_groups = [](char* at, uint64_t q) {
+        const uint64_t group1 = ' ' | (q & 0xffffffffu) << 8;
+        const uint64_t group2 = ' ' | (q >> 32) << 8;
+        std::memcpy(at, &group1, 8);
+        std::memcpy(at + 5, &group2, 8);
+    };
+    put_two_groups(out, uint64_t(_mm_cvtsi128_si64(first)));
+    put_two_groups(out + 10, uint64_t(_mm_cvtsi128_si64(_mm_srli_si128(first, 8))));
+    put_two_groups(out + 20, uint64_t(_mm_cvtsi128_si64(second)));
+    put_two_groups(out + 30, uint64_t(_mm_cvtsi128_si64(_mm_srli_si128(second, 8))));
+    out += 40;
+    if constexpr (with_ascii) {
+        out[0] = ' ';
+        out[1] = ' ';
+        // Printable but not blank: above 0x20 and below 0x7f as signed bytes,
+        // which also puts 0x80-0xff out.
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)),
+                                                _mm_cmplt_epi8(v, _mm_set1_epi8(0x7f)));
+        const __m128i column = _mm_or_si128(_mm_and_si128(printable, v),
+                                            _mm_andnot_si128(printable, _mm_set1_epi8('.')));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2), column);
+        out += 18;
+    }
+#else
+    for (unsigned k = 0; k < 16; k += 2) {
+        out[0] = ' ';
+        std::memcpy(out + 1, hex_pairs.pair[line[k]], 2);
+        std::memcpy(out + 3, hex_pairs.pair[line[k + 1]], 2);
+        out += 5;
+    }
+    if constexpr (with_ascii) {
+        out[0] = ' ';
+        out[1] = ' ';
+        for (unsigned i = 0; i < 16; ++i) out[2 + i] = ascii_column.c[line[i]];
+        out += 18;
+    }
+#endif
+    return out;
+}
+
+// The longest prefix the block writer stores in one piece.
+constexpr size_t max_block_prefix = 16;
+// Room past a block's last line for the spare bytes of its stores.
+constexpr size_t block_slack = 16;
+// At most this much of the stream's buffer at a time: the size of a default
+// stdio buffer, so a stream with one of those lends it too.
+constexpr size_t max_block = 4096;
+
+// Writes the dump's lines straight into the stream's buffer, a block of
+// whole lines at a time. Returns how many of the bytes it dumped: all of
+// them, unless the prefix is too long for it or the stream lends no room
+// (then the caller writes the rest through dump_writer).
+template <bool with_ascii>
+unsigned dump_lines_in_blocks(dissector_options* o, const char* prefix, const byte_view& bytes,
+                              unsigned offset) {
+    const size_t prefix_length = std::strlen(prefix);
+    if (prefix_length > max_block_prefix) return 0;
+    char prefix_piece[max_block_prefix] = {};
+    std::memcpy(prefix_piece, prefix, prefix_length);
+    const size_t line_room = prefix_length + max_line;
+    const unsigned max_lines = unsigned((max_block - block_slack) / line_room);
+    const unsigned length = unsigned(bytes.size());
+    unsigned done = 0;
+    while (done < length) {
+        const unsigned lines_left = (length - done + 15) / 16;
+        const unsigned lines = lines_left < max_lines ? lines_left : max_lines;
+        char* out = ns_reserve(o, lines * line_room + block_slack);
+        if (out == nullptr) break;
+        const unsigned block_end = length - done <= lines * 16 ? length : done + lines * 16;
+        // SAFETY: one check for the block's bytes; the full lines read only
+        // inside it.
+        if (!bytes.has(done, block_end - done)) break;
+        const uint8_t* p = bytes.data();
+        for (; block_end - done >= 16; done += 16) {
+            std::memcpy(out, prefix_piece, max_block_prefix);
+            out += prefix_length;
+            const unsigned line_offset = offset + done;
+            if (line_offset <= 0xffff)
+                out = put_full_line<with_ascii>(out, p + done, line_offset);
+            else if constexpr (with_ascii)
+                out = put_hex_ascii_line(out, bytes, done, 16, line_offset);
+            else
+                out = put_hex_line(out, bytes, done, 16, line_offset);
+        }
+        if (done < block_end) {
+            // A short last line.
+            std::memcpy(out, prefix_piece, max_block_prefix);
+            out += prefix_length;
+            const unsigned n = block_end - done;
+            if constexpr (with_ascii)
+                out = put_hex_ascii_line(out, bytes, done, n, offset + done);
+            else
+                out = put_hex_line(out, bytes, done, n, offset + done);
+            done = block_end;
+        }
+        ns_commit(o, out);
+    }
+    return done;
+}
+
 }  // namespace
 
 // Collects a dump's lines and writes them in blocks, so a dump costs one
-// write per few kilobytes rather than a formatted print per line.
+// write per few kilobytes rather than a formatted print per line: the path
+// for the lines that the block writer above leaves.
 class dump_writer {
 public:
     explicit dump_writer(dissector_options* o, const char* prefix)
@@ -138,7 +304,6 @@ public:
         else
             used_ = size_t(end - buf_);
     }
-    static constexpr size_t max_line = 2 + 8 + 2 + 40 + 2 + 16;
     dump_writer(const dump_writer&) = delete;
     dump_writer& operator=(const dump_writer&) = delete;
 
@@ -169,7 +334,7 @@ void dump_line(dissector_options* o, dump_writer& w, const char* prefix, Fill&& 
         w.end_line(fill(out));
         return;
     }
-    char line[dump_writer::max_line];
+    char line[max_line];
     char* end = fill(line);
     ns_print(o, "%s%.*s", prefix, int(end - line), line);
 }
@@ -178,28 +343,13 @@ void dump_hex_ascii_from(dissector_options* o, const char* prefix, const uint8_t
                          unsigned length, unsigned offset) {
     length = captured_length(o, p, length);
     const byte_view bytes(p, length);
+    unsigned at = dump_lines_in_blocks<true>(o, prefix, bytes, offset);
+    if (at == length) return;
     dump_writer w(o, prefix);
-    for (unsigned at = 0; at < length; at += 16) {
+    for (; at < length; at += 16) {
         const unsigned n = length - at < 16 ? length - at : 16;
-        dump_line(o, w, prefix, [&](char* out) {
-            out = put_offset(out, offset + at);
-            char* hex_start = out;
-            out = put_hex_groups(out, bytes.sub(at, n));
-            // Pad the hex column to 40 so a short last line keeps the ASCII
-            // column under the full lines above it.
-            const size_t pad = size_t(40 - (out - hex_start)) + 2;
-            std::memset(out, ' ', pad);
-            out += pad;
-            // SAFETY: the line's n bytes lie inside the checked run.
-            if (!bytes.has(at, n)) return out;
-            const uint8_t* line = bytes.data() + at;
-            if (n == 16) {
-                for (unsigned i = 0; i < 16; ++i) out[i] = ascii_column.c[line[i]];
-                return out + 16;
-            }
-            for (unsigned i = 0; i < n; ++i) out[i] = ascii_column.c[line[i]];
-            return out + n;
-        });
+        dump_line(o, w, prefix,
+                  [&](char* out) { return put_hex_ascii_line(out, bytes, at, n, offset + at); });
     }
 }
 
@@ -211,13 +361,13 @@ void dump_hex_from(dissector_options* o, const char* prefix, const uint8_t* p, u
                    unsigned offset) {
     length = captured_length(o, p, length);
     const byte_view bytes(p, length);
+    unsigned at = dump_lines_in_blocks<false>(o, prefix, bytes, offset);
+    if (at == length) return;
     dump_writer w(o, prefix);
-    for (unsigned at = 0; at < length; at += 16) {
+    for (; at < length; at += 16) {
         const unsigned n = length - at < 16 ? length - at : 16;
-        dump_line(o, w, prefix, [&](char* out) {
-            out = put_offset(out, offset + at);
-            return put_hex_groups(out, bytes.sub(at, n));
-        });
+        dump_line(o, w, prefix,
+                  [&](char* out) { return put_hex_line(out, bytes, at, n, offset + at); });
     }
 }
 
