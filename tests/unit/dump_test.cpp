@@ -321,7 +321,8 @@ private:
 // 0xffff and at the top of the range (where the offset field widens and
 // wraps), every byte value on full lines, prefixes up to and past the 16
 // bytes stored in one piece, and a buffer too small to lend a block; each
-// slice in a heap buffer of exactly its size so a read past it is caught.
+// slice in a heap buffer of exactly its size so a read past it is caught;
+// with each line builder the machine has.
 TEST(Dumps, BlockPathMatchesTheLineFormat) {
     std::mt19937 rng(12);
     bytes source(256 + 96);
@@ -334,33 +335,47 @@ TEST(Dumps, BlockPathMatchesTheLineFormat) {
     for (size_t n = 0; n <= 80; ++n) lengths.push_back(n);
     lengths.push_back(256);
     lengths.push_back(source.size() - 1);
-    for (size_t buffer_size : {size_t(1) << 16, size_t(200)}) {
-        string_stream stream(buffer_size);
-        for (size_t length : lengths)
-            for (size_t start : {size_t(0), size_t(1), size_t(3)}) {
-                if (start + length > source.size()) continue;
-                const bytes data(source.begin() + long(start), source.begin() + long(start + length));
-                auto exact = std::make_unique<uint8_t[]>(length + 1);
-                std::copy(data.begin(), data.end(), exact.get());
-                for (unsigned offset : offsets)
-                    for (const char* prefix : prefixes) {
-                        // Asked for more than was captured: the dump stops at snap_end.
-                        auto dump = [&](auto printer) {
-                            return stream.run([&](dissector_options* o) {
-                                o->snap_end = exact.get() + length;
-                                printer(o, prefix, exact.get(), unsigned(length) + 7, offset);
-                            });
-                        };
-                        const std::string where = "length " + std::to_string(length) + " start " +
-                                                  std::to_string(start) + " offset " +
-                                                  std::to_string(offset) + " prefix length " +
-                                                  std::to_string(std::strlen(prefix)) +
-                                                  " buffer " + std::to_string(buffer_size);
-                        ASSERT_EQ(dump(dump_hex_ascii_from), reference_hex_ascii(prefix, data, offset))
-                            << where;
-                        ASSERT_EQ(dump(dump_hex_from), reference_hex(prefix, data, offset)) << where;
-                    }
-            }
+    struct back_to_the_best {
+        ~back_to_the_best() { use_dump_line_builder(best_dump_line_builder()); }
+    } restore;
+    for (dump_line_builder builder :
+         {dump_line_builder::plain, dump_line_builder::sse2, dump_line_builder::ssse3}) {
+        if (!use_dump_line_builder(builder)) {
+            std::printf("line builder %d: not on this machine\n", int(builder));
+            continue;
+        }
+        for (size_t buffer_size : {size_t(1) << 16, size_t(200)}) {
+            string_stream stream(buffer_size);
+            for (size_t length : lengths)
+                for (size_t start : {size_t(0), size_t(1), size_t(3)}) {
+                    if (start + length > source.size()) continue;
+                    const bytes data(source.begin() + long(start),
+                                     source.begin() + long(start + length));
+                    auto exact = std::make_unique<uint8_t[]>(length);
+                    std::copy(data.begin(), data.end(), exact.get());
+                    for (unsigned offset : offsets)
+                        for (const char* prefix : prefixes) {
+                            // Asked for more than was captured: the dump stops at snap_end.
+                            auto dump = [&](auto printer) {
+                                return stream.run([&](dissector_options* o) {
+                                    o->snap_end = exact.get() + length;
+                                    printer(o, prefix, exact.get(), unsigned(length) + 7, offset);
+                                });
+                            };
+                            const std::string where =
+                                "length " + std::to_string(length) + " start " +
+                                std::to_string(start) + " offset " + std::to_string(offset) +
+                                " prefix length " + std::to_string(std::strlen(prefix)) +
+                                " buffer " + std::to_string(buffer_size) + " builder " +
+                                std::to_string(int(builder));
+                            ASSERT_EQ(dump(dump_hex_ascii_from),
+                                      reference_hex_ascii(prefix, data, offset))
+                                << where;
+                            ASSERT_EQ(dump(dump_hex_from), reference_hex(prefix, data, offset))
+                                << where;
+                        }
+                }
+        }
     }
 }
 
