@@ -303,33 +303,78 @@ void dump_hex(dissector_options* o, const char* prefix, const uint8_t* p, unsign
     dump_hex_from(o, prefix, p, length, 0);
 }
 
+// The -A character of every byte but CR: printable characters, blank, tab
+// and LF as they are, every other byte as '.'; 0 for CR, whose character
+// depends on the bytes after it.
+struct ascii_text_table {
+    char c[256];
+    constexpr ascii_text_table() : c{} {
+        for (unsigned b = 0; b < 256; ++b)
+            c[b] = (b >= 0x20 && b < 0x7f) || b == '\t' || b == '\n' ? char(b) : '.';
+        c['\r'] = 0;
+    }
+};
+constexpr ascii_text_table ascii_text;
+
 void dump_ascii(dissector_options* o, const uint8_t* p, unsigned length) {
     length = captured_length(o, p, length);
     const byte_view bytes(p, length);
-    ns_print(o, "\n");
-    char buf[512];
-    size_t used = 0;
-    for (unsigned i = 0; i < length; ++i) {
-        const uint8_t b = bytes.u8(i);
-        const unsigned remaining = length - i - 1;
-        char c;
-        if (b == '\r') {
-            // A CR that ends a CR LF pair, or that sits among the last two
-            // bytes, vanishes; a lone CR inside the text shows as a dot.
-            if (remaining < 2 || bytes.u8(i + 1) == '\n') continue;
-            c = '.';
-        } else if ((b >= 0x20 && b < 0x7f) || b == '\t' || b == '\n') {
-            c = char(b);
-        } else {
-            c = '.';
+    // SAFETY: one check for the whole run; the loops read only inside it.
+    if (!bytes.has(0, length)) return;
+    p = bytes.data();
+    // The text goes straight into the stream's buffer, a block at a time,
+    // or through a buffer of its own when the stream lends no room; it is
+    // never longer than the bytes it comes from (CR only ever vanishes).
+    constexpr unsigned block = 4096;
+    char own[1 + block];
+    bool first = true;
+    unsigned i = 0;
+    do {
+        const unsigned block_end = length - i < block ? length : i + block;
+        const size_t need = (first ? 1 : 0) + (block_end - i);
+        char* const start = ns_reserve(o, need);
+        char* out = start ? start : own;
+        if (first) *out++ = '\n';
+        first = false;
+        while (i < block_end) {
+#if defined(__SSE2__)
+            // 16 bytes at a time while they hold no CR.
+            for (; block_end - i >= 16; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))) != 0) break;
+                // 0x20-0x7e as signed bytes (0x80-0xff are negative), tab, LF.
+                const __m128i keep = _mm_or_si128(
+                    _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1f)),
+                                  _mm_cmplt_epi8(v, _mm_set1_epi8(0x7f))),
+                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+                const __m128i text = _mm_or_si128(_mm_and_si128(keep, v),
+                                                  _mm_andnot_si128(keep, _mm_set1_epi8('.')));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), text);
+                out += 16;
+            }
+#endif
+            // A byte at a time through 16 bytes that hold a CR, or the
+            // block's last few.
+            const unsigned stop = block_end - i >= 16 ? i + 16 : block_end;
+            for (; i < stop; ++i) {
+                const char c = ascii_text.c[p[i]];
+                if (c != 0) {
+                    *out++ = c;
+                    continue;
+                }
+                // A CR that ends a CR LF pair, or that sits among the last
+                // two bytes, vanishes; a lone CR inside the text shows as a
+                // dot.
+                if (length - i - 1 < 2 || p[i + 1] == '\n') continue;
+                *out++ = '.';
+            }
         }
-        buf[used++] = c;
-        if (used == sizeof buf) {
-            ns_print(o, "%.*s", int(used), buf);
-            used = 0;
-        }
-    }
-    if (used) ns_print(o, "%.*s", int(used), buf);
+        if (start)
+            ns_commit(o, out);
+        else
+            ns_write(o, own, size_t(out - own));
+    } while (i < length);
 }
 
 bool use_dump_line_builder(dump_line_builder builder) {

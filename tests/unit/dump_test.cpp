@@ -379,5 +379,52 @@ TEST(Dumps, BlockPathMatchesTheLineFormat) {
     }
 }
 
+// The -A text from its rule, a byte at a time: printable characters, blank,
+// tab and LF as they are; a CR that ends a CR LF pair or sits among the last
+// two bytes left out, any other CR and every other byte as '.'.
+std::string reference_ascii(const bytes& data) {
+    std::string out = "\n";
+    for (size_t i = 0; i < data.size(); ++i) {
+        const uint8_t b = data[i];
+        if (b == '\r' && (data.size() - i <= 2 || data[i + 1] == '\n')) continue;
+        const bool text = (b >= 0x20 && b < 0x7f) || b == '\t' || b == '\n';
+        out += text ? char(b) : '.';
+    }
+    return out;
+}
+
+// -A through a real stream (straight into its buffer, or through a buffer of
+// its own when the stream's is small), on text with CRs, CR LF pairs and
+// other bytes at every place in and across the 16-byte pieces, at every
+// length to 80 and past the 4 KiB block, each in an exactly sized buffer.
+TEST(AsciiDump, ThroughAStreamMatchesItsRule) {
+    std::mt19937 rng(3);
+    const uint8_t alphabet[] = {'a', 'Z', ' ', '~', '\t', '\n', '\r', '\r', 0x00,
+                                0x1f, 0x7f, 0x80, 0xff, 0x0b, '\n', '\r'};
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 80; ++n) lengths.push_back(n);
+    for (size_t n : {4095, 4096, 4097, 9000}) lengths.push_back(n);
+    for (size_t buffer_size : {size_t(1) << 16, size_t(200)}) {
+        string_stream stream(buffer_size);
+        for (int round = 0; round < 6; ++round)
+            for (size_t length : lengths) {
+                bytes data(length);
+                // Mostly plain text in some rounds, so whole pieces without a
+                // CR take the wide path; every byte value in the others.
+                for (uint8_t& b : data)
+                    b = round % 2 ? uint8_t(rng()) : rng() % 8 ? uint8_t('a' + rng() % 26)
+                                                               : alphabet[rng() % 16];
+                auto exact = std::make_unique<uint8_t[]>(length);
+                std::copy(data.begin(), data.end(), exact.get());
+                const std::string got = stream.run([&](dissector_options* o) {
+                    o->snap_end = exact.get() + length;
+                    dump_ascii(o, exact.get(), unsigned(length) + 5);
+                });
+                ASSERT_EQ(got, reference_ascii(data))
+                    << "length " << length << " round " << round << " buffer " << buffer_size;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace netsift
