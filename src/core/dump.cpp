@@ -311,7 +311,7 @@ struct ascii_text_table {
     constexpr ascii_text_table() : c{} {
         for (unsigned b = 0; b < 256; ++b)
             c[b] = (b >= 0x20 && b < 0x7f) || b == '\t' || b == '\n' ? char(b) : '.';
-        c['\r'] = 0;
+        c[unsigned('\r')] = 0;
     }
 };
 constexpr ascii_text_table ascii_text;
