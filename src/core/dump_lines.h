@@ -25,12 +25,21 @@ inline char* put_full_line(char* out, const uint8_t* line, unsigned offset) {
     const __m128i nibble = _mm_set1_epi8(0x0f);
     const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
     const __m128i low = _mm_and_si128(v, nibble);
+#if NETSIFT_DUMP_LINES_BUILDER == 2
+    // A nibble's digit: the nibble picks it from the 16 digits.
+    auto digits = [](__m128i d) {
+        return _mm_shuffle_epi8(_mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9',
+                                              'a', 'b', 'c', 'd', 'e', 'f'),
+                                d);
+    };
+#else
     // A nibble's digit: '0' + d, and 'a' - '0' - 10 more above 9.
     auto digits = [](__m128i d) {
         const __m128i letter =
             _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
         return _mm_add_epi8(_mm_add_epi8(d, _mm_set1_epi8('0')), letter);
     };
+#endif
     // Bytes 0-7 and 8-15 as 16 digits each, high nibble first.
     const __m128i first = digits(_mm_unpacklo_epi8(high, low));
     const __m128i second = digits(_mm_unpackhi_epi8(high, low));
