@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "decode.h"
 #include "packet_builder.h"
@@ -19,7 +23,7 @@ using support::decode_session;
 // per pair, to hold the line-at-a-time formatter to the same bytes.
 std::string reference_hex_ascii(const char* prefix, const bytes& data, unsigned offset) {
     std::string out, hex, ascii;
-    char piece[64];
+    char piece[128];
     auto flush = [&] {
         std::snprintf(piece, sizeof piece, "%s0x%04x: %-*s  ", prefix, offset, 40, hex.c_str());
         out += piece + ascii;
@@ -47,7 +51,7 @@ std::string reference_hex_ascii(const char* prefix, const bytes& data, unsigned 
 
 std::string reference_hex(const char* prefix, const bytes& data, unsigned offset) {
     std::string out;
-    char piece[64];
+    char piece[128];
     size_t pairs = data.size() / 2, i = 0;
     for (; i < pairs; ++i) {
         if (i % 8 == 0) {
@@ -268,6 +272,157 @@ TEST(Dumps, StraightIntoTheStreamsBufferOrThroughIt) {
         for (int c; (c = std::fgetc(f)) != EOF;) got += char(c);
         std::fclose(f);
         EXPECT_TRUE(got == expected) << "mode " << mode;
+    }
+}
+
+}  // namespace
+}  // namespace netsift
+
+namespace netsift {
+namespace {
+
+// A fully buffered stream whose output collects in a string, so a dump takes
+// the path that builds its lines straight in the stream's buffer.
+class string_stream {
+public:
+    explicit string_stream(size_t buffer_size) : buffer_(buffer_size) {
+        cookie_io_functions_t io{};
+        io.write = [](void* cookie, const char* data, size_t n) -> ssize_t {
+            static_cast<std::string*>(cookie)->append(data, n);
+            return ssize_t(n);
+        };
+        file_ = fopencookie(&text_, "w", io);
+        std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+        init_dissector_options(&opts);
+        opts.out = file_;
+    }
+    ~string_stream() { std::fclose(file_); }
+    // What `dump` writes after some text already in the stream.
+    template <class Dump>
+    std::string run(Dump&& dump) {
+        ns_print(&opts, "-");
+        dump(&opts);
+        std::fflush(file_);
+        std::string out = text_.substr(1);
+        text_.clear();
+        return out;
+    }
+    dissector_options opts;
+    string_stream(const string_stream&) = delete;
+    string_stream& operator=(const string_stream&) = delete;
+
+private:
+    std::vector<char> buffer_;
+    std::string text_;
+    FILE* file_;
+};
+
+// Every length from 0 to 80 at even and odd starts, offsets either side of
+// 0xffff and at the top of the range (where the offset field widens and
+// wraps), every byte value on full lines, prefixes up to and past the 16
+// bytes stored in one piece, and a buffer too small to lend a block; each
+// slice in a heap buffer of exactly its size so a read past it is caught;
+// with each line builder the machine has.
+TEST(Dumps, BlockPathMatchesTheLineFormat) {
+    std::mt19937 rng(12);
+    bytes source(256 + 96);
+    for (size_t i = 0; i < 256; ++i) source[i] = uint8_t(i);
+    std::shuffle(source.begin(), source.begin() + 256, rng);
+    for (size_t i = 256; i < source.size(); ++i) source[i] = uint8_t(rng());
+    const unsigned offsets[] = {0, 0x10, 0x7, 0xffc0, 0xffe1, 0xfffff, 0xfffffff0u};
+    const char* prefixes[] = {"\n\t", "", "\n\t  ", "\n\t12345678901234", "\n\t123456789012345"};
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 80; ++n) lengths.push_back(n);
+    lengths.push_back(256);
+    lengths.push_back(source.size() - 1);
+    struct back_to_the_best {
+        ~back_to_the_best() { use_dump_line_builder(best_dump_line_builder()); }
+    } restore;
+    for (dump_line_builder builder :
+         {dump_line_builder::plain, dump_line_builder::sse2, dump_line_builder::ssse3}) {
+        if (!use_dump_line_builder(builder)) {
+            std::printf("line builder %d: not on this machine\n", int(builder));
+            continue;
+        }
+        for (size_t buffer_size : {size_t(1) << 16, size_t(200)}) {
+            string_stream stream(buffer_size);
+            for (size_t length : lengths)
+                for (size_t start : {size_t(0), size_t(1), size_t(3)}) {
+                    if (start + length > source.size()) continue;
+                    const bytes data(source.begin() + long(start),
+                                     source.begin() + long(start + length));
+                    auto exact = std::make_unique<uint8_t[]>(length);
+                    std::copy(data.begin(), data.end(), exact.get());
+                    for (unsigned offset : offsets)
+                        for (const char* prefix : prefixes) {
+                            // Asked for more than was captured: the dump stops at snap_end.
+                            auto dump = [&](auto printer) {
+                                return stream.run([&](dissector_options* o) {
+                                    o->snap_end = exact.get() + length;
+                                    printer(o, prefix, exact.get(), unsigned(length) + 7, offset);
+                                });
+                            };
+                            const std::string where =
+                                "length " + std::to_string(length) + " start " +
+                                std::to_string(start) + " offset " + std::to_string(offset) +
+                                " prefix length " + std::to_string(std::strlen(prefix)) +
+                                " buffer " + std::to_string(buffer_size) + " builder " +
+                                std::to_string(int(builder));
+                            ASSERT_EQ(dump(dump_hex_ascii_from),
+                                      reference_hex_ascii(prefix, data, offset))
+                                << where;
+                            ASSERT_EQ(dump(dump_hex_from), reference_hex(prefix, data, offset))
+                                << where;
+                        }
+                }
+        }
+    }
+}
+
+// The -A text from its rule, a byte at a time: printable characters, blank,
+// tab and LF as they are; a CR that ends a CR LF pair or sits among the last
+// two bytes left out, any other CR and every other byte as '.'.
+std::string reference_ascii(const bytes& data) {
+    std::string out = "\n";
+    for (size_t i = 0; i < data.size(); ++i) {
+        const uint8_t b = data[i];
+        if (b == '\r' && (data.size() - i <= 2 || data[i + 1] == '\n')) continue;
+        const bool text = (b >= 0x20 && b < 0x7f) || b == '\t' || b == '\n';
+        out += text ? char(b) : '.';
+    }
+    return out;
+}
+
+// -A through a real stream (straight into its buffer, or through a buffer of
+// its own when the stream's is small), on text with CRs, CR LF pairs and
+// other bytes at every place in and across the 16-byte pieces, at every
+// length to 80 and past the 4 KiB block, each in an exactly sized buffer.
+TEST(AsciiDump, ThroughAStreamMatchesItsRule) {
+    std::mt19937 rng(3);
+    const uint8_t alphabet[] = {'a', 'Z', ' ', '~', '\t', '\n', '\r', '\r', 0x00,
+                                0x1f, 0x7f, 0x80, 0xff, 0x0b, '\n', '\r'};
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 80; ++n) lengths.push_back(n);
+    for (size_t n : {4095, 4096, 4097, 9000}) lengths.push_back(n);
+    for (size_t buffer_size : {size_t(1) << 16, size_t(200)}) {
+        string_stream stream(buffer_size);
+        for (int round = 0; round < 6; ++round)
+            for (size_t length : lengths) {
+                bytes data(length);
+                // Mostly plain text in some rounds, so whole pieces without a
+                // CR take the wide path; every byte value in the others.
+                for (uint8_t& b : data)
+                    b = round % 2 ? uint8_t(rng()) : rng() % 8 ? uint8_t('a' + rng() % 26)
+                                                               : alphabet[rng() % 16];
+                auto exact = std::make_unique<uint8_t[]>(length);
+                std::copy(data.begin(), data.end(), exact.get());
+                const std::string got = stream.run([&](dissector_options* o) {
+                    o->snap_end = exact.get() + length;
+                    dump_ascii(o, exact.get(), unsigned(length) + 5);
+                });
+                ASSERT_EQ(got, reference_ascii(data))
+                    << "length " << length << " round " << round << " buffer " << buffer_size;
+            }
     }
 }
 
