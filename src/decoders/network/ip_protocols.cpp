@@ -203,11 +203,31 @@ constexpr dispatch_row<ip_protocol_decoder> ip_protocol_table[] = {
 
 }  // namespace
 
-const dispatch_row<ip_protocol_decoder>* find_ip_protocol(unsigned protocol, int version) {
-    const uint32_t excluded = version == 6 ? row_ipv4_only : row_ipv6_only;
+namespace {
+
+const dispatch_row<ip_protocol_decoder>* scan_ip_protocols(unsigned protocol, bool ipv6) {
+    const uint32_t excluded = ipv6 ? row_ipv4_only : row_ipv6_only;
     return dispatch_find_if(ip_protocol_table, [&](const auto& r) {
         return r.holds(protocol) && !(r.flags & excluded);
     });
+}
+
+// The row of every protocol number, for IPv4 and for IPv6: one load per
+// datagram instead of a walk along the table.
+struct ip_protocol_index {
+    const dispatch_row<ip_protocol_decoder>* row[2][256];
+    ip_protocol_index() {
+        for (int ipv6 = 0; ipv6 < 2; ++ipv6)
+            for (unsigned p = 0; p < 256; ++p) row[ipv6][p] = scan_ip_protocols(p, ipv6 != 0);
+    }
+};
+const ip_protocol_index ip_protocol_rows;
+
+}  // namespace
+
+const dispatch_row<ip_protocol_decoder>* find_ip_protocol(unsigned protocol, int version) {
+    if (protocol > 255) return scan_ip_protocols(protocol, version == 6);
+    return ip_protocol_rows.row[version == 6][protocol];
 }
 
 }  // namespace netsift
