@@ -51,6 +51,37 @@ TEST(TextLine, NumbersMatchPrintf) {
     }
 }
 
+// Texts of every short length (each from a heap block of exactly its size,
+// so a copy that reads past it is caught under AddressSanitizer) and numbers
+// of every digit count, appended when the line is nearly full: whatever the
+// line holds then, the bytes come out whole and in order.
+TEST(TextLine, AppendsAtEveryFillLevelNearTheEnd) {
+    decode_session s;
+    const uint64_t numbers[] = {0, 7, 42, 999, 65535, 4294967295u, 10000000000000000000ull,
+                                UINT64_MAX};
+    for (size_t fill = 440; fill <= 480; fill++) {
+        const std::string prefix(fill, 'a');
+        for (size_t n = 0; n <= 40; n++) {
+            std::string text;
+            for (size_t i = 0; i < n; i++) text += char('A' + i % 26);
+            std::vector<char> exact(text.begin(), text.end());
+            {
+                text_line out(&s.opts);
+                out.bytes(prefix.data(), prefix.size()).bytes(exact.data(), exact.size()).ch('|');
+            }
+            ASSERT_EQ(s.take(), prefix + text + "|") << "fill " << fill << " length " << n;
+        }
+        for (uint64_t v : numbers) {
+            {
+                text_line out(&s.opts);
+                out.bytes(prefix.data(), prefix.size()).u(v).hex(v, 4).ch('|');
+            }
+            ASSERT_EQ(s.take(), prefix + printf_text("%" PRIu64 "%04" PRIx64 "|", v, v))
+                << "fill " << fill << " value " << v;
+        }
+    }
+}
+
 // Every byte value, alone and in a run, and the ways `end` can cut the text.
 TEST(TextLine, EscapedMatchesPrintEscaped) {
     std::vector<uint8_t> all(256);
