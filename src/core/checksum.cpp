@@ -142,6 +142,16 @@ inline uint16_t machine_word(uint8_t high, uint8_t low) {
     return w;
 }
 
+// The checksum field's value from the machine-order sum.
+inline uint16_t finish(uint64_t sum) {
+    uint16_t folded = fold16(sum);
+    // Back to network terms: on a little-endian host the words were summed
+    // byte-swapped.
+    uint8_t b[2];
+    std::memcpy(b, &folded, 2);
+    return uint16_t(~load_be16(b));
+}
+
 }  // namespace
 
 uint16_t internet_checksum(const checksum_range* ranges, int count) {
@@ -167,12 +177,13 @@ uint16_t internet_checksum(const checksum_range* ranges, int count) {
         }
     }
     if (pending) sum += machine_word(pending_byte, 0);
-    uint16_t folded = fold16(sum);
-    // Back to network terms: on a little-endian host the words were summed
-    // byte-swapped.
-    uint8_t b[2];
-    std::memcpy(b, &folded, 2);
-    return uint16_t(~load_be16(b));
+    return finish(sum);
+}
+
+uint16_t internet_checksum(const uint8_t* p, size_t n) {
+    uint64_t sum = sum_words(p, n, 0);
+    if (n & 1) sum += machine_word(p[n - 1], 0);
+    return finish(sum);
 }
 
 uint16_t checksum_should_be(uint16_t field, uint16_t computed) {

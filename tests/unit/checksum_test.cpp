@@ -99,6 +99,8 @@ TEST(InternetChecksum, WideSumMatchesReferenceAtRunBoundsAndExtremeBytes) {
                 checksum_range whole{p, int32_t(length)};
                 ASSERT_EQ(internet_checksum(&whole, 1), expected)
                     << "pattern " << pattern << " length " << length << " start " << start;
+                ASSERT_EQ(internet_checksum(p, length), expected)
+                    << "one range, pattern " << pattern << " length " << length;
                 if (length < 13) continue;
                 checksum_range split[2] = {{p, 12}, {p + 12, int32_t(length - 12)}};
                 ASSERT_EQ(internet_checksum(split, 2), expected)
