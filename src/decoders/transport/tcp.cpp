@@ -34,15 +34,17 @@ constexpr code_name tcp_flag_letters[] = {
 // above: the letters of the set bits in table order, "none" for no bit.
 struct tcp_flag_texts {
     char text[256][9];
-    constexpr tcp_flag_texts() : text{} {
+    uint8_t length[256];
+    constexpr tcp_flag_texts() : text{}, length{} {
         for (unsigned v = 0; v < 256; v++) {
             unsigned n = 0;
             for (const code_name* c = tcp_flag_letters; c->name; ++c)
                 if (v & c->code) text[v][n++] = c->name[0];
             if (n == 0) {
                 const char none[] = "none";
-                for (unsigned i = 0; i < 4; i++) text[v][i] = none[i];
+                for (; n < 4; n++) text[v][n] = none[n];
             }
+            length[v] = uint8_t(n);
         }
     }
 };
@@ -352,8 +354,28 @@ constexpr auto tcp_option_names = [] {
     return names;
 }();
 
+// For every kind byte its row of the table above (the first, as a search
+// would find it) and the length of its name; 0xFF: no row.
+struct tcp_option_index {
+    uint8_t row[256];
+    uint8_t name_length[std::size(tcp_option_kinds)];
+    constexpr tcp_option_index() : row{}, name_length{} {
+        for (unsigned k = 0; k < 256; k++) row[k] = 0xFF;
+        for (size_t i = std::size(tcp_option_kinds); i-- > 0;)
+            row[tcp_option_kinds[i].kind] = uint8_t(i);
+        for (size_t i = 0; i < std::size(tcp_option_kinds); i++) {
+            unsigned n = 0;
+            while (tcp_option_kinds[i].name[n]) n++;
+            name_length[i] = uint8_t(n);
+        }
+    }
+};
+constexpr tcp_option_index option_index;
+static_assert(std::size(tcp_option_kinds) < 0xFF, "a row number fits below the no-row mark");
+
 const tcp_option_kind* find_option_kind(uint8_t kind) {
-    return dispatch_find_if(tcp_option_kinds, [kind](const tcp_option_kind& k) { return k.kind == kind; });
+    const unsigned row = option_index.row[kind];
+    return row == 0xFF ? nullptr : &tcp_option_kinds[row];
 }
 
 // Decodes the option list onto the segment's line; returns false when
@@ -376,8 +398,10 @@ bool print_tcp_options(dissector_options* o, text_line& out, const uint8_t* cp, 
             const tcp_option_kind* kind = find_option_kind(opt.kind);
             // A kind of the table is named by its row; any other by the name
             // table's fallback.
-            out.str(kind ? kind->name
-                         : code_to_name(tcp_option_names.data(), "unknown-%u", opt.kind));
+            if (kind)
+                out.bytes(kind->name, option_index.name_length[kind - tcp_option_kinds]);
+            else
+                out.str(code_to_name(tcp_option_names.data(), "unknown-%u", opt.kind));
             const unsigned header = opt.lone ? 1 : 2;
             const unsigned data = kind && kind->value_size != length_sized
                                       ? unsigned(kind->value_size)
@@ -487,7 +511,7 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         return;
     }
     const uint8_t flags = th.u8<13>();
-    out.lit("Flags [").str(tcp_flags_text.text[flags]).ch(']');
+    out.lit("Flags [").bytes(tcp_flags_text.text[flags], tcp_flags_text.length[flags]).ch(']');
 
     seq_numbers n{th.be_u32<4>(), th.be_u32<8>(), 0};
     if (!o->absolute_seq && (flags & TH_ACK)) {
