@@ -37,13 +37,25 @@ public:
         buf_[used_++] = c;
         return *this;
     }
-    // "%u": the digits counted first, then written in place from the back,
-    // two a step.
+    // "%u": the digits counted first, then written in place from the back:
+    // four a step in 32-bit arithmetic (the common case), else two a step.
     text_line& u(uint64_t v) {
         const unsigned n = decimal_digits(v);
         reserve(n);
         char* p = buf_ + used_ + n;
         used_ += n;
+        if (v <= 0xFFFFFFFFu) {
+            uint32_t w = uint32_t(v);
+            while (w >= 10000) {
+                const uint32_t four = w % 10000;
+                w /= 10000;
+                const uint32_t high = four / 100;
+                p -= 4;
+                std::memcpy(p, digit_pairs + 2 * high, 2);
+                std::memcpy(p + 2, digit_pairs + 2 * (four - 100 * high), 2);
+            }
+            v = w;
+        }
         while (v >= 100) {
             p -= 2;
             std::memcpy(p, digit_pairs + 2 * (v % 100), 2);
@@ -122,8 +134,10 @@ private:
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
+    // Room for n bytes, n at most the line's size: compared as used_
+    // against a constant when n is one.
     void reserve(size_t n) {
-        if (n > sizeof buf_ - used_) flush();
+        if (used_ > sizeof buf_ - n) flush();
     }
     // Decimal digits of v: from its bit length (1233 / 4096 is just above
     // log10(2)), less one when v is below that power of ten. v | 1 gives 0

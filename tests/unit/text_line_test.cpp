@@ -29,9 +29,11 @@ std::string printf_text(const char* fmt, A... args) {
 }
 
 TEST(TextLine, NumbersMatchPrintf) {
-    const uint64_t unsigned_values[] = {0,          1,          9,          10,         99,
-                                        100,        101,        999,        1000,       65535,
-                                        65536,      4294967295, 4294967296, 1234567890123,
+    const uint64_t unsigned_values[] = {0,          1,          9,          10,
+                                        99,         100,        101,        999,
+                                        1000,       9999,       10000,      10001,
+                                        65535,      65536,      99999999,   100000000,
+                                        1000000000, 4294967295, 4294967296, 1234567890123,
                                         UINT64_MAX, UINT64_MAX - 1};
     const int64_t signed_values[] = {0, -1, 1, -9, -10, 42, -65535, INT32_MIN, INT32_MAX,
                                      INT64_MIN, INT64_MAX};
