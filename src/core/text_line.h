@@ -77,15 +77,32 @@ public:
     }
     // "%0*x" with at least `width` digits (at most 16).
     text_line& hex(uint64_t v, int width) {
-        static constexpr char digits[] = "0123456789abcdef";
         const unsigned significant = (67 - unsigned(__builtin_clzll(v | 1))) / 4;
         unsigned n = significant;
         if (width > int(n)) n = width < 16 ? unsigned(width) : 16;
         reserve(n);
         char* p = buf_ + used_ + n;
         used_ += n;
-        for (unsigned i = 0; i < significant; i++, v >>= 4) *--p = digits[v & 0xf];
+        for (unsigned i = 0; i < significant; i++, v >>= 4) *--p = hex_digits[v & 0xf];
         while (p != buf_ + used_ - n) *--p = '0';
+        return *this;
+    }
+    // "%04x" of a 16-bit value (a checksum field), without a loop.
+    text_line& hex4(uint16_t v) {
+        reserve(4);
+        char* p = buf_ + used_;
+        used_ += 4;
+        p[0] = hex_digits[v >> 12];
+        p[1] = hex_digits[(v >> 8) & 0xf];
+        p[2] = hex_digits[(v >> 4) & 0xf];
+        p[3] = hex_digits[v & 0xf];
+        return *this;
+    }
+    // "%x" of a byte.
+    text_line& hex_byte(uint8_t v) {
+        reserve(2);
+        if (v >= 0x10) buf_[used_++] = hex_digits[v >> 4];
+        buf_[used_++] = hex_digits[v & 0xf];
         return *this;
     }
     // Up to n bytes of untrusted text as print_escaped_n shows them (M- for
@@ -130,6 +147,7 @@ public:
     }
 
 private:
+    static constexpr char hex_digits[] = "0123456789abcdef";
     static constexpr char digit_pairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"

@@ -47,6 +47,13 @@ TEST(TextLine, NumbersMatchPrintf) {
             EXPECT_EQ(s.take(), printf_text("%0*" PRIx64, w, v)) << v << " width " << w;
         }
     }
+    for (unsigned v : {0u, 0x9u, 0x10u, 0xabu, 0xffu, 0x1234u, 0xbeefu, 0xffffu}) {
+        { text_line(&s.opts).hex4(uint16_t(v)); }
+        EXPECT_EQ(s.take(), printf_text("%04x", v)) << v;
+        if (v > 0xff) continue;
+        { text_line(&s.opts).hex_byte(uint8_t(v)); }
+        EXPECT_EQ(s.take(), printf_text("%x", v)) << v;
+    }
     for (int64_t v : signed_values) {
         { text_line(&s.opts).d(v); }
         EXPECT_EQ(s.take(), printf_text("%" PRId64, v)) << v;
@@ -76,9 +83,10 @@ TEST(TextLine, AppendsAtEveryFillLevelNearTheEnd) {
         for (uint64_t v : numbers) {
             {
                 text_line out(&s.opts);
-                out.bytes(prefix.data(), prefix.size()).u(v).hex(v, 4).ch('|');
+                out.bytes(prefix.data(), prefix.size()).u(v).hex(v, 4).hex4(uint16_t(v)).ch('|');
             }
-            ASSERT_EQ(s.take(), prefix + printf_text("%" PRIu64 "%04" PRIx64 "|", v, v))
+            ASSERT_EQ(s.take(), prefix + printf_text("%" PRIu64 "%04" PRIx64 "%04x|", v, v,
+                                                     unsigned(uint16_t(v))))
                 << "fill " << fill << " value " << v;
         }
     }

@@ -219,11 +219,10 @@ truncated:
     ns_print(o, ")");
 }
 
-}  // namespace
-
-void ip_demux(dissector_options* o, ip_payload& s) {
+// The demultiplexing loop, given the row of s.protocol (ip_print has it
+// already and need not search the table twice).
+void demux_from(dissector_options* o, ip_payload& s, const dispatch_row<ip_protocol_decoder>* row) {
     for (;;) {
-        const auto* row = find_ip_protocol(s.protocol, 4);
         if (!row || !row->decode) {
             print_protocol_name(o, s.protocol);
             ns_print(o, " %d", int(s.length));
@@ -234,7 +233,14 @@ void ip_demux(dissector_options* o, ip_payload& s) {
         if (step <= 0 || unsigned(step) > s.length) return;
         s.position += step;
         s.length -= unsigned(step);
+        row = find_ip_protocol(s.protocol, 4);
     }
+}
+
+}  // namespace
+
+void ip_demux(dissector_options* o, ip_payload& s) {
+    demux_from(o, s, find_ip_protocol(s.protocol, 4));
 }
 
 void ip_demux_payload(dissector_options* o, const uint8_t* payload, unsigned length,
@@ -285,7 +291,7 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
         // The header block is built in one piece; the options print their own.
         text_line out(o);
         const unsigned tos = h.u8<1>();
-        out.lit("(tos 0x").hex(tos, 1);
+        out.lit("(tos 0x").hex_byte(uint8_t(tos));
         static constexpr char ecn[4][8] = {"", ",ECT(1)", ",ECT(0)", ",CE"};
         static constexpr uint8_t ecn_length[4] = {0, 7, 7, 3};
         out.bytes(ecn[tos & 3], ecn_length[tos & 3]);
@@ -320,7 +326,7 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
             text_line out(o);
             out.str(getname(o, h.at<12, 4>())).lit(" > ").str(getname(o, h.at<16, 4>())).lit(": ");
         }
-        ip_demux(o, s);
+        demux_from(o, s, row);
         return;
     }
     // A later fragment holds no next-layer header.

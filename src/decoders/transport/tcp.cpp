@@ -540,11 +540,11 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         }
         if (computed) {
             const uint16_t field = th.be_u16<16>();
-            out.lit(", cksum 0x").hex(field, 4);
+            out.lit(", cksum 0x").hex4(field);
             if (sum == 0)
                 out.lit(" (correct)");
             else
-                out.lit(" (incorrect -> 0x").hex(checksum_should_be(field, sum), 4).ch(')');
+                out.lit(" (incorrect -> 0x").hex4(checksum_should_be(field, sum)).ch(')');
         }
     }
 
