@@ -152,6 +152,17 @@ inline uint16_t finish(uint64_t sum) {
     return uint16_t(~load_be16(b));
 }
 
+// A pseudo-header of an even number of bytes, then the covered data (a
+// length that does not fit a range's counts as none, as in a range list).
+uint16_t pseudo_header_sum(const uint8_t* header, size_t header_length, const uint8_t* data,
+                           unsigned covered) {
+    uint64_t sum = sum_words(header, header_length, 0);
+    const size_t n = int32_t(covered) > 0 ? covered : 0;
+    sum = sum_words(data, n, sum);
+    if (n & 1) sum += machine_word(data[n - 1], 0);
+    return finish(sum);
+}
+
 }  // namespace
 
 uint16_t internet_checksum(const checksum_range* ranges, int count) {
@@ -231,8 +242,7 @@ uint16_t pseudo_header_checksum_v4(dissector_options* o, const uint8_t* ip_heade
     ph[9] = uint8_t(protocol);
     ph[10] = uint8_t(length >> 8);
     ph[11] = uint8_t(length);
-    checksum_range r[2] = {{ph, 12}, {data, int32_t(covered)}};
-    return internet_checksum(r, 2);
+    return pseudo_header_sum(ph, sizeof ph, data, covered);
 }
 
 uint16_t pseudo_header_checksum_v6(dissector_options* o, const uint8_t* ip6_header,
@@ -277,8 +287,7 @@ uint16_t pseudo_header_checksum_v6(dissector_options* o, const uint8_t* ip6_head
     ph[34] = uint8_t(length >> 8);
     ph[35] = uint8_t(length);
     ph[39] = uint8_t(next_header);
-    checksum_range r[2] = {{ph, 40}, {data, int32_t(covered)}};
-    return internet_checksum(r, 2);
+    return pseudo_header_sum(ph, sizeof ph, data, covered);
 }
 
 namespace {

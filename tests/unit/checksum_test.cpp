@@ -219,6 +219,10 @@ TEST(PseudoHeaderV4, PartialCoverageSumsOnlyCoveredBytes) {
     s.run(ip, [&](dissector_options* o, const uint8_t* p, unsigned) {
         EXPECT_EQ(pseudo_header_checksum_v4(o, p, p + 20, unsigned(dccp.size()), 16, 33),
                   inet_sum({&ph, &covered}));
+        // An odd coverage ends inside a word: its last byte is a high-order one.
+        const bytes odd(dccp.begin(), dccp.begin() + 15);
+        EXPECT_EQ(pseudo_header_checksum_v4(o, p, p + 20, unsigned(dccp.size()), 15, 33),
+                  inet_sum({&ph, &odd}));
     });
 }
 
