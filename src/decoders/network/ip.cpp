@@ -253,30 +253,48 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
     uint8_t first;
     if (!reader(o, p).peek_u8(first)) return trunc(o, "ip");
     const unsigned version = first >> 4;
+    // At -v "IP " goes out with the header block in one piece; text printed
+    // before the block writes it first.
+    bool prefix_pending = false;
     if (version == 4) {
-        if (!o->link_header) ns_write(o, "IP ", 3);
+        if (!o->link_header && o->verbosity >= 1)
+            prefix_pending = true;
+        else if (!o->link_header)
+            ns_write(o, "IP ", 3);
     } else if (version == 6) {
         ns_print(o, "IP6, wrong link-layer encapsulation ");
     } else {
         ns_print(o, "IP%u ", version);
     }
+    auto write_prefix = [&] {
+        if (prefix_pending) ns_write(o, "IP ", 3);
+        prefix_pending = false;
+    };
 
     reader r(o, p);
     fixed_view<ip_min_header_length> h(p);
-    if (!r.view(h)) return trunc(o, "ip");
+    if (!r.view(h)) {
+        write_prefix();
+        return trunc(o, "ip");
+    }
     if (length < ip_min_header_length) {
+        write_prefix();
         ns_print(o, "truncated-ip %u", length);
         return;
     }
     const unsigned header_length = (h.u8<0>() & 0x0F) * 4u;
     if (header_length < ip_min_header_length) {
+        write_prefix();
         ns_print(o, "bad-hlen %u", header_length);
         return;
     }
     const unsigned total_length = h.be_u16<2>();
-    if (length < total_length)
+    if (length < total_length) {
+        write_prefix();
         ns_print(o, "truncated-ip - %u bytes missing! ", total_length - length);
+    }
     if (total_length < header_length) {
+        write_prefix();
         ns_print(o, "bad-len %u", total_length);
         return;
     }
@@ -290,6 +308,7 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (o->verbosity >= 1) {
         // The header block is built in one piece; the options print their own.
         text_line out(o);
+        if (prefix_pending) out.lit("IP ");
         const unsigned tos = h.u8<1>();
         out.lit("(tos 0x").hex_byte(uint8_t(tos));
         static constexpr char ecn[4][8] = {"", ",ECT(1)", ",ECT(0)", ",CE"};
