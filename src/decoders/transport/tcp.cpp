@@ -116,9 +116,11 @@ class tcp_seq_table {
 
     entry& at(size_t n) { return blocks_[n / block_size][n & (block_size - 1)]; }
 
-    // FNV-1a over the key, 8 bytes at a time, then a final mix so the low
-    // bits used for the bucket depend on every byte.
+    // FNV-1a over the key, 8 bytes at a time and the 4 of the ports last,
+    // then a final mix so the low bits used for the bucket depend on every
+    // byte.
     static uint64_t hash(const key& k) {
+        static_assert(sizeof k % 8 == 4, "the key is 8-byte words and the ports");
         const auto* b = reinterpret_cast<const uint8_t*>(&k);
         uint64_t h = 0xcbf29ce484222325ull;
         size_t i = 0;
@@ -127,7 +129,9 @@ class tcp_seq_table {
             std::memcpy(&w, b + i, 8);
             h = (h ^ w) * 0x100000001b3ull;
         }
-        for (; i < sizeof k; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+        uint32_t tail;
+        std::memcpy(&tail, b + i, 4);
+        h = (h ^ tail) * 0x100000001b3ull;
         h ^= h >> 29;
         h *= 0xbf58476d1ce4e5b9ull;
         return h ^ (h >> 32);
