@@ -152,11 +152,9 @@ inline uint16_t finish(uint64_t sum) {
     return uint16_t(~load_be16(b));
 }
 
-// A pseudo-header of an even number of bytes, then the covered data (a
-// length that does not fit a range's counts as none, as in a range list).
-uint16_t pseudo_header_sum(const uint8_t* header, size_t header_length, const uint8_t* data,
-                           unsigned covered) {
-    uint64_t sum = sum_words(header, header_length, 0);
+// The checksum of the covered data after a pseudo-header whose sum is given
+// (a length that does not fit a range's counts as none, as in a range list).
+uint16_t sum_after_pseudo_header(uint64_t sum, const uint8_t* data, unsigned covered) {
     const size_t n = int32_t(covered) > 0 ? covered : 0;
     sum = sum_words(data, n, sum);
     if (n & 1) sum += machine_word(data[n - 1], 0);
@@ -204,9 +202,7 @@ uint16_t checksum_should_be(uint16_t field, uint16_t computed) {
 uint16_t pseudo_header_checksum_v4(dissector_options* o, const uint8_t* ip_header,
                                    const uint8_t* data, unsigned length, unsigned covered,
                                    unsigned protocol) {
-    uint8_t ph[12];
     // The fixed 20 bytes at ip_header are covered by the IP decoder's fixed_view.
-    std::memcpy(ph, ip_header + 12, 4);
     const uint8_t* destination = ip_header + 16;
     unsigned header_length = (ip_header[0] & 0x0F) * 4u;
     if (header_length > 20) {
@@ -237,12 +233,15 @@ uint16_t pseudo_header_checksum_v4(dissector_options* o, const uint8_t* ip_heade
             opt += option_length;
         }
     }
-    std::memcpy(ph + 4, destination, 4);
-    ph[8] = 0;
-    ph[9] = uint8_t(protocol);
-    ph[10] = uint8_t(length >> 8);
-    ph[11] = uint8_t(length);
-    return pseudo_header_sum(ph, sizeof ph, data, covered);
+    // The pseudo-header is three 32-bit words: source, destination, and
+    // zero, protocol and length; summed as words in machine order like the
+    // rest.
+    uint32_t source, final_destination, third;
+    std::memcpy(&source, ip_header + 12, 4);
+    std::memcpy(&final_destination, destination, 4);
+    const uint8_t rest[4] = {0, uint8_t(protocol), uint8_t(length >> 8), uint8_t(length)};
+    std::memcpy(&third, rest, 4);
+    return sum_after_pseudo_header(uint64_t(source) + final_destination + third, data, covered);
 }
 
 uint16_t pseudo_header_checksum_v6(dissector_options* o, const uint8_t* ip6_header,
@@ -287,7 +286,7 @@ uint16_t pseudo_header_checksum_v6(dissector_options* o, const uint8_t* ip6_head
     ph[34] = uint8_t(length >> 8);
     ph[35] = uint8_t(length);
     ph[39] = uint8_t(next_header);
-    return pseudo_header_sum(ph, sizeof ph, data, covered);
+    return sum_after_pseudo_header(sum_words(ph, sizeof ph, 0), data, covered);
 }
 
 namespace {
