@@ -32,6 +32,16 @@ public:
         used_ += N - 1;
         return *this;
     }
+    // The first n bytes of a text kept in a fixed block of N (n <= N): the
+    // whole block is copied at its compiled size and only n bytes count.
+    template <size_t N>
+    text_line& padded(const char (&block)[N], size_t n) {
+        static_assert(N <= sizeof buf_, "a block fits in the line");
+        reserve(N);
+        std::memcpy(buf_ + used_, block, N);
+        used_ += n;
+        return *this;
+    }
     text_line& ch(char c) {
         if (used_ == sizeof buf_) flush();
         buf_[used_++] = c;

@@ -61,8 +61,9 @@ TEST(TextLine, NumbersMatchPrintf) {
 }
 
 // Texts of every short length (each from a heap block of exactly its size,
-// so a copy that reads past it is caught under AddressSanitizer) and numbers
-// of every digit count, appended when the line is nearly full: whatever the
+// so a copy that reads past it is caught under AddressSanitizer), padded
+// blocks and numbers of every digit count, appended when the line is nearly
+// full: whatever the
 // line holds then, the bytes come out whole and in order.
 TEST(TextLine, AppendsAtEveryFillLevelNearTheEnd) {
     decode_session s;
@@ -79,6 +80,15 @@ TEST(TextLine, AppendsAtEveryFillLevelNearTheEnd) {
                 out.bytes(prefix.data(), prefix.size()).bytes(exact.data(), exact.size()).ch('|');
             }
             ASSERT_EQ(s.take(), prefix + text + "|") << "fill " << fill << " length " << n;
+        }
+        for (size_t n : {0, 3, 8}) {
+            const char block[8] = {'p', 'a', 'd', 'd', 'e', 'd', '!', '?'};
+            {
+                text_line out(&s.opts);
+                out.bytes(prefix.data(), prefix.size()).padded(block, n).ch('|');
+            }
+            ASSERT_EQ(s.take(), prefix + std::string(block, n) + "|")
+                << "fill " << fill << " padded " << n;
         }
         for (uint64_t v : numbers) {
             {

@@ -33,7 +33,7 @@ constexpr code_name tcp_flag_letters[] = {
 // "Flags [...]" for every value of the flag byte, made once from the letters
 // above: the letters of the set bits in table order, "none" for no bit.
 struct tcp_flag_texts {
-    char text[256][9];
+    char text[256][8];
     uint8_t length[256];
     constexpr tcp_flag_texts() : text{}, length{} {
         for (unsigned v = 0; v < 256; v++) {
@@ -359,17 +359,19 @@ constexpr auto tcp_option_names = [] {
 }();
 
 // For every kind byte its row of the table above (the first, as a search
-// would find it) and the length of its name; 0xFF: no row.
+// would find it), and each row's name in a 16-byte block with its length;
+// row 0xFF: none.
 struct tcp_option_index {
     uint8_t row[256];
+    char name[std::size(tcp_option_kinds)][16];
     uint8_t name_length[std::size(tcp_option_kinds)];
-    constexpr tcp_option_index() : row{}, name_length{} {
+    constexpr tcp_option_index() : row{}, name{}, name_length{} {
         for (unsigned k = 0; k < 256; k++) row[k] = 0xFF;
         for (size_t i = std::size(tcp_option_kinds); i-- > 0;)
             row[tcp_option_kinds[i].kind] = uint8_t(i);
         for (size_t i = 0; i < std::size(tcp_option_kinds); i++) {
             unsigned n = 0;
-            while (tcp_option_kinds[i].name[n]) n++;
+            for (; tcp_option_kinds[i].name[n]; n++) name[i][n] = tcp_option_kinds[i].name[n];
             name_length[i] = uint8_t(n);
         }
     }
@@ -403,7 +405,8 @@ bool print_tcp_options(dissector_options* o, text_line& out, const uint8_t* cp, 
             // A kind of the table is named by its row; any other by the name
             // table's fallback.
             if (kind)
-                out.bytes(kind->name, option_index.name_length[kind - tcp_option_kinds]);
+                out.padded(option_index.name[kind - tcp_option_kinds],
+                           option_index.name_length[kind - tcp_option_kinds]);
             else
                 out.str(code_to_name(tcp_option_names.data(), "unknown-%u", opt.kind));
             const unsigned header = opt.lone ? 1 : 2;
@@ -515,7 +518,7 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         return;
     }
     const uint8_t flags = th.u8<13>();
-    out.lit("Flags [").bytes(tcp_flags_text.text[flags], tcp_flags_text.length[flags]).ch(']');
+    out.lit("Flags [").padded(tcp_flags_text.text[flags], tcp_flags_text.length[flags]).ch(']');
 
     seq_numbers n{th.be_u32<4>(), th.be_u32<8>(), 0};
     if (!o->absolute_seq && (flags & TH_ACK)) {
