@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/reader.h"
 
 namespace netsift {
@@ -19,10 +23,11 @@ namespace {
 // so the result is brought to network order once at the end. Loads go through
 // memcpy, which compiles to plain (possibly unaligned) loads and keeps odd
 // start addresses legal.
-inline uint64_t sum_words(const uint8_t* p, size_t n, uint64_t sum) {
-    // 64-bit words with end-around carry: the one's-complement sum of
-    // 16-bit words is the same as that of the 64-bit words folded later
-    // (RFC 1071 section 2(B)). Four words a step, their carries counted.
+//
+// The portable form: 64-bit words with end-around carry. The one's-complement
+// sum of 16-bit words is the same as that of the 64-bit words folded later
+// (RFC 1071 section 2(B)). Four words a step, their carries counted.
+inline uint64_t sum_words_64(const uint8_t* p, size_t n, uint64_t sum) {
     uint64_t carries = 0;
     while (n >= 32) {
         uint64_t w[4];
@@ -42,21 +47,91 @@ inline uint64_t sum_words(const uint8_t* p, size_t n, uint64_t sum) {
         p += 8;
         n -= 8;
     }
-    // Fold to 32 bits before the 16-bit tail so nothing can overflow.
+    // Fold to 32 bits before the tail so nothing can overflow. A 32-bit word
+    // counts as its two 16-bit words do, as the 64-bit ones did.
     sum = (sum & 0xffffffffu) + (sum >> 32) + carries;
-    while (n >= 2) {
+    if (n >= 4) {
+        uint32_t w;
+        std::memcpy(&w, p, 4);
+        sum += w;
+        p += 4;
+        n -= 4;
+    }
+    if (n >= 2) {
         uint16_t w;
         std::memcpy(&w, p, 2);
         sum += w;
-        p += 2;
-        n -= 2;
     }
     return sum;
 }
 
+#if defined(__SSE2__)
+// 16 bytes a step: pmaddwd multiplies signed 16-bit words in pairs and adds
+// each pair into a 32-bit lane. Flipping a word's top bit first turns the
+// unsigned word w into the signed word w - 0x8000, so a lane gains
+// w0 + w1 - 0x10000 from each vector, never more than 0x10000 away from
+// zero; the missing 0x10000 per lane is added back once per run. A run is at
+// most 4096 vectors (64 KiB), so the accumulators' lanes added together
+// stay within 2^28 and within 2^30 after the two horizontal adds: no 32-bit
+// lane can overflow, whatever the bytes. Longer ranges take several runs,
+// each added into the 64-bit sum.
+inline uint64_t sum_words(const uint8_t* p, size_t n, uint64_t sum) {
+    if (n < 64) return sum_words_64(p, n, sum);
+    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+    const __m128i ones = _mm_set1_epi16(1);
+    constexpr size_t max_run = 4096;
+    while (n >= 16) {
+        size_t vectors = n / 16 < max_run ? n / 16 : max_run;
+        const size_t run = vectors;
+        __m128i a0 = _mm_setzero_si128(), a1 = a0;
+        auto pairs = [&](const uint8_t* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return _mm_madd_epi16(_mm_xor_si128(v, flip), ones);
+        };
+        // Eight vectors a step, added in a tree into two sums, so that few
+        // adds wait on each other.
+        for (; vectors >= 8; vectors -= 8, p += 128) {
+            const __m128i x = _mm_add_epi32(_mm_add_epi32(pairs(p), pairs(p + 16)),
+                                            _mm_add_epi32(pairs(p + 32), pairs(p + 48)));
+            const __m128i y = _mm_add_epi32(_mm_add_epi32(pairs(p + 64), pairs(p + 80)),
+                                            _mm_add_epi32(pairs(p + 96), pairs(p + 112)));
+            a0 = _mm_add_epi32(a0, x);
+            a1 = _mm_add_epi32(a1, y);
+        }
+        if (vectors >= 4) {
+            a0 = _mm_add_epi32(a0, _mm_add_epi32(pairs(p), pairs(p + 16)));
+            a1 = _mm_add_epi32(a1, _mm_add_epi32(pairs(p + 32), pairs(p + 48)));
+            vectors -= 4;
+            p += 64;
+        }
+        for (; vectors > 0; vectors--, p += 16) a0 = _mm_add_epi32(a0, pairs(p));
+        __m128i t = _mm_add_epi32(a0, a1);
+        t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0x4E));
+        t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0xB1));
+        // Four lanes a vector, each 0x10000 short.
+        sum += uint64_t(int64_t(_mm_cvtsi128_si32(t)) + int64_t(run) * 4 * 0x10000);
+        n -= run * 16;
+    }
+    return sum_words_64(p, n, sum);
+}
+#else
+inline uint64_t sum_words(const uint8_t* p, size_t n, uint64_t sum) {
+    return sum_words_64(p, n, sum);
+}
+#endif
+
+// End-around-carry folds to 16 bits: 64 to 32 with the carry added back,
+// then two 32-to-16 steps (the first leaves at most 0x1FFFE, the second at
+// most 0xFFFF). A nonzero sum stays nonzero, so the result is the one a fold
+// loop gives.
 inline uint16_t fold16(uint64_t sum) {
-    while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
-    return uint16_t(sum);
+    uint32_t low = uint32_t(sum);
+    const uint32_t high = uint32_t(sum >> 32);
+    low += high;
+    low += low < high;
+    low = (low & 0xFFFF) + (low >> 16);
+    low = (low & 0xFFFF) + (low >> 16);
+    return uint16_t(low);
 }
 
 // A 16-bit word formed from two stream bytes, in machine order.
@@ -65,6 +140,25 @@ inline uint16_t machine_word(uint8_t high, uint8_t low) {
     uint16_t w;
     std::memcpy(&w, b, 2);
     return w;
+}
+
+// The checksum field's value from the machine-order sum.
+inline uint16_t finish(uint64_t sum) {
+    uint16_t folded = fold16(sum);
+    // Back to network terms: on a little-endian host the words were summed
+    // byte-swapped.
+    uint8_t b[2];
+    std::memcpy(b, &folded, 2);
+    return uint16_t(~load_be16(b));
+}
+
+// The checksum of the covered data after a pseudo-header whose sum is given
+// (a length that does not fit a range's counts as none, as in a range list).
+uint16_t sum_after_pseudo_header(uint64_t sum, const uint8_t* data, unsigned covered) {
+    const size_t n = int32_t(covered) > 0 ? covered : 0;
+    sum = sum_words(data, n, sum);
+    if (n & 1) sum += machine_word(data[n - 1], 0);
+    return finish(sum);
 }
 
 }  // namespace
@@ -92,12 +186,13 @@ uint16_t internet_checksum(const checksum_range* ranges, int count) {
         }
     }
     if (pending) sum += machine_word(pending_byte, 0);
-    uint16_t folded = fold16(sum);
-    // Back to network terms: on a little-endian host the words were summed
-    // byte-swapped.
-    uint8_t b[2];
-    std::memcpy(b, &folded, 2);
-    return uint16_t(~load_be16(b));
+    return finish(sum);
+}
+
+uint16_t internet_checksum(const uint8_t* p, size_t n) {
+    uint64_t sum = sum_words(p, n, 0);
+    if (n & 1) sum += machine_word(p[n - 1], 0);
+    return finish(sum);
 }
 
 uint16_t checksum_should_be(uint16_t field, uint16_t computed) {
@@ -107,9 +202,7 @@ uint16_t checksum_should_be(uint16_t field, uint16_t computed) {
 uint16_t pseudo_header_checksum_v4(dissector_options* o, const uint8_t* ip_header,
                                    const uint8_t* data, unsigned length, unsigned covered,
                                    unsigned protocol) {
-    uint8_t ph[12];
     // The fixed 20 bytes at ip_header are covered by the IP decoder's fixed_view.
-    std::memcpy(ph, ip_header + 12, 4);
     const uint8_t* destination = ip_header + 16;
     unsigned header_length = (ip_header[0] & 0x0F) * 4u;
     if (header_length > 20) {
@@ -140,13 +233,15 @@ uint16_t pseudo_header_checksum_v4(dissector_options* o, const uint8_t* ip_heade
             opt += option_length;
         }
     }
-    std::memcpy(ph + 4, destination, 4);
-    ph[8] = 0;
-    ph[9] = uint8_t(protocol);
-    ph[10] = uint8_t(length >> 8);
-    ph[11] = uint8_t(length);
-    checksum_range r[2] = {{ph, 12}, {data, int32_t(covered)}};
-    return internet_checksum(r, 2);
+    // The pseudo-header is three 32-bit words: source, destination, and
+    // zero, protocol and length; summed as words in machine order like the
+    // rest.
+    uint32_t source, final_destination, third;
+    std::memcpy(&source, ip_header + 12, 4);
+    std::memcpy(&final_destination, destination, 4);
+    const uint8_t rest[4] = {0, uint8_t(protocol), uint8_t(length >> 8), uint8_t(length)};
+    std::memcpy(&third, rest, 4);
+    return sum_after_pseudo_header(uint64_t(source) + final_destination + third, data, covered);
 }
 
 uint16_t pseudo_header_checksum_v6(dissector_options* o, const uint8_t* ip6_header,
@@ -191,8 +286,7 @@ uint16_t pseudo_header_checksum_v6(dissector_options* o, const uint8_t* ip6_head
     ph[34] = uint8_t(length >> 8);
     ph[35] = uint8_t(length);
     ph[39] = uint8_t(next_header);
-    checksum_range r[2] = {{ph, 40}, {data, int32_t(covered)}};
-    return internet_checksum(r, 2);
+    return sum_after_pseudo_header(sum_words(ph, sizeof ph, 0), data, covered);
 }
 
 namespace {

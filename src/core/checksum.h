@@ -2,6 +2,7 @@
 // checksum.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/dissector_options.h"
@@ -14,6 +15,8 @@ struct checksum_range {
 };
 
 uint16_t internet_checksum(const checksum_range* ranges, int count);
+// The same over one range of n bytes.
+uint16_t internet_checksum(const uint8_t* p, size_t n);
 uint16_t checksum_should_be(uint16_t field, uint16_t computed);
 uint16_t pseudo_header_checksum_v4(dissector_options* o, const uint8_t* ip_header,
                                    const uint8_t* data, unsigned length, unsigned covered,

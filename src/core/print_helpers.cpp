@@ -139,6 +139,14 @@ const char* code_to_name_r(const code_name* table, const char* fmt, uint32_t cod
     return buf;
 }
 
+byte_code_names::byte_code_names(const code_name* table, const char* fallback) {
+    for (unsigned code = 0; code < 256; code++) {
+        const char* name = find_name(table, code);
+        if (name == nullptr) name = fallback;
+        names_[code] = {name, uint32_t(std::strlen(name))};
+    }
+}
+
 const char* code_array_to_name(const char* const* names, size_t count, const char* fmt, int index) {
     thread_local static char buf[128];
     if (names != nullptr && index >= 0 && size_t(index) < count && names[index] != nullptr)

@@ -21,6 +21,22 @@ const char* code_to_name(const code_name* table, const char* fmt, uint32_t code)
 // As code_to_name, with the fallback text written into buf.
 const char* code_to_name_r(const code_name* table, const char* fmt, uint32_t code, char* buf,
                            size_t size);
+// A text with its length.
+struct sized_text {
+    const char* text;
+    uint32_t length;
+};
+// What code_to_name(table, fallback, code) gives for every 8-bit code, with
+// its length, looked up once: for the names a hot decoder appends to its
+// line. The fallback is a plain text (no conversion).
+class byte_code_names {
+  public:
+    byte_code_names(const code_name* table, const char* fallback);
+    sized_text operator[](uint8_t code) const { return names_[code]; }
+
+  private:
+    sized_text names_[256];
+};
 const char* code_array_to_name(const char* const* names, size_t count, const char* fmt, int index);
 // Names of the single bits set in value, joined by ", " (or nothing), in one
 // shared 256-byte buffer; fmt (null: "#%08x") when no entry matches.

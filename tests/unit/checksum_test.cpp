@@ -66,6 +66,54 @@ TEST(InternetChecksum, MatchesPlainSumForAnySplitAndAlignment) {
     }
 }
 
+// RFC 1071 done the plain way, with a 64-bit total so it stays exact on any
+// length this test gives.
+uint16_t reference_sum(const uint8_t* p, size_t n) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i + 1 < n; i += 2) sum += uint64_t(p[i] << 8 | p[i + 1]);
+    if (n % 2) sum += uint64_t(p[n - 1]) << 8;
+    while (sum >> 16) sum = (sum & 0xffff) + (sum >> 16);
+    return uint16_t(~sum);
+}
+
+// The wide loop sums 16-byte blocks in 32-bit lanes and adds the lanes into
+// the total once per run of blocks: lengths around the block and run sizes,
+// past 64 KiB, at every start offset within a block, on bytes that push the
+// lanes to either end of their range (all zero words are the most negative
+// once their top bit is flipped, all 0xFFFF words the most positive), split
+// into a pseudo-header-sized range and the rest, and with a range ending
+// inside a word.
+TEST(InternetChecksum, WideSumMatchesReferenceAtRunBoundsAndExtremeBytes) {
+    std::mt19937 rng(12);
+    const size_t lengths[] = {0,     1,     15,    16,    17,    63,     64,     65,
+                              127,   128,   129,   1499,  1500,  65519,  65534,  65535,
+                              65536, 65537, 65551, 65552, 131072, 200001, 262144, 1048577};
+    const uint8_t fills[] = {0x00, 0xFF, 0x80, 0x7F};
+    bytes storage(1048577 + 32);
+    for (int pattern = 0; pattern < 5; pattern++) {
+        for (auto& b : storage) b = pattern < 4 ? fills[pattern] : uint8_t(rng());
+        for (size_t length : lengths) {
+            for (size_t start = 0; start < 16; start += (length > 70000 ? 5 : 1)) {
+                const uint8_t* p = storage.data() + start;
+                const uint16_t expected = reference_sum(p, length);
+                checksum_range whole{p, int32_t(length)};
+                ASSERT_EQ(internet_checksum(&whole, 1), expected)
+                    << "pattern " << pattern << " length " << length << " start " << start;
+                ASSERT_EQ(internet_checksum(p, length), expected)
+                    << "one range, pattern " << pattern << " length " << length;
+                if (length < 13) continue;
+                checksum_range split[2] = {{p, 12}, {p + 12, int32_t(length - 12)}};
+                ASSERT_EQ(internet_checksum(split, 2), expected)
+                    << "12 + rest, pattern " << pattern << " length " << length;
+                checksum_range odd[3] = {{p, 7}, {p + 7, int32_t(length - 8)},
+                                         {p + length - 1, 1}};
+                ASSERT_EQ(internet_checksum(odd, 3), expected)
+                    << "7 + rest + 1, pattern " << pattern << " length " << length;
+            }
+        }
+    }
+}
+
 TEST(InternetChecksum, HeaderVerifiesAndShouldBeRestoresField) {
     bytes h = support::ipv4_packet(support::ip4("10.0.0.1"), support::ip4("10.0.0.2"), 17, {});
     EXPECT_EQ(sum_of({h}), 0);
@@ -171,6 +219,10 @@ TEST(PseudoHeaderV4, PartialCoverageSumsOnlyCoveredBytes) {
     s.run(ip, [&](dissector_options* o, const uint8_t* p, unsigned) {
         EXPECT_EQ(pseudo_header_checksum_v4(o, p, p + 20, unsigned(dccp.size()), 16, 33),
                   inet_sum({&ph, &covered}));
+        // An odd coverage ends inside a word: its last byte is a high-order one.
+        const bytes odd(dccp.begin(), dccp.begin() + 15);
+        EXPECT_EQ(pseudo_header_checksum_v4(o, p, p + 20, unsigned(dccp.size()), 15, 33),
+                  inet_sum({&ph, &odd}));
     });
 }
 

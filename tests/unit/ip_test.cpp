@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/print_helpers.h"
 #include "decode.h"
 #include "decoders/network/network.h"
+#include "names/registries.h"
 #include "names/resolver_seams.h"
 #include "packet_builder.h"
 #include "traffic.h"
@@ -173,6 +175,34 @@ TEST(Ipv4, HeaderChecksAndSummaries) {
 }
 
 // A later fragment names its protocol from the system database unless -n.
+// The -v block's flag, ECN and protocol texts come from tables made once;
+// they must read as the general helpers spell them, for every flag
+// combination, ECN value and protocol number (later fragments, so that no
+// payload decoder runs).
+TEST(Ipv4, HeaderBlockTextsMatchTheNameHelpers) {
+    // The IPv4 flag bits (RFC 791 section 3.1) as the block names them.
+    static const code_name fragment_flag_names[] = {
+        {0x2000, "+"}, {0x4000, "DF"}, {0x8000, "rsvd"}, {0, nullptr}};
+    static const char* const ecn[] = {"", ",ECT(1)", ",ECT(0)", ",CE"};
+    for (unsigned flags = 0; flags < 8; flags++) {
+        for (unsigned protocol = 0; protocol < 256; protocol++) {
+            const unsigned tos = (protocol & 3) | 0x10;
+            const uint16_t frag = uint16_t(flags << 13 | 1);
+            const bytes packet =
+                ip(uint8_t(protocol), bytes(8, 0), {.tos = uint8_t(tos), .frag = frag});
+            char expected[256];
+            std::snprintf(
+                expected, sizeof expected,
+                "tos 0x%x%s, ttl 64, id 1, offset 8, flags [%s], proto %s (%u), length 28", tos,
+                ecn[tos & 3], bits_to_names(fragment_flag_names, "none", frag & 0xE000u),
+                code_to_name(ipproto_names, "unknown", protocol), protocol);
+            const std::string text = run_ip(packet, {.verbosity = 1});
+            ASSERT_EQ(text.substr(0, text.find(")\n    ") + 6), header_block(expected))
+                << "flags " << flags << " protocol " << protocol;
+        }
+    }
+}
+
 TEST(Ipv4, LaterFragmentNamesProtocolFromDatabase) {
     resolver_seams saved = name_resolver_seams;
     name_resolver_seams.host_by_address = [](const void*, socklen_t, int) -> hostent* {

@@ -34,6 +34,37 @@ constexpr code_name ip_fragment_flag_names[] = {
     {0, nullptr},
 };
 
+// The flags text for each value of the three flag bits, made once from the
+// names above as bits_to_names joins them: the set bits' names in table
+// order, ", " between them, "none" for no bit.
+struct fragment_flag_texts {
+    char text[8][12];
+    uint8_t length[8];
+    constexpr fragment_flag_texts() : text{}, length{} {
+        for (unsigned v = 0; v < 8; v++) {
+            unsigned n = 0;
+            auto append = [&](const char* s) {
+                while (*s) text[v][n++] = *s++;
+            };
+            for (const code_name* c = ip_fragment_flag_names; c->name; ++c) {
+                if (!((v << 13) & c->code)) continue;
+                if (n) append(", ");
+                append(c->name);
+            }
+            if (n == 0) append("none");
+            length[v] = uint8_t(n);
+        }
+    }
+};
+constexpr fragment_flag_texts fragment_flags_text;
+
+// The protocol names of the -v block (ipproto_names, "unknown" for a number
+// it lacks) with their lengths, made on first use.
+const byte_code_names& protocol_block_names() {
+    static const byte_code_names names(ipproto_names, "unknown");
+    return names;
+}
+
 // Name of an IP protocol from the system protocol database, looked up once
 // per number for the run (the database is a file read on every call).
 struct protocol_names {
@@ -188,11 +219,10 @@ truncated:
     ns_print(o, ")");
 }
 
-}  // namespace
-
-void ip_demux(dissector_options* o, ip_payload& s) {
+// The demultiplexing loop, given the row of s.protocol (ip_print has it
+// already and need not search the table twice).
+void demux_from(dissector_options* o, ip_payload& s, const dispatch_row<ip_protocol_decoder>* row) {
     for (;;) {
-        const auto* row = find_ip_protocol(s.protocol, 4);
         if (!row || !row->decode) {
             print_protocol_name(o, s.protocol);
             ns_print(o, " %d", int(s.length));
@@ -203,7 +233,14 @@ void ip_demux(dissector_options* o, ip_payload& s) {
         if (step <= 0 || unsigned(step) > s.length) return;
         s.position += step;
         s.length -= unsigned(step);
+        row = find_ip_protocol(s.protocol, 4);
     }
+}
+
+}  // namespace
+
+void ip_demux(dissector_options* o, ip_payload& s) {
+    demux_from(o, s, find_ip_protocol(s.protocol, 4));
 }
 
 void ip_demux_payload(dissector_options* o, const uint8_t* payload, unsigned length,
@@ -216,30 +253,48 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
     uint8_t first;
     if (!reader(o, p).peek_u8(first)) return trunc(o, "ip");
     const unsigned version = first >> 4;
+    // At -v "IP " goes out with the header block in one piece; text printed
+    // before the block writes it first.
+    bool prefix_pending = false;
     if (version == 4) {
-        if (!o->link_header) ns_write(o, "IP ", 3);
+        if (!o->link_header && o->verbosity >= 1)
+            prefix_pending = true;
+        else if (!o->link_header)
+            ns_write(o, "IP ", 3);
     } else if (version == 6) {
         ns_print(o, "IP6, wrong link-layer encapsulation ");
     } else {
         ns_print(o, "IP%u ", version);
     }
+    auto write_prefix = [&] {
+        if (prefix_pending) ns_write(o, "IP ", 3);
+        prefix_pending = false;
+    };
 
     reader r(o, p);
     fixed_view<ip_min_header_length> h(p);
-    if (!r.view(h)) return trunc(o, "ip");
+    if (!r.view(h)) {
+        write_prefix();
+        return trunc(o, "ip");
+    }
     if (length < ip_min_header_length) {
+        write_prefix();
         ns_print(o, "truncated-ip %u", length);
         return;
     }
     const unsigned header_length = (h.u8<0>() & 0x0F) * 4u;
     if (header_length < ip_min_header_length) {
+        write_prefix();
         ns_print(o, "bad-hlen %u", header_length);
         return;
     }
     const unsigned total_length = h.be_u16<2>();
-    if (length < total_length)
+    if (length < total_length) {
+        write_prefix();
         ns_print(o, "truncated-ip - %u bytes missing! ", total_length - length);
+    }
     if (total_length < header_length) {
+        write_prefix();
         ns_print(o, "bad-len %u", total_length);
         return;
     }
@@ -253,22 +308,26 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
     if (o->verbosity >= 1) {
         // The header block is built in one piece; the options print their own.
         text_line out(o);
+        if (prefix_pending) out.lit("IP ");
         const unsigned tos = h.u8<1>();
-        out.lit("(tos 0x").hex(tos, 1);
-        static const char* const ecn[] = {"", ",ECT(1)", ",ECT(0)", ",CE"};
-        out.str(ecn[tos & 3]);
+        out.lit("(tos 0x").hex_byte(uint8_t(tos));
+        static constexpr char ecn[4][8] = {"", ",ECT(1)", ",ECT(0)", ",CE"};
+        static constexpr uint8_t ecn_length[4] = {0, 7, 7, 3};
+        out.bytes(ecn[tos & 3], ecn_length[tos & 3]);
         if (unsigned ttl = h.u8<8>()) out.lit(", ttl ").u(ttl);
         out.lit(", id ").u(h.be_u16<4>()).lit(", offset ").u((fragment_field & 0x1FFFu) * 8);
-        out.lit(", flags [").str(bits_to_names(ip_fragment_flag_names, "none", fragment_field & 0xE000u));
-        out.lit("], proto ").str(code_to_name(ipproto_names, "unknown", protocol)).lit(" (");
+        const unsigned flag_bits = fragment_field >> 13;
+        out.lit(", flags [").bytes(fragment_flags_text.text[flag_bits],
+                                   fragment_flags_text.length[flag_bits]);
+        const sized_text name = protocol_block_names()[uint8_t(protocol)];
+        out.lit("], proto ").bytes(name.text, name.length).lit(" (");
         out.u(protocol).lit("), length ").u(total_length);
         if (header_length != ip_min_header_length) {
             out.flush();
             print_ip_options(o, p + ip_min_header_length, header_length - ip_min_header_length);
         }
         if (!o->no_checksum_verify && captured(o, p, header_length)) {
-            checksum_range range{p, int32_t(header_length)};
-            if (uint16_t sum = internet_checksum(&range, 1)) {
+            if (uint16_t sum = internet_checksum(p, header_length)) {
                 const uint16_t field = h.be_u16<10>();
                 out.lit(", bad cksum ").hex(field, 1).lit(" (->");
                 out.hex(checksum_should_be(field, sum), 1).lit(")!");
@@ -286,7 +345,7 @@ void ip_print(dissector_options* o, const uint8_t* p, unsigned length) {
             text_line out(o);
             out.str(getname(o, h.at<12, 4>())).lit(" > ").str(getname(o, h.at<16, 4>())).lit(": ");
         }
-        ip_demux(o, s);
+        demux_from(o, s, row);
         return;
     }
     // A later fragment holds no next-layer header.

@@ -33,16 +33,18 @@ constexpr code_name tcp_flag_letters[] = {
 // "Flags [...]" for every value of the flag byte, made once from the letters
 // above: the letters of the set bits in table order, "none" for no bit.
 struct tcp_flag_texts {
-    char text[256][9];
-    constexpr tcp_flag_texts() : text{} {
+    char text[256][8];
+    uint8_t length[256];
+    constexpr tcp_flag_texts() : text{}, length{} {
         for (unsigned v = 0; v < 256; v++) {
             unsigned n = 0;
             for (const code_name* c = tcp_flag_letters; c->name; ++c)
                 if (v & c->code) text[v][n++] = c->name[0];
             if (n == 0) {
                 const char none[] = "none";
-                for (unsigned i = 0; i < 4; i++) text[v][i] = none[i];
+                for (; n < 4; n++) text[v][n] = none[n];
             }
+            length[v] = uint8_t(n);
         }
     }
 };
@@ -114,9 +116,11 @@ class tcp_seq_table {
 
     entry& at(size_t n) { return blocks_[n / block_size][n & (block_size - 1)]; }
 
-    // FNV-1a over the key, 8 bytes at a time, then a final mix so the low
-    // bits used for the bucket depend on every byte.
+    // FNV-1a over the key, 8 bytes at a time and the 4 of the ports last,
+    // then a final mix so the low bits used for the bucket depend on every
+    // byte.
     static uint64_t hash(const key& k) {
+        static_assert(sizeof k % 8 == 4, "the key is 8-byte words and the ports");
         const auto* b = reinterpret_cast<const uint8_t*>(&k);
         uint64_t h = 0xcbf29ce484222325ull;
         size_t i = 0;
@@ -125,7 +129,9 @@ class tcp_seq_table {
             std::memcpy(&w, b + i, 8);
             h = (h ^ w) * 0x100000001b3ull;
         }
-        for (; i < sizeof k; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+        uint32_t tail;
+        std::memcpy(&tail, b + i, 4);
+        h = (h ^ tail) * 0x100000001b3ull;
         h ^= h >> 29;
         h *= 0xbf58476d1ce4e5b9ull;
         return h ^ (h >> 32);
@@ -352,8 +358,30 @@ constexpr auto tcp_option_names = [] {
     return names;
 }();
 
+// For every kind byte its row of the table above (the first, as a search
+// would find it), and each row's name in a 16-byte block with its length;
+// row 0xFF: none.
+struct tcp_option_index {
+    uint8_t row[256];
+    char name[std::size(tcp_option_kinds)][16];
+    uint8_t name_length[std::size(tcp_option_kinds)];
+    constexpr tcp_option_index() : row{}, name{}, name_length{} {
+        for (unsigned k = 0; k < 256; k++) row[k] = 0xFF;
+        for (size_t i = std::size(tcp_option_kinds); i-- > 0;)
+            row[tcp_option_kinds[i].kind] = uint8_t(i);
+        for (size_t i = 0; i < std::size(tcp_option_kinds); i++) {
+            unsigned n = 0;
+            for (; tcp_option_kinds[i].name[n]; n++) name[i][n] = tcp_option_kinds[i].name[n];
+            name_length[i] = uint8_t(n);
+        }
+    }
+};
+constexpr tcp_option_index option_index;
+static_assert(std::size(tcp_option_kinds) < 0xFF, "a row number fits below the no-row mark");
+
 const tcp_option_kind* find_option_kind(uint8_t kind) {
-    return dispatch_find_if(tcp_option_kinds, [kind](const tcp_option_kind& k) { return k.kind == kind; });
+    const unsigned row = option_index.row[kind];
+    return row == 0xFF ? nullptr : &tcp_option_kinds[row];
 }
 
 // Decodes the option list onto the segment's line; returns false when
@@ -376,8 +404,11 @@ bool print_tcp_options(dissector_options* o, text_line& out, const uint8_t* cp, 
             const tcp_option_kind* kind = find_option_kind(opt.kind);
             // A kind of the table is named by its row; any other by the name
             // table's fallback.
-            out.str(kind ? kind->name
-                         : code_to_name(tcp_option_names.data(), "unknown-%u", opt.kind));
+            if (kind)
+                out.padded(option_index.name[kind - tcp_option_kinds],
+                           option_index.name_length[kind - tcp_option_kinds]);
+            else
+                out.str(code_to_name(tcp_option_names.data(), "unknown-%u", opt.kind));
             const unsigned header = opt.lone ? 1 : 2;
             const unsigned data = kind && kind->value_size != length_sized
                                       ? unsigned(kind->value_size)
@@ -487,7 +518,7 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         return;
     }
     const uint8_t flags = th.u8<13>();
-    out.lit("Flags [").str(tcp_flags_text.text[flags]).ch(']');
+    out.lit("Flags [").padded(tcp_flags_text.text[flags], tcp_flags_text.length[flags]).ch(']');
 
     seq_numbers n{th.be_u32<4>(), th.be_u32<8>(), 0};
     if (!o->absolute_seq && (flags & TH_ACK)) {
@@ -516,11 +547,11 @@ void tcp_print(dissector_options* o, const uint8_t* p, unsigned length, const ui
         }
         if (computed) {
             const uint16_t field = th.be_u16<16>();
-            out.lit(", cksum 0x").hex(field, 4);
+            out.lit(", cksum 0x").hex4(field);
             if (sum == 0)
                 out.lit(" (correct)");
             else
-                out.lit(" (incorrect -> 0x").hex(checksum_should_be(field, sum), 4).ch(')');
+                out.lit(" (incorrect -> 0x").hex4(checksum_should_be(field, sum)).ch(')');
         }
     }
 
