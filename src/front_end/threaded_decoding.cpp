@@ -2,6 +2,7 @@
 
 #include <pcap/pcap.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -258,6 +259,12 @@ const bool has_prefetchw = [] {
 }();
 #endif
 
+inline void pause() {
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+}
+
 inline void prefetch_for_writing(const void* p) {
 #if defined(__x86_64__)
     if (has_prefetchw) {
@@ -456,12 +463,26 @@ private:
     std::condition_variable read_queue_filled_;
     std::deque<block_read*> read_queue_;
     bool block_readers_end_ = false;
+    unsigned block_readers_asleep_ = 0;
+    // The queue's length and the end, for reading threads that watch them
+    // without the lock.
+    std::atomic<unsigned> reads_queued_{0};
+    std::atomic<bool> block_readers_ending_{false};
+    // How long a thread watches for work before it sleeps (pause
+    // instructions): none unless every thread of the run has a core.
+    unsigned spin_limit_ = 0;
 };
 
 threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int link_type,
                                      uint32_t localnet, uint32_t netmask)
     : o_(o), serial_context_(*o.context), link_type_(link_type), udp_forced_(o.packet_type != 0) {
     classify_tunnels_as_keyed = std::getenv("NETSIFT_TEST_KEY_TUNNELS") != nullptr;
+    // The decoding threads, the writing one, the two reading ones and this.
+    cpu_set_t cpus;
+    const unsigned cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                               ? unsigned(CPU_COUNT(&cpus))
+                               : std::thread::hardware_concurrency();
+    if (cores >= threads + 2 + block_reading_threads) spin_limit_ = 4000;
     reference_ = time_reference(&o);
     host_name_table* host_names = new_host_name_table();
     share_host_names(&o, host_names);
@@ -506,6 +527,13 @@ threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int
 
 bool threaded_decoding::wait_published(uint64_t seq) {
     uint64_t p = published_.load(std::memory_order_acquire);
+    // The next batch comes within a fraction of a millisecond: with cores
+    // to spare, a thread watches for it a while before it sleeps, so the
+    // reading thread need not wake it (a wake-up costs it microseconds).
+    for (unsigned spin = spin_limit_; p == seq && spin > 0; --spin) {
+        pause();
+        p = published_.load(std::memory_order_acquire);
+    }
     while (p == seq) {
         published_.wait(p, std::memory_order_acquire);
         p = published_.load(std::memory_order_acquire);
@@ -620,6 +648,7 @@ void threaded_decoding::stop_threads() {
     {
         std::lock_guard<std::mutex> lock(read_queue_lock_);
         block_readers_end_ = true;
+        block_readers_ending_.store(true);
     }
     read_queue_filled_.notify_all();
     for (auto& t : block_readers_) t.join();
@@ -883,11 +912,14 @@ bool threaded_decoding::read_ahead(int fd) {
     read.offset = next_read_offset_;
     read.done.store(false, std::memory_order_relaxed);
     next_read_offset_ += off_t(block_size);
+    bool asleep;
     {
         std::lock_guard<std::mutex> lock(read_queue_lock_);
         read_queue_.push_back(&read);
+        reads_queued_.store(unsigned(read_queue_.size()), std::memory_order_relaxed);
+        asleep = block_readers_asleep_ != 0;
     }
-    read_queue_filled_.notify_one();
+    if (asleep) read_queue_filled_.notify_one();
     return true;
 }
 
@@ -908,12 +940,24 @@ void threaded_decoding::cancel_reads() {
 void threaded_decoding::run_block_reader() {
     for (;;) {
         block_read* read;
+        // As the decoding threads do, a reading thread watches the queue a
+        // while before it sleeps.
+        for (unsigned spin = spin_limit_; spin > 0 && reads_queued_.load() == 0 &&
+                                          !block_readers_ending_.load();
+             --spin)
+            pause();
         {
             std::unique_lock<std::mutex> lock(read_queue_lock_);
-            read_queue_filled_.wait(lock, [this] { return block_readers_end_ || !read_queue_.empty(); });
+            if (!block_readers_end_ && read_queue_.empty()) {
+                ++block_readers_asleep_;
+                read_queue_filled_.wait(
+                    lock, [this] { return block_readers_end_ || !read_queue_.empty(); });
+                --block_readers_asleep_;
+            }
             if (read_queue_.empty()) return;
             read = read_queue_.front();
             read_queue_.pop_front();
+            reads_queued_.store(unsigned(read_queue_.size()), std::memory_order_relaxed);
         }
         size_t got = 0;
         ssize_t n = 0;
