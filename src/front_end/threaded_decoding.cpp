@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/uio.h>
 
 #include <unistd.h>
 #if defined(__x86_64__)
@@ -405,6 +406,7 @@ private:
     // when the run must start over or the output failed.
     bool wait_written(uint64_t count);
     void emit(packet_batch& b);
+    bool write_pieces(iovec* piece, int count);
     void stop_threads();
     [[noreturn]] void write_failed();
     // A free block for the reading thread (waiting for the writing thread
@@ -615,10 +617,47 @@ bool threaded_decoding::wait_written(uint64_t count) {
     return !must_start_over();
 }
 
+// Writes the pieces with writev, as far as it takes them; false, with the
+// error kept, when the output fails.
+bool threaded_decoding::write_pieces(iovec* piece, int count) {
+    const int fd = fileno(stdout);
+    while (count > 0) {
+        ssize_t done = writev(fd, piece, count);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            write_error_.store(errno != 0 ? errno : EIO, std::memory_order_release);
+            return false;
+        }
+        for (; count > 0 && size_t(done) >= piece->iov_len; ++piece, --count)
+            done -= ssize_t(piece->iov_len);
+        if (count > 0) {
+            piece->iov_base = static_cast<char*>(piece->iov_base) + done;
+            piece->iov_len -= size_t(done);
+        }
+    }
+    return true;
+}
+
 void threaded_decoding::emit(packet_batch& b) {
     size_t cursor[256] = {};
     size_t next[256] = {};
     const size_t n = b.packets.size();
+    // A fully buffered standard output takes the threads' texts straight
+    // from their buffers, a thousand pieces a call, instead of through a
+    // copy into its own buffer (which is written out first: it holds the
+    // text of the packets decoded while the threads waited). Line-buffered
+    // or unbuffered, it writes as it always does.
+    bool direct = false;
+#ifdef __GLIBC__
+    constexpr int unbuffered = 0x0002, line_buffered = 0x0200;
+    direct = (stdout->_flags & (unbuffered | line_buffered)) == 0;
+#endif
+    if (direct && fflush_unlocked(stdout) != 0) {
+        write_error_.store(errno != 0 ? errno : EIO, std::memory_order_release);
+        return;
+    }
+    iovec pieces[1024];
+    int used = 0;
     for (size_t i = 0; i < n;) {
         // A run of packets of one thread is one piece of its text.
         const unsigned t = b.packets[i].thread;
@@ -628,11 +667,19 @@ void threaded_decoding::emit(packet_batch& b) {
             ++i;
         }
         const size_t len = cursor[t] - start;
-        if (len != 0 && fwrite_unlocked(b.shares[t].text.data() + start, 1, len, stdout) != len) {
+        if (len == 0) continue;
+        if (direct) {
+            pieces[used++] = {b.shares[t].text.data() + start, len};
+            if (used == 1024) {
+                if (!write_pieces(pieces, used)) return;
+                used = 0;
+            }
+        } else if (fwrite_unlocked(b.shares[t].text.data() + start, 1, len, stdout) != len) {
             write_error_.store(errno != 0 ? errno : EIO, std::memory_order_release);
             return;
         }
     }
+    if (used != 0 && !write_pieces(pieces, used)) return;
     written_packets_.fetch_add(uint32_t(n), std::memory_order_release);
 }
 
