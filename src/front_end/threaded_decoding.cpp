@@ -6,11 +6,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/uio.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <unistd.h>
-#if defined(__x86_64__)
-#include <cpuid.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -249,31 +249,10 @@ struct block_read {
     std::atomic<bool> done{false};
 };
 
-// Asks for a cache line that this thread is about to write and others last
-// read: PREFETCHW takes the line for writing at once, where a plain
-// prefetch would have the write wait for the other copies to go. Where the
-// processor lacks it (CPUID 0x80000001, ECX bit 8), a plain prefetch.
-#if defined(__x86_64__)
-const bool has_prefetchw = [] {
-    unsigned a, b, c, d;
-    return __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & (1u << 8)) != 0;
-}();
-#endif
-
 inline void pause() {
 #if defined(__x86_64__)
     __builtin_ia32_pause();
 #endif
-}
-
-inline void prefetch_for_writing(const void* p) {
-#if defined(__x86_64__)
-    if (has_prefetchw) {
-        asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
-        return;
-    }
-#endif
-    __builtin_prefetch(p, 1);
 }
 
 // One batch of packets in flight: their bytes, which thread decodes each,
@@ -291,7 +270,9 @@ struct packet_batch {
     };
     std::vector<uint8_t> data;
     size_t bytes = 0;  // of its packets, copied into `data` or not
-    std::vector<packet> packets;
+    // Room for batch_packet_limit packets, `count` of them in use.
+    std::unique_ptr<packet[]> packets;
+    size_t count = 0;
     std::vector<savefile_block*> blocks;  // the blocks its packets point into
     // What belongs to one decoding thread, on cache lines of its own: the
     // threads write their text and ends side by side.
@@ -311,7 +292,7 @@ struct packet_batch {
         blocks.clear();
         data.clear();
         bytes = 0;
-        packets.clear();
+        count = 0;
         for (share& t : shares) {
             t.assigned.clear();
             t.text.clear();
@@ -319,6 +300,27 @@ struct packet_batch {
         }
     }
 };
+
+// A packet's record goes to its slot with streaming stores: the slot was
+// last read by a decoding thread, and a plain store would wait for that
+// thread's copy of the line to go; the reading thread never reads it back.
+// streamed_stores_done() orders them before the batch is published.
+inline void stream_store(packet_batch::packet& slot, const packet_batch::packet& record) {
+#if defined(__SSE2__)
+    static_assert(sizeof(packet_batch::packet) == 64);
+    const auto* from = reinterpret_cast<const __m128i*>(&record);
+    auto* to = reinterpret_cast<__m128i*>(&slot);
+    for (int i = 0; i < 4; ++i) _mm_stream_si128(to + i, _mm_loadu_si128(from + i));
+#else
+    slot = record;
+#endif
+}
+
+inline void streamed_stores_done() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 // Every decoding thread works on the same batch at once, so a few batches
 // in flight keep all of them busy (one filled, some decoded, one written);
@@ -513,7 +515,7 @@ threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int
     for (unsigned i = 0; i < batches_in_flight; ++i) {
         ring_.push_back(std::make_unique<packet_batch>(threads));
         ring_.back()->data.reserve(batch_byte_limit);
-        ring_.back()->packets.reserve(batch_packet_limit);
+        ring_.back()->packets.reset(new packet_batch::packet[batch_packet_limit]);
     }
     // Signals (a stop, a statistics request) are for the reading thread,
     // whose loop they break: the other threads start with every signal
@@ -601,7 +603,10 @@ void threaded_decoding::run_writer() {
 
 void threaded_decoding::publish() {
     packet_batch& b = filling();
-    if (b.packets.empty()) return;
+    if (b.count == 0) return;
+    // The packets' records were streamed past the caches: they are in
+    // place before the batch is.
+    streamed_stores_done();
     b.pending.store(unsigned(workers_.size()), std::memory_order_relaxed);
     ++published_seq_;
     published_.store(published_seq_, std::memory_order_release);
@@ -641,7 +646,7 @@ bool threaded_decoding::write_pieces(iovec* piece, int count) {
 void threaded_decoding::emit(packet_batch& b) {
     size_t cursor[256] = {};
     size_t next[256] = {};
-    const size_t n = b.packets.size();
+    const size_t n = b.count;
     // A fully buffered standard output takes the threads' texts straight
     // from their buffers, a thousand pieces a call, instead of through a
     // copy into its own buffer (which is written out first: it holds the
@@ -733,8 +738,8 @@ void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t
         return;
     }
     packet_batch* b = &filling();
-    if (b->packets.size() == batch_packet_limit ||
-        (!b->packets.empty() && b->bytes + h->caplen > batch_byte_limit)) {
+    if (b->count == batch_packet_limit ||
+        (b->count != 0 && b->bytes + h->caplen > batch_byte_limit)) {
         publish();
         // The next slot is free once the batch it held has been written.
         if (published_seq_ >= ring_.size() && !wait_written(published_seq_ - ring_.size() + 1))
@@ -743,21 +748,19 @@ void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t
     }
     const unsigned thread = key_owner(key, unsigned(workers_.size()));
     b->bytes += h->caplen;
-    b->shares[thread].assigned.push_back(uint32_t(b->packets.size()));
+    b->shares[thread].assigned.push_back(uint32_t(b->count));
     // The slots a few packets on were last read by other threads: they
     // are asked for, for writing, before they are reached.
-    if (b->packets.size() + 8 < b->packets.capacity())
-        prefetch_for_writing(b->packets.data() + b->packets.size() + 8);
     if (savefile_block* block = handing_over_) {
         // The bytes stay in the block until the batch is written.
         if (b->blocks.empty() || b->blocks.back() != block) {
             block->users.fetch_add(1, std::memory_order_relaxed);
             b->blocks.push_back(block);
         }
-        b->packets.push_back({*h, bytes, 0, number, reference, thread});
+        stream_store(b->packets[b->count++], {*h, bytes, 0, number, reference, thread});
         return;
     }
-    b->packets.push_back({*h, nullptr, b->data.size(), number, reference, thread});
+    stream_store(b->packets[b->count++], {*h, nullptr, b->data.size(), number, reference, thread});
     b->data.insert(b->data.end(), bytes, bytes + h->caplen);
 }
 
