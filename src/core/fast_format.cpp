@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "core/short_copy.h"
+
 namespace netsift {
 
 namespace {
@@ -56,28 +58,6 @@ char* put_digits(char* end, uint64_t v, unsigned base, bool upper) {
     return p;
 }
 
-// Copies n bytes, n at most 16, with at most four loads and stores when the
-// destination has 16 bytes of room; the source is never read past its n
-// bytes.
-inline void copy_short(char* d, const char* p, size_t n) {
-    if (n >= 8) {
-        uint64_t a, b;
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + n - 8, 8);
-        std::memcpy(d, &a, 8);
-        std::memcpy(d + n - 8, &b, 8);
-    } else if (n >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + n - 4, 4);
-        std::memcpy(d, &a, 4);
-        std::memcpy(d + n - 4, &b, 4);
-    } else if (n > 0) {
-        d[0] = p[0];
-        d[n / 2] = p[n / 2];
-        d[n - 1] = p[n - 1];
-    }
-}
 
 // Both sinks keep a window [cur, lim) that text is copied into; only when a
 // piece does not fit does the out-of-line spill run.

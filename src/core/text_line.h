@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/dissector_options.h"
+#include "core/short_copy.h"
 
 namespace netsift {
 
@@ -194,30 +195,6 @@ private:
         const uint64_t w = v | 1;
         const unsigned t = ((64 - unsigned(__builtin_clzll(w))) * 1233) >> 12;
         return t + 1 - (w < powers[t]);
-    }
-    // The short texts of a line (names, digits) are copied with a few
-    // overlapping fixed-size moves rather than a call; the source is never
-    // read past its n bytes.
-    static void copy_short(char* d, const char* s, size_t n) {
-        if (n > 16) {
-            std::memcpy(d, s, n);
-        } else if (n >= 8) {
-            uint64_t a, b;
-            std::memcpy(&a, s, 8);
-            std::memcpy(&b, s + n - 8, 8);
-            std::memcpy(d, &a, 8);
-            std::memcpy(d + n - 8, &b, 8);
-        } else if (n >= 4) {
-            uint32_t a, b;
-            std::memcpy(&a, s, 4);
-            std::memcpy(&b, s + n - 4, 4);
-            std::memcpy(d, &a, 4);
-            std::memcpy(d + n - 4, &b, 4);
-        } else if (n > 0) {
-            d[0] = s[0];
-            d[n / 2] = s[n / 2];
-            d[n - 1] = s[n - 1];
-        }
     }
     dissector_options* o_;
     char buf_[480];
