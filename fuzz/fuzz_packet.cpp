@@ -73,7 +73,7 @@ void decode_as_a_thread(dissector_options o, int link_type, const pcap_pkthdr& h
                         const uint8_t* frame, uint32_t number) {
     uint64_t key;
     if (!classify_for_threads(link_type, frame, h.caplen, o.packet_type != 0, key)) return;
-    o.context = thread_contexts[key % 2];
+    o.context = thread_contexts[key_owner(key, 2)];
     try {
         print_packet_entry(&o, &h, frame, number);
     } catch (const state_not_owned&) {
