@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +69,31 @@ pcap_dumper_t* open_dumper(pcap_t* capture, const char* name) {
     pcap_dumper_t* d = pcap_dump_fopen(capture, f);
     if (d == nullptr) config.fatal("%s", pcap_geterr(capture));
     return d;
+}
+
+// The record pcap_dump writes: a 16-byte header (seconds and fraction as
+// 32-bit numbers, then the captured and wire lengths, in this machine's byte
+// order) and the captured bytes. When the file's stdio buffer has room, the
+// record goes straight into it, as putc_unlocked puts a byte: the same bytes
+// without pcap_dump's two fwrite calls a packet. Otherwise, or on a stream
+// that is not fully buffered, pcap_dump writes it.
+void write_record(pcap_dumper_t* d, const pcap_pkthdr* h, const u_char* bytes) {
+#ifdef __GLIBC__
+    FILE* f = pcap_dump_file(d);
+    // glibc's flags for unbuffered (0x0002) and line-buffered (0x0200) streams.
+    constexpr int unbuffered = 0x0002, line_buffered = 0x0200;
+    const size_t n = 16 + size_t(h->caplen);
+    if (!(f->_flags & (unbuffered | line_buffered)) && f->_IO_write_ptr != nullptr &&
+        f->_IO_write_end - f->_IO_write_ptr >= std::ptrdiff_t(n)) {
+        const uint32_t header[4] = {uint32_t(h->ts.tv_sec), uint32_t(h->ts.tv_usec), h->caplen,
+                                    h->len};
+        std::memcpy(f->_IO_write_ptr, header, 16);
+        std::memcpy(f->_IO_write_ptr + 16, bytes, h->caplen);
+        f->_IO_write_ptr += n;
+        return;
+    }
+#endif
+    pcap_dump(reinterpret_cast<u_char*>(d), h, bytes);
 }
 
 // stdio records a failed write in the stream's error flag; a file that lost
@@ -192,7 +219,7 @@ void packet_dump_callback(u_char* user, const pcap_pkthdr* header, const u_char*
     *config.packets_captured = *config.packets_captured + 1;
     *config.in_callback = *config.in_callback + 1;
     pcap_dumper_t* dumper = reinterpret_cast<pcap_dumper_t*>(user);
-    pcap_dump(reinterpret_cast<u_char*>(dumper), header, bytes);
+    write_record(dumper, header, bytes);
     if (config.packet_buffered) pcap_dump_flush(dumper);
     check_written(dumper, dumpinfo.CurrentFileName);
     end_packet();
@@ -239,7 +266,7 @@ void dump_packet_and_trunc(u_char* user, const pcap_pkthdr* header, const u_char
         }
     }
 
-    pcap_dump(reinterpret_cast<u_char*>(info->dumper), header, bytes);
+    write_record(info->dumper, header, bytes);
     if (config.packet_buffered) pcap_dump_flush(info->dumper);
     check_written(info->dumper, info->CurrentFileName);
     end_packet();

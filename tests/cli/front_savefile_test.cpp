@@ -103,6 +103,36 @@ TEST(FrontSavefile, FailedWriteToStandardOutputIsAnError) {
     EXPECT_NE(lines.err.find("Unable to write output: No space left on device"), std::string::npos);
 }
 
+// -w writes each record as it was read: time stamps beyond 2^31 seconds and
+// fractions beyond a second, at microsecond and at nanosecond precision,
+// and packets longer than a stdio buffer's room, to a file and to standard
+// output.
+TEST(FrontSavefile, WrittenRecordsAreTheRecordsRead) {
+    scratch_dir dir;
+    std::vector<raw_record> records = {
+        datagram(0x7fffffff, 999999, 10), datagram(0x80000000, 1000000, 10),
+        datagram(0xffffffff, 0xffffffff, 10), datagram(0, 0x80000000, 0),
+        datagram(1700000000, 5, 1400)};
+    for (uint32_t i = 0; i < 3000; ++i) records.push_back(datagram(i, i, (i * 7919) % 1400));
+    records[2000].data.resize(200000);
+    records[2000].caplen = records[2000].length = 200000;
+    for (const auto& [magic, options] :
+         std::vector<std::pair<uint32_t, std::vector<std::string>>>{
+             {0xa1b2c3d4, {}}, {0xa1b23c4d, {"--time-stamp-precision=nano"}}}) {
+        const std::string in = dir.write("in.pcap", raw_savefile(records, magic));
+        const std::string out = dir.file("out.pcap");
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-r", in, "-w", out});
+        const cli_result res = netsift(args);
+        ASSERT_EQ(res.status, 0) << res.err;
+        EXPECT_TRUE(file_content(out) == file_content(in)) << std::hex << magic;
+        args.back() = "-";
+        const cli_result piped = netsift(args);
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        EXPECT_TRUE(piped.out == file_content(in)) << std::hex << magic << " to standard output";
+    }
+}
+
 TEST(FrontSavefile, FilterWordsAndFilterFiles) {
     scratch_dir dir;
     std::string file = make_capture(dir, "in.pcap", 5);  // 10 to 50 bytes

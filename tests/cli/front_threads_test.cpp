@@ -92,48 +92,6 @@ TEST(FrontThreads, StartingOverOnOneThreadKeepsTheText) {
     unsetenv("NETSIFT_TEST_KEY_TUNNELS");
 }
 
-// Savefiles built record by record, fields as given: the decoding threads
-// read the usual savefile themselves, and must see what libpcap sees in
-// every record, odd or damaged ones included.
-struct raw_record {
-    uint32_t seconds, fraction, caplen, length;
-    bytes data;  // written as is: fewer bytes than caplen cut the file
-};
-
-std::string raw_savefile(const std::vector<raw_record>& records, uint32_t magic = 0xa1b2c3d4,
-                         uint32_t snaplen = 262144, bool swapped = false) {
-    std::string out;
-    const auto put32 = [&](uint32_t v) {
-        if (swapped) v = __builtin_bswap32(v);
-        out.append(reinterpret_cast<const char*>(&v), 4);
-    };
-    const auto put16 = [&](uint16_t v) {
-        if (swapped) v = __builtin_bswap16(v);
-        out.append(reinterpret_cast<const char*>(&v), 2);
-    };
-    put32(magic);
-    put16(2);
-    put16(4);
-    put32(0);
-    put32(0);
-    put32(snaplen);
-    put32(DLT_EN10MB);
-    for (const raw_record& r : records) {
-        put32(r.seconds);
-        put32(r.fraction);
-        put32(r.caplen);
-        put32(r.length);
-        out.append(reinterpret_cast<const char*>(r.data.data()), r.data.size());
-    }
-    return out;
-}
-
-raw_record datagram(uint32_t seconds, uint32_t fraction, size_t payload) {
-    bytes frame = eth_ipv4_udp("192.0.2.1", "192.0.2.2", 4000, 4001, bytes(payload, 0x61));
-    const auto n = uint32_t(frame.size());
-    return {seconds, fraction, n, n, std::move(frame)};
-}
-
 void expect_read_as_libpcap_reads(const std::string& file,
                                   const std::vector<std::vector<std::string>>& option_sets,
                                   const std::string& what) {
