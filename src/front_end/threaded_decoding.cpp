@@ -260,19 +260,29 @@ inline void pause() {
 struct packet_batch {
     // A line each: the reading thread writes them, a decoding thread reads
     // each one.
-    struct alignas(64) packet {
-        pcap_pkthdr header;
-        const uint8_t* bytes;  // in a savefile block, or nullptr: at `offset` in `data`
-        size_t offset;
+    // Two to a cache line. The time stamp is kept as the 32-bit numbers
+    // the text is made of.
+    struct alignas(32) packet {
+        uint32_t seconds, fraction, caplen, length;
         uint32_t number;
-        time_value reference;
-        unsigned thread;
+        uint32_t offset;       // of the bytes in `data`, when bytes is nullptr
+        const uint8_t* bytes;  // in a savefile block
+        pcap_pkthdr header() const {
+            pcap_pkthdr h;
+            h.ts.tv_sec = seconds;
+            h.ts.tv_usec = fraction;
+            h.caplen = caplen;
+            h.len = length;
+            return h;
+        }
     };
     std::vector<uint8_t> data;
     size_t bytes = 0;  // of its packets, copied into `data` or not
     // Room for batch_packet_limit packets, `count` of them in use.
     std::unique_ptr<packet[]> packets;
     size_t count = 0;
+    std::vector<uint8_t> threads;          // the thread of each packet
+    std::vector<time_value> references;    // each packet's delta reference (-ttt, -ttttt)
     std::vector<savefile_block*> blocks;  // the blocks its packets point into
     // What belongs to one decoding thread, on cache lines of its own: the
     // threads write their text and ends side by side.
@@ -293,6 +303,8 @@ struct packet_batch {
         data.clear();
         bytes = 0;
         count = 0;
+        threads.clear();
+        references.clear();
         for (share& t : shares) {
             t.assigned.clear();
             t.text.clear();
@@ -307,10 +319,10 @@ struct packet_batch {
 // streamed_stores_done() orders them before the batch is published.
 inline void stream_store(packet_batch::packet& slot, const packet_batch::packet& record) {
 #if defined(__SSE2__)
-    static_assert(sizeof(packet_batch::packet) == 64);
+    static_assert(sizeof(packet_batch::packet) == 32);
     const auto* from = reinterpret_cast<const __m128i*>(&record);
     auto* to = reinterpret_cast<__m128i*>(&slot);
-    for (int i = 0; i < 4; ++i) _mm_stream_si128(to + i, _mm_loadu_si128(from + i));
+    for (int i = 0; i < 2; ++i) _mm_stream_si128(to + i, _mm_loadu_si128(from + i));
 #else
     slot = record;
 #endif
@@ -431,6 +443,7 @@ private:
     decoding_context& serial_context_;
     int link_type_;
     bool udp_forced_;
+    bool delta_;  // a delta time stamp style: each packet keeps its reference
     std::vector<std::unique_ptr<worker>> workers_;
     std::thread writer_;
     std::vector<decoding_context*> shards_;
@@ -479,7 +492,11 @@ private:
 
 threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int link_type,
                                      uint32_t localnet, uint32_t netmask)
-    : o_(o), serial_context_(*o.context), link_type_(link_type), udp_forced_(o.packet_type != 0) {
+    : o_(o),
+      serial_context_(*o.context),
+      link_type_(link_type),
+      udp_forced_(o.packet_type != 0),
+      delta_(o.timestamp_style == 3 || o.timestamp_style == 5) {
     classify_tunnels_as_keyed = std::getenv("NETSIFT_TEST_KEY_TUNNELS") != nullptr;
     // The decoding threads, the writing one, the two reading ones and this.
     cpu_set_t cpus;
@@ -516,6 +533,8 @@ threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int
         ring_.push_back(std::make_unique<packet_batch>(threads));
         ring_.back()->data.reserve(batch_byte_limit);
         ring_.back()->packets.reset(new packet_batch::packet[batch_packet_limit]);
+        ring_.back()->threads.reserve(batch_packet_limit);
+        ring_.back()->references.reserve(batch_packet_limit);
     }
     // Signals (a stop, a statistics request) are for the reading thread,
     // whose loop they break: the other threads start with every signal
@@ -570,8 +589,9 @@ void threaded_decoding::run_worker(unsigned index) {
                         __builtin_prefetch(bytes + 64);
                     }
                     const packet_batch::packet& pk = b.packets[mine[j]];
-                    if (delta) set_time_reference(&w.options, pk.reference);
-                    print_packet_entry(&w.options, &pk.header,
+                    if (delta) set_time_reference(&w.options, b.references[mine[j]]);
+                    const pcap_pkthdr header = pk.header();
+                    print_packet_entry(&w.options, &header,
                                        pk.bytes ? pk.bytes : b.data.data() + pk.offset, pk.number);
                     b.shares[index].ends.push_back(stream_position(w));
                 }
@@ -665,9 +685,9 @@ void threaded_decoding::emit(packet_batch& b) {
     int used = 0;
     for (size_t i = 0; i < n;) {
         // A run of packets of one thread is one piece of its text.
-        const unsigned t = b.packets[i].thread;
+        const unsigned t = b.threads[i];
         const size_t start = cursor[t];
-        while (i < n && b.packets[i].thread == t) {
+        while (i < n && b.threads[i] == t) {
             cursor[t] = b.shares[t].ends[next[t]++];
             ++i;
         }
@@ -748,6 +768,8 @@ void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t
     }
     const unsigned thread = key_owner(key, unsigned(workers_.size()));
     b->bytes += h->caplen;
+    b->threads.push_back(uint8_t(thread));
+    if (delta_) b->references.push_back(reference);
     b->shares[thread].assigned.push_back(uint32_t(b->count));
     // The slots a few packets on were last read by other threads: they
     // are asked for, for writing, before they are reached.
@@ -757,10 +779,14 @@ void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t
             block->users.fetch_add(1, std::memory_order_relaxed);
             b->blocks.push_back(block);
         }
-        stream_store(b->packets[b->count++], {*h, bytes, 0, number, reference, thread});
+        stream_store(b->packets[b->count++],
+                     {uint32_t(h->ts.tv_sec), uint32_t(h->ts.tv_usec), h->caplen, h->len, number,
+                      0, bytes});
         return;
     }
-    stream_store(b->packets[b->count++], {*h, nullptr, b->data.size(), number, reference, thread});
+    stream_store(b->packets[b->count++],
+                 {uint32_t(h->ts.tv_sec), uint32_t(h->ts.tv_usec), h->caplen, h->len, number,
+                  uint32_t(b->data.size()), nullptr});
     b->data.insert(b->data.end(), bytes, bytes + h->caplen);
 }
 
