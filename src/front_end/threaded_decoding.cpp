@@ -227,7 +227,7 @@ constexpr size_t block_size = 1 << 20;
 constexpr size_t block_carry_room = 16 + 262144;
 // Blocks read ahead of the walk through the records, on threads of their
 // own, so that the kernel's copies of the file run beside the walk.
-constexpr unsigned blocks_read_ahead = 8;
+constexpr unsigned blocks_read_ahead = 4;
 constexpr unsigned block_reading_threads = 2;
 // Enough for the batches in flight (each spans a few blocks), the one
 // being walked and those read ahead; a block is taken again once every
@@ -338,7 +338,7 @@ inline void streamed_stores_done() {
 // in flight keep all of them busy (one filled, some decoded, one written);
 // large batches keep the wake-ups of sleeping threads rare.
 constexpr size_t batch_packet_limit = 4096;
-constexpr size_t batch_byte_limit = 4 << 20;
+constexpr size_t batch_byte_limit = 2 << 20;
 constexpr unsigned batches_in_flight = 6;
 constexpr uint64_t stop_bit = uint64_t(1) << 63;
 
