@@ -6,9 +6,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/uio.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <unistd.h>
 
@@ -258,29 +255,32 @@ inline void pause() {
 // One batch of packets in flight: their bytes, which thread decodes each,
 // and each thread's text.
 struct packet_batch {
-    // A line each: the reading thread writes them, a decoding thread reads
-    // each one.
-    // Two to a cache line. The time stamp is kept as the 32-bit numbers
-    // the text is made of.
-    struct alignas(32) packet {
-        uint32_t seconds, fraction, caplen, length;
-        uint32_t number;
-        uint32_t offset;       // of the bytes in `data`, when bytes is nullptr
-        const uint8_t* bytes;  // in a savefile block
-        pcap_pkthdr header() const {
-            pcap_pkthdr h;
-            h.ts.tv_sec = seconds;
-            h.ts.tv_usec = fraction;
-            h.caplen = caplen;
-            h.len = length;
-            return h;
-        }
-    };
+    // Each packet is a savefile record: a 16-byte header (seconds and
+    // fraction as the 32-bit numbers its text is made of, captured and wire
+    // lengths) just before its bytes. A packet read in place has that header
+    // in its block already; a copied one gets one in `data`. So a packet is
+    // only where its bytes are, and its number follows the batch's first.
+    static constexpr uint64_t in_data = uint64_t(1) << 63;  // else a pointer
+    static const uint8_t* bytes_at(const packet_batch& b, uint64_t where) {
+        return where & in_data ? b.data.data() + (where & ~in_data)
+                               : reinterpret_cast<const uint8_t*>(where);
+    }
+    static pcap_pkthdr header_before(const uint8_t* bytes) {
+        uint32_t record[4];
+        std::memcpy(record, bytes - 16, 16);
+        pcap_pkthdr h;
+        h.ts.tv_sec = record[0];
+        h.ts.tv_usec = record[1];
+        h.caplen = record[2];
+        h.len = record[3];
+        return h;
+    }
     std::vector<uint8_t> data;
     size_t bytes = 0;  // of its packets, copied into `data` or not
     // Room for batch_packet_limit packets, `count` of them in use.
-    std::unique_ptr<packet[]> packets;
+    std::unique_ptr<uint64_t[]> packets;
     size_t count = 0;
+    uint32_t first_number = 0;
     std::vector<uint8_t> threads;          // the thread of each packet
     std::vector<time_value> references;    // each packet's delta reference (-ttt, -ttttt)
     std::vector<savefile_block*> blocks;  // the blocks its packets point into
@@ -312,27 +312,6 @@ struct packet_batch {
         }
     }
 };
-
-// A packet's record goes to its slot with streaming stores: the slot was
-// last read by a decoding thread, and a plain store would wait for that
-// thread's copy of the line to go; the reading thread never reads it back.
-// streamed_stores_done() orders them before the batch is published.
-inline void stream_store(packet_batch::packet& slot, const packet_batch::packet& record) {
-#if defined(__SSE2__)
-    static_assert(sizeof(packet_batch::packet) == 32);
-    const auto* from = reinterpret_cast<const __m128i*>(&record);
-    auto* to = reinterpret_cast<__m128i*>(&slot);
-    for (int i = 0; i < 2; ++i) _mm_stream_si128(to + i, _mm_loadu_si128(from + i));
-#else
-    slot = record;
-#endif
-}
-
-inline void streamed_stores_done() {
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
-}
 
 // Every decoding thread works on the same batch at once, so a few batches
 // in flight keep all of them busy (one filled, some decoded, one written);
@@ -532,7 +511,7 @@ threaded_decoding::threaded_decoding(dissector_options& o, unsigned threads, int
     for (unsigned i = 0; i < batches_in_flight; ++i) {
         ring_.push_back(std::make_unique<packet_batch>(threads));
         ring_.back()->data.reserve(batch_byte_limit);
-        ring_.back()->packets.reset(new packet_batch::packet[batch_packet_limit]);
+        ring_.back()->packets.reset(new uint64_t[batch_packet_limit]);
         ring_.back()->threads.reserve(batch_packet_limit);
         ring_.back()->references.reserve(batch_packet_limit);
     }
@@ -580,19 +559,16 @@ void threaded_decoding::run_worker(unsigned index) {
                     // The packets were written by other threads: their
                     // records and first bytes are asked for a few packets
                     // ahead, so the decoding does not wait on each.
-                    if (j + 8 < n) __builtin_prefetch(&b.packets[mine[j + 8]]);
                     if (j + 4 < n) {
-                        const packet_batch::packet& ahead = b.packets[mine[j + 4]];
-                        const uint8_t* bytes =
-                            ahead.bytes ? ahead.bytes : b.data.data() + ahead.offset;
-                        __builtin_prefetch(bytes);
-                        __builtin_prefetch(bytes + 64);
+                        const uint8_t* ahead = packet_batch::bytes_at(b, b.packets[mine[j + 4]]);
+                        __builtin_prefetch(ahead - 16);
+                        __builtin_prefetch(ahead + 48);
                     }
-                    const packet_batch::packet& pk = b.packets[mine[j]];
-                    if (delta) set_time_reference(&w.options, b.references[mine[j]]);
-                    const pcap_pkthdr header = pk.header();
-                    print_packet_entry(&w.options, &header,
-                                       pk.bytes ? pk.bytes : b.data.data() + pk.offset, pk.number);
+                    const uint32_t i = mine[j];
+                    if (delta) set_time_reference(&w.options, b.references[i]);
+                    const uint8_t* bytes = packet_batch::bytes_at(b, b.packets[i]);
+                    const pcap_pkthdr header = packet_batch::header_before(bytes);
+                    print_packet_entry(&w.options, &header, bytes, b.first_number + i);
                     b.shares[index].ends.push_back(stream_position(w));
                 }
             } catch (const state_not_owned&) {
@@ -624,9 +600,6 @@ void threaded_decoding::run_writer() {
 void threaded_decoding::publish() {
     packet_batch& b = filling();
     if (b.count == 0) return;
-    // The packets' records were streamed past the caches: they are in
-    // place before the batch is.
-    streamed_stores_done();
     b.pending.store(unsigned(workers_.size()), std::memory_order_relaxed);
     ++published_seq_;
     published_.store(published_seq_, std::memory_order_release);
@@ -758,8 +731,11 @@ void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t
         return;
     }
     packet_batch* b = &filling();
+    // Numbers within a batch follow one another (the count of packets read
+    // goes up by one a packet).
     if (b->count == batch_packet_limit ||
-        (b->count != 0 && b->bytes + h->caplen > batch_byte_limit)) {
+        (b->count != 0 && (b->bytes + h->caplen > batch_byte_limit ||
+                           number != b->first_number + b->count))) {
         publish();
         // The next slot is free once the batch it held has been written.
         if (published_seq_ >= ring_.size() && !wait_written(published_seq_ - ring_.size() + 1))
@@ -767,26 +743,25 @@ void threaded_decoding::add(const pcap_pkthdr* h, const uint8_t* bytes, uint32_t
         b = &filling();
     }
     const unsigned thread = key_owner(key, unsigned(workers_.size()));
+    if (b->count == 0) b->first_number = number;
     b->bytes += h->caplen;
     b->threads.push_back(uint8_t(thread));
     if (delta_) b->references.push_back(reference);
     b->shares[thread].assigned.push_back(uint32_t(b->count));
-    // The slots a few packets on were last read by other threads: they
-    // are asked for, for writing, before they are reached.
     if (savefile_block* block = handing_over_) {
         // The bytes stay in the block until the batch is written.
         if (b->blocks.empty() || b->blocks.back() != block) {
             block->users.fetch_add(1, std::memory_order_relaxed);
             b->blocks.push_back(block);
         }
-        stream_store(b->packets[b->count++],
-                     {uint32_t(h->ts.tv_sec), uint32_t(h->ts.tv_usec), h->caplen, h->len, number,
-                      0, bytes});
+        b->packets[b->count++] = reinterpret_cast<uintptr_t>(bytes);
         return;
     }
-    stream_store(b->packets[b->count++],
-                 {uint32_t(h->ts.tv_sec), uint32_t(h->ts.tv_usec), h->caplen, h->len, number,
-                  uint32_t(b->data.size()), nullptr});
+    const uint32_t record[4] = {uint32_t(h->ts.tv_sec), uint32_t(h->ts.tv_usec), h->caplen,
+                                h->len};
+    const auto* header = reinterpret_cast<const uint8_t*>(record);
+    b->data.insert(b->data.end(), header, header + 16);
+    b->packets[b->count++] = uint64_t(b->data.size()) | packet_batch::in_data;
     b->data.insert(b->data.end(), bytes, bytes + h->caplen);
 }
 
