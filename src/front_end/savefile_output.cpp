@@ -77,9 +77,29 @@ pcap_dumper_t* open_dumper(pcap_t* capture, const char* name) {
 // record goes straight into it, as putc_unlocked puts a byte: the same bytes
 // without pcap_dump's two fwrite calls a packet. Otherwise, or on a stream
 // that is not fully buffered, pcap_dump writes it.
+// The stream of a dumper, asked of libpcap once per dumper rather than twice
+// a packet.
+// A closed dumper's address may come back for the next one: closing one
+// forgets it (forget_dumper_file).
+pcap_dumper_t* known_dumper = nullptr;
+FILE* known_file = nullptr;
+
+FILE* file_of(pcap_dumper_t* d) {
+    if (d != known_dumper) {
+        known_dumper = d;
+        known_file = pcap_dump_file(d);
+    }
+    return known_file;
+}
+
+void forget_dumper_file() {
+    known_dumper = nullptr;
+    known_file = nullptr;
+}
+
 void write_record(pcap_dumper_t* d, const pcap_pkthdr* h, const u_char* bytes) {
 #ifdef __GLIBC__
-    FILE* f = pcap_dump_file(d);
+    FILE* f = file_of(d);
     // glibc's flags for unbuffered (0x0002) and line-buffered (0x0200) streams.
     constexpr int unbuffered = 0x0002, line_buffered = 0x0200;
     const size_t n = 16 + size_t(h->caplen);
@@ -99,7 +119,7 @@ void write_record(pcap_dumper_t* d, const pcap_pkthdr* h, const u_char* bytes) {
 // stdio records a failed write in the stream's error flag; a file that lost
 // packets must not pass for a complete one.
 void check_written(pcap_dumper_t* d, const char* name) {
-    if (std::ferror(pcap_dump_file(d)))
+    if (ferror_unlocked(file_of(d)))
         config.fatal("Unable to write output file %s: %s", name, pcap_strerror(errno));
 }
 
@@ -115,7 +135,10 @@ void flush_checked(pcap_dumper_t* d, const char* name) {
 void end_current_file() {
     flush_checked(dumpinfo.dumper, dumpinfo.CurrentFileName);
     const bool on_stdout = dumpinfo.dumper == stdout_dumper;
-    if (!on_stdout) pcap_dump_close(dumpinfo.dumper);
+    if (!on_stdout) {
+        forget_dumper_file();
+        pcap_dump_close(dumpinfo.dumper);
+    }
     dumpinfo.dumper = nullptr;
     if (!on_stdout && config.post_rotate_command != nullptr)
         compress_savefile(dumpinfo.CurrentFileName);
