@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "front_end/background_writer.h"
+
 namespace netsift {
 
 namespace {
@@ -39,6 +41,10 @@ int output_link_type = -1;
 constexpr size_t output_buffer_size = 1 << 20;
 char* output_buffer;
 
+// The dumper whose file a background_writer writes, and that writer.
+pcap_dumper_t* background_dumper = nullptr;
+background_writer* background = nullptr;
+
 [[noreturn]] void name_too_long() {
     config.fatal("too many output files or filename is too long (> %d)", max_file_name_length);
 }
@@ -59,15 +65,25 @@ pcap_dumper_t* open_dumper(pcap_t* capture, const char* name) {
         if (stdout_dumper == nullptr) config.fatal("%s", pcap_geterr(capture));
         return stdout_dumper;
     }
-    FILE* f = std::fopen(name, "wb");
+    // With -U every packet is written at once; otherwise a regular file is
+    // written on a thread of its own while the packets are read.
+    background_writer* writer = nullptr;
+    FILE* f = config.packet_buffered ? std::fopen(name, "wb")
+                                     : open_background_savefile(name, &writer);
     if (f == nullptr) config.fatal("%s: %s", name, pcap_strerror(errno));
-    if (output_buffer == nullptr)
-        output_buffer = static_cast<char*>(std::malloc(output_buffer_size));
-    if (output_buffer != nullptr) std::setvbuf(f, output_buffer, _IOFBF, output_buffer_size);
+    if (writer == nullptr) {
+        if (output_buffer == nullptr)
+            output_buffer = static_cast<char*>(std::malloc(output_buffer_size));
+        if (output_buffer != nullptr) std::setvbuf(f, output_buffer, _IOFBF, output_buffer_size);
+    }
     // Only this thread writes the file: pcap_dump's fwrite calls need not lock.
     __fsetlocking(f, FSETLOCKING_BYCALLER);
     pcap_dumper_t* d = pcap_dump_fopen(capture, f);
     if (d == nullptr) config.fatal("%s", pcap_geterr(capture));
+    if (writer != nullptr) {
+        background_dumper = d;
+        background = writer;
+    }
     return d;
 }
 
@@ -98,6 +114,10 @@ void forget_dumper_file() {
 }
 
 void write_record(pcap_dumper_t* d, const pcap_pkthdr* h, const u_char* bytes) {
+    if (d == background_dumper) {
+        background->append_record(h, bytes);
+        return;
+    }
 #ifdef __GLIBC__
     FILE* f = file_of(d);
     // glibc's flags for unbuffered (0x0002) and line-buffered (0x0200) streams.
@@ -118,14 +138,25 @@ void write_record(pcap_dumper_t* d, const pcap_pkthdr* h, const u_char* bytes) {
 
 // stdio records a failed write in the stream's error flag; a file that lost
 // packets must not pass for a complete one.
+[[noreturn]] void write_failed(const char* name, int error) {
+    config.fatal("Unable to write output file %s: %s", name, pcap_strerror(error));
+}
+
 void check_written(pcap_dumper_t* d, const char* name) {
-    if (ferror_unlocked(file_of(d)))
-        config.fatal("Unable to write output file %s: %s", name, pcap_strerror(errno));
+    if (d == background_dumper) {
+        if (const int error = background->failure()) write_failed(name, error);
+        return;
+    }
+    if (ferror_unlocked(file_of(d))) write_failed(name, errno);
 }
 
 void flush_checked(pcap_dumper_t* d, const char* name) {
-    if (pcap_dump_flush(d) == -1 || std::ferror(pcap_dump_file(d)))
-        config.fatal("Unable to write output file %s: %s", name, pcap_strerror(errno));
+    if (d == background_dumper) {
+        background->flush();
+        check_written(d, name);
+        return;
+    }
+    if (pcap_dump_flush(d) == -1 || std::ferror(pcap_dump_file(d))) write_failed(name, errno);
 }
 
 // Ends the current file at a rotation and hands it to the -z command.
@@ -137,6 +168,11 @@ void end_current_file() {
     const bool on_stdout = dumpinfo.dumper == stdout_dumper;
     if (!on_stdout) {
         forget_dumper_file();
+        // Closing the stream ends its writer.
+        if (dumpinfo.dumper == background_dumper) {
+            background_dumper = nullptr;
+            background = nullptr;
+        }
         pcap_dump_close(dumpinfo.dumper);
     }
     dumpinfo.dumper = nullptr;

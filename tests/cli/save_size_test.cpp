@@ -232,7 +232,8 @@ TEST_F(save_size, packet_buffered_output_reaches_the_file_at_once) {
 }
 
 // Files opened after a later -V savefile took over are made for that file's
-// handle; a second file of another link type cannot go into the same output.
+// handle; a second file of another link type cannot go into the same output,
+// and ends the run after the packets before it are written.
 TEST_F(save_size, file_list_sources_continue_the_rotation) {
     write_savefile(in + "/one.pcap", 1, numbered_records(0, 1500, frame_size));
     write_savefile(in + "/two.pcap", 1, numbered_records(1500, 1000, frame_size));
@@ -251,6 +252,9 @@ TEST_F(save_size, file_list_sources_continue_the_rotation) {
     EXPECT_NE(run.err.find("netsift: " + in + "/raw.pcap: new dlt does not match original\n"),
               std::string::npos)
         << run.err;
+    // The run ends there, but the file it was writing holds every packet
+    // read before.
+    expect_frames(out + "/base1", per_file, 1500 - per_file);
 }
 
 // The output is opened after -Z gave up root, so the files, the rotated ones
@@ -328,6 +332,37 @@ TEST_F(save_size, bad_outputs_are_fatal) {
         // The banner of the input comes first; the message ends the output.
         ASSERT_GE(run.err.size(), c.message.size()) << run.err;
         EXPECT_EQ(run.err.substr(run.err.size() - c.message.size()), c.message) << run.err;
+    }
+}
+
+// A regular file is written on a thread of its own: a write that fails there
+// (here past the file size limit, with SIGXFSZ ignored so write(2) returns
+// EFBIG) still ends the run with status 1 and its message, and the file
+// holds what fitted.
+TEST_F(save_size, failed_background_write_is_fatal) {
+    struct limit_case {
+        uint32_t records;         // of 1000 bytes
+        const char* limit_blocks;  // of 512 bytes
+    };
+    // 6 MB past a 2 MiB limit: found while packets are still read; 500 KB
+    // past 8 KiB: found when the last buffer is flushed at the end.
+    for (const limit_case& c : {limit_case{6000, "4096"}, limit_case{500, "16"}}) {
+        SCOPED_TRACE(c.limit_blocks);
+        const std::string input = in + "/input.pcap";
+        write_savefile(input, 1, numbered_records(0, c.records, 1000));
+        const std::string output = out + "/limited.pcap";
+        cli_result run = run_cli({"/bin/sh", "-c",
+                                  std::string("trap '' XFSZ; ulimit -f ") + c.limit_blocks +
+                                      "; exec \"$0\" -r \"$1\" -w \"$2\"",
+                                  NETSIFT_BINARY, input, output});
+        EXPECT_EQ(run.status, 1);
+        const std::string message =
+            "netsift: Unable to write output file " + output + ": File too large\n";
+        ASSERT_GE(run.err.size(), message.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - message.size()), message) << run.err;
+        struct stat st;
+        ASSERT_EQ(stat(output.c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, std::atoll(c.limit_blocks) * 512);
     }
 }
 
