@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,23 +20,27 @@
 
 namespace netsift {
 
-// What the two threads share: one buffer at a time is with the thread.
+// What the two threads share: a ring of buffers, filled in turn by the
+// reading thread and written in the same order by the writing thread. With
+// several buffers in the ring the writing thread finds the next one ready
+// when it ends a write, rather than waking the other thread and waiting to be
+// woken in turn for every buffer.
 struct background_writer::shared {
+    static constexpr unsigned ring_size = 4;
     std::mutex lock;
     std::condition_variable changed;
-    const char* pending = nullptr;  // the buffer the thread writes, while busy
-    size_t pending_size = 0;
-    bool busy = false;
+    char* buffers[ring_size] = {};
+    size_t sizes[ring_size] = {};
+    unsigned oldest = 0;   // the first buffer handed over and not yet written
+    unsigned pending = 0;  // buffers handed over and not yet written
     bool ending = false;
     std::thread thread;
-    char* buffers[2] = {nullptr, nullptr};
 
     shared() = default;
     shared(const shared&) = delete;
     shared& operator=(const shared&) = delete;
     ~shared() {
-        std::free(buffers[0]);
-        std::free(buffers[1]);
+        for (char* b : buffers) std::free(b);
     }
 };
 
@@ -76,42 +81,63 @@ background_writer::~background_writer() {
     delete shared_;
 }
 
-void background_writer::run() {
-    std::unique_lock<std::mutex> held(shared_->lock);
-    for (;;) {
-        shared_->changed.wait(held, [this] { return shared_->busy || shared_->ending; });
-        if (!shared_->busy) return;
-        const char* data = shared_->pending;
-        size_t size = shared_->pending_size;
-        held.unlock();
-        // After a failure the rest is not written: the file already lacks
-        // records, and the run ends with the first error.
-        while (size > 0 && failure() == 0) {
-            ssize_t n = ::write(fd_, data, size);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                __atomic_store_n(&failure_, errno, __ATOMIC_RELAXED);
-                break;
-            }
-            data += n;
-            size -= size_t(n);
+void background_writer::write_out(iovec* parts, int count) {
+    // After a failure the rest is not written: the file already lacks
+    // records, and the run ends with the first error.
+    while (count > 0 && failure() == 0) {
+        ssize_t n = ::writev(fd_, parts, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            __atomic_store_n(&failure_, errno, __ATOMIC_RELAXED);
+            return;
         }
+        while (count > 0 && size_t(n) >= parts->iov_len) {
+            n -= ssize_t(parts->iov_len);
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + n;
+            parts->iov_len -= size_t(n);
+        }
+    }
+}
+
+void background_writer::run() {
+    shared& s = *shared_;
+    std::unique_lock<std::mutex> held(s.lock);
+    for (;;) {
+        s.changed.wait(held, [&s] { return s.pending > 0 || s.ending; });
+        if (s.pending == 0) return;
+        // Every buffer ready now, in one call.
+        const unsigned taken = s.pending;
+        iovec parts[shared::ring_size];
+        for (unsigned i = 0; i < taken; ++i) {
+            const unsigned at = (s.oldest + i) % shared::ring_size;
+            parts[i] = {s.buffers[at], s.sizes[at]};
+        }
+        held.unlock();
+        write_out(parts, int(taken));
         held.lock();
-        shared_->busy = false;
-        shared_->changed.notify_all();
+        s.oldest = (s.oldest + taken) % shared::ring_size;
+        s.pending -= taken;
+        s.changed.notify_all();
     }
 }
 
 void background_writer::hand_over() {
     if (fill_ == 0) return;
-    std::unique_lock<std::mutex> held(shared_->lock);
-    shared_->changed.wait(held, [this] { return !shared_->busy; });
-    shared_->pending = current_;
-    shared_->pending_size = fill_;
-    shared_->busy = true;
-    shared_->changed.notify_all();
+    shared& s = *shared_;
+    std::unique_lock<std::mutex> held(s.lock);
+    s.sizes[current_index_] = fill_;
+    ++s.pending;
+    s.changed.notify_all();
+    // The next buffer in the ring is free once it is not among the ones
+    // waiting to be written: at most ring_size are.
+    s.changed.wait(held, [&s] { return s.pending < shared::ring_size; });
     held.unlock();
-    current_ = current_ == shared_->buffers[0] ? shared_->buffers[1] : shared_->buffers[0];
+    current_index_ = (current_index_ + 1) % shared::ring_size;
+    current_ = s.buffers[current_index_];
     handed_ += fill_;
     fill_ = 0;
 }
@@ -141,8 +167,9 @@ void background_writer::append_record_slowly(const pcap_pkthdr* h, const u_char*
 
 void background_writer::flush() {
     hand_over();
-    std::unique_lock<std::mutex> held(shared_->lock);
-    shared_->changed.wait(held, [this] { return !shared_->busy; });
+    shared& s = *shared_;
+    std::unique_lock<std::mutex> held(s.lock);
+    s.changed.wait(held, [&s] { return s.pending == 0; });
 }
 
 void background_writer::stop_thread() {

@@ -4,8 +4,8 @@
 // one: every byte is copied into the page cache of the new file. Done on the
 // reading thread, that copy waits for the reading and the reading for it. A
 // background_writer takes whole buffers of records and writes them with
-// write(2) on a second thread while the first goes on filling the next
-// buffer, so the two copies overlap.
+// writev(2) on a second thread while the first goes on filling the next
+// ones (a ring of four), so the two copies overlap.
 //
 // The stream it opens (open_background_savefile) is a stdio stream of its
 // own kind (fopencookie) with no stdio buffer: every byte libpcap writes
@@ -41,7 +41,7 @@ FILE* open_background_savefile(const char* name, background_writer** writer);
 
 class background_writer {
   public:
-    // Buffers handed to the thread; a record is at most 16 + 262,144 bytes.
+    // The size of each buffer of the ring; a record is at most 16 + 262,144 bytes.
     static constexpr size_t buffer_size = size_t(1) << 20;
 
     // The record pcap_dump writes: a 16-byte header (seconds and fraction as
@@ -92,13 +92,15 @@ class background_writer {
     background_writer(int fd, shared* s);
     ~background_writer();
     void append_record_slowly(const pcap_pkthdr* h, const u_char* bytes);
-    void hand_over();  // the current buffer to the thread, then fill the other one
+    void hand_over();  // the current buffer to the thread, then fill the next one
     void run();        // the thread
+    void write_out(struct iovec* parts, int count);  // on the thread
 
     int fd_;
-    char* current_;        // the buffer being filled
-    size_t fill_ = 0;      // bytes in it
-    uint64_t handed_ = 0;  // bytes handed to the thread before it
+    char* current_;               // the buffer being filled
+    unsigned current_index_ = 0;  // its place in the ring
+    size_t fill_ = 0;             // bytes in it
+    uint64_t handed_ = 0;         // bytes handed to the thread before it
     int failure_ = 0;
     shared* shared_;
 };
